@@ -1,0 +1,30 @@
+#pragma once
+// The one way the run ends, and the program's last-resort error reporting.
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/run.h"
+
+namespace tessaryn {
+
+inline constexpr int kExitUsage = 200;
+inline constexpr int kExitIllegalUser = 222;
+inline constexpr int kExitInternalError = 233;
+
+// Ends the process with `code` under the exit-code rules (the new-mail-count
+// behaviour reports codes outside 0 to 150 as 0), after the pauses -a and -p
+// ask for. Does not return.
+[[noreturn]] void exitWithCode(Run& run, std::int16_t code);
+
+// Writes "+++ internal error: " and the text to the program output, directly:
+// no conversion, no paging, not silenced by -o.
+void reportInternalError(Run& run, std::string_view text);
+
+// reportInternalError, then exit code 233.
+[[noreturn]] void failInternal(Run& run, std::string_view text);
+
+// Exit code 222; the caller has printed "Illegal Username".
+[[noreturn]] void rejectUser(Run& run);
+
+}  // namespace tessaryn

@@ -1,0 +1,72 @@
+#pragma once
+// The run's option settings and the identity of the user the run is made for.
+// One record for the whole run, filled by readOptions and read everywhere
+// else; Parts name options by their letters (-o, -m, -i, ...).
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tessaryn {
+
+enum class RunMode { NoticeboardInfo, MailCount, MailListing, Expiry };
+
+// Which letter table reads the options.
+enum class LetterTable { Information, Expiry, MailListing };
+
+inline constexpr std::uint16_t kNoPaging = 65535;
+inline constexpr int kMaxReportedParameter = 20;
+
+struct Options {
+  RunMode runMode = RunMode::NoticeboardInfo;
+  bool expiryMode = false;
+  bool skelmorCompat = false;     // new-mail-count behaviour
+  bool mailListingTable = false;  // the MailListing letter table is in use
+  bool networked = false;
+
+  // The user.
+  std::string userName;  // at most 20 characters, upper case
+  std::string serverName;
+  std::uint32_t userObjectId = 0;
+  bool supervisorEquivalent = false;
+
+  std::string noticeboardRoot;  // at most 79 characters
+  bool currentServerOnly = false;
+
+  bool pauseIfFound = false;  // -p
+  bool pauseAlways = false;   // -a of the listing mode
+  bool quiet = false;         // -q
+  bool noOutput = false;      // -o
+  bool noHeading = false;     // -oh, -ob
+  bool noDetail = false;      // -od
+  bool noTotal = false;       // -ot
+  bool silentIfNone = false;  // -o0
+  bool stopAtFirst = false;   // -1
+  bool longNames = false;     // -f
+  bool showAllInTotal = false;   // -vt
+  bool showAllInDetail = false;  // -vd
+  bool checkMailbox = false;  // -m
+  bool skipReadKept = false;  // -r, -mn
+  std::uint16_t pageLength = kNoPaging;  // -b
+  std::int16_t detailLevel = 0;          // -l
+  bool killExpired = false;   // -k
+  bool markRead = false;      // -y
+  bool expiryCheck = false;   // -e, -@
+  std::int32_t todayDayNumber = 0;
+
+  bool messageInfo = false;  // -i, -g
+  bool tabular = false;      // -g
+  bool showFrom = false, showSubject = false, showDate = false, showAttachments = false;
+  bool clearScreen = false;
+
+  // Tabular column widths for From, Subject and Date; set when `tabular` is on.
+  std::array<std::uint8_t, 3> columnWidths{};
+  // "From: ", "Subject: ", "Date: ", "Attachment: " filled to one width; set
+  // when `messageInfo` is on.
+  std::array<std::string, 4> fieldLabels{};
+
+  // Unrecognised options by parameter index (0: a line of the option file).
+  std::array<bool, kMaxReportedParameter + 1> illegalOption{};
+};
+
+}  // namespace tessaryn

@@ -1,0 +1,40 @@
+#pragma once
+// Small text utilities. Texts are byte strings in the encoding of their
+// source and hold at most kMaxText characters; a result that would be longer
+// keeps its first kMaxText.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessaryn {
+
+inline constexpr std::size_t kMaxText = 255;
+
+// The first `limit` characters of `text`.
+std::string cutTo(std::string_view text, std::size_t limit);
+
+// Replaces the first "%" of `text` with `value`; unchanged without a "%".
+std::string substitute(std::string_view text, std::string_view value);
+std::string substitute(std::string_view text, long long value);
+
+// Deletes every blank and tab.
+std::string removeBlanks(std::string_view text);
+
+// Removes blanks and tabs from the start, and blanks, tabs and NULs from the end.
+std::string trimBlanks(std::string_view text);
+
+// Removes blanks (only) from both ends.
+std::string trimSpaces(std::string_view text);
+
+// Appends blanks until the text is at least `length` long.
+std::string padRight(std::string_view text, std::size_t length);
+
+// `value` right-aligned in `width` characters.
+std::string padLeft(std::string_view text, std::size_t width);
+
+// Upper-case hexadecimal, exactly `digits` digits.
+std::string hexDigits(std::uint32_t value, int digits);
+
+}  // namespace tessaryn

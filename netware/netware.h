@@ -1,0 +1,91 @@
+#pragma once
+// The program's only way into NetWare: requests to the workstation's shell,
+// bindery and connection queries, the server of a path, and the hexadecimal
+// forms of object IDs. A failed request yields zero numbers and empty texts;
+// nothing here prints.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/netware_shell.h"
+
+namespace tessaryn {
+
+inline constexpr std::uint16_t kObjectTypeUser = 0x0001;
+inline constexpr std::uint16_t kObjectTypeGroup = 0x0002;
+
+struct ConnectionInfo {
+  std::uint32_t objectId = 0;
+  std::uint16_t objectType = 0;
+  std::string objectName;  // at most 25 characters
+  std::array<std::uint8_t, 7> loginTime{};
+};
+
+struct PropertyValue {
+  std::array<std::uint8_t, 128> bytes{};
+  std::uint8_t moreSegments = 0;
+  std::uint8_t propertyFlags = 0;
+};
+
+struct PropertyText {
+  std::string text;
+  std::uint8_t moreSegments = 0;
+  std::uint8_t propertyFlags = 0;
+};
+
+struct ShellVersion {
+  unsigned osCode = 0, shellType = 0, version = 0, revision = 0;
+};
+
+class NetWare {
+ public:
+  NetWare(platform::NetWareShell& shell, platform::FileSystem& files);
+
+  // Set once at start-up: the workstation has a connection number above 0.
+  void detectPresence();
+  bool present() const { return present_; }
+
+  std::string currentServerName();
+  ConnectionInfo connectionInfo(std::uint16_t connection);
+  std::uint32_t objectIdOf(std::string_view userName);
+  PropertyValue readPropertyBytes(std::string_view objectName, std::uint16_t objectType,
+                                  std::string_view propertyName, std::uint8_t segment);
+  PropertyText readPropertyText(std::string_view objectName, std::uint16_t objectType,
+                                std::string_view propertyName, std::uint8_t segment);
+  // The completion code: 0 when the member is in the set.
+  std::uint8_t isObjectInSet(std::string_view objectName, std::uint16_t objectType,
+                             std::string_view propertyName, std::string_view memberName,
+                             std::uint16_t memberType);
+
+  std::string loginName();
+  bool isUserInGroup(std::string_view user, std::string_view group);
+  bool isSupervisorEquivalent(std::string_view user);
+
+  std::uint8_t defaultConnection();
+  void setPreferredConnection(std::uint8_t id);
+  // The name in slot 1 to 8 of the shell's file server table; empty when unused.
+  std::string serverNameOfConnection(int id);
+  // Makes the connection to the named server the preferred one; an unknown
+  // or empty name selects the default connection.
+  void selectServer(std::string_view name);
+  std::uint16_t connectionNumber();
+  ShellVersion shellVersion();
+  // The true name of a path (DOS function 60h); empty when it cannot be resolved.
+  std::string canonicalPath(std::string_view path);
+
+ private:
+  platform::NetWareShell& shell_;
+  platform::FileSystem& files_;
+  bool present_ = false;
+};
+
+std::string hexByte(std::uint8_t value);
+std::string hexWord(std::uint16_t value);
+std::string hexLong(std::uint32_t value);
+// hexLong without its leading zeros; empty for 0.
+std::string hexLongTrimmed(std::uint32_t value);
+
+}  // namespace tessaryn

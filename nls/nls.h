@@ -1,0 +1,69 @@
+#pragma once
+// The national-language layer: what the system knows of the user's country
+// and console, the console alphabet, conversion of the program's texts to
+// that alphabet, upper-casing by the country's rules, and dates and times in
+// the country's style.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/country.h"
+#include "platform/system.h"
+
+namespace tessaryn {
+
+enum class Alphabet : std::uint8_t {
+  None = 0,       // console alphabet not determined: no conversion
+  Ascii = 1,      // plain ASCII; as a source alphabet: plain, no conversion
+  Pc = 2,         // code page 437
+  Kamenicky = 3,  // the Kamenicky encoding (code page 895)
+  Mazovia = 4,    // the Mazovia encoding
+  Latin2 = 5,     // code page 852
+};
+
+class Nls {
+ public:
+  // Reads nothing yet; every value is taken from the platform when needed.
+  Nls(const platform::Country& country, const platform::System& system);
+
+  // System values.
+  std::uint16_t countryCode() const;
+  std::uint16_t codePage() const;  // read once, then kept
+  std::string keyboardLayout() const;
+  int dateOrder() const;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+  bool clock24() const;
+  std::string currencySymbol() const;
+  std::string dateSeparator() const;
+  std::string timeSeparator() const;
+
+  // Alphabets and conversion.
+  Alphabet consoleAlphabet() const;
+  Alphabet sourceAlphabet() const { return source_; }
+  // Sets the source alphabet and rebuilds both tables; returns the previous one.
+  Alphabet selectSourceAlphabet(Alphabet alphabet);
+  // Chooses the source alphabet from the first character of its name written
+  // in that alphabet ("CS" is plain).
+  void setSourceAlphabetByName(std::string_view name);
+  std::string toConsole(std::string_view text) const;
+  std::string fromConsole(std::string_view text) const;
+  std::string upperCase(std::string_view text) const;
+
+  // Dates and times.
+  static std::string twoDigits(std::uint16_t number);
+  std::string formatDate(int year, int month, int day) const;
+  std::string formatTime(int hour, int minute) const;
+
+ private:
+  const platform::Country& country_;
+  const platform::System& system_;
+  Alphabet source_ = Alphabet::Ascii;
+  std::array<std::uint8_t, 256> outputTable_{};
+  std::array<std::uint8_t, 256> inputTable_{};
+  mutable std::optional<std::uint16_t> codePage_;
+  mutable std::optional<std::array<std::uint8_t, 256>> upperTable_;
+};
+
+}  // namespace tessaryn

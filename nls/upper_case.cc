@@ -1,0 +1,28 @@
+#include "nls/nls.h"
+
+namespace tessaryn {
+
+namespace {
+constexpr std::uint16_t kDos330 = 0x031E;
+}
+
+std::string Nls::upperCase(std::string_view text) const {
+  if (!upperTable_) {
+    std::array<std::uint8_t, 256> table{};
+    for (int i = 0; i < 256; ++i)
+      table[static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+    // DOS before 3.30 would ask the country's case-map routine; this platform
+    // always reports a later version, so the DOS table is the only source.
+    if (system_.dosVersion() >= kDos330) {
+      if (auto dosTable = country_.upperCaseTable())
+        for (std::size_t i = 0; i < 128; ++i) table[128 + i] = (*dosTable)[i];
+    }
+    upperTable_ = table;
+  }
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>((*upperTable_)[static_cast<std::uint8_t>(c)]);
+  return result;
+}
+
+}  // namespace tessaryn

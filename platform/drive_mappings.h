@@ -1,0 +1,26 @@
+#pragma once
+// Where DOS drives and network volumes lie on the host. The file system asks
+// every source in turn; the first that knows a drive or volume decides.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaryn::platform {
+
+struct Mount {
+  std::string hostDirectory;   // absolute host path, no trailing "/"
+  std::string trueNamePrefix;  // canonical DOS form of that directory: "C:" or "\\FS1\SYS"
+};
+
+class DriveMappings {
+ public:
+  virtual ~DriveMappings() = default;
+  // The directory a drive letter ('A' to 'Z', upper case) stands for.
+  virtual std::optional<Mount> drive(char letter) const = 0;
+  // The directory of a server's volume ("FS1", "SYS", both upper case), for
+  // paths of the form FS1\SYS:\MAIL or FS1/SYS:MAIL.
+  virtual std::optional<Mount> volume(std::string_view server, std::string_view volume) const = 0;
+};
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,102 @@
+#pragma once
+// Files and directories with DOS semantics. The program's code speaks DOS
+// paths ("C:\PMAIL\JOHN\NB.PM#", "FS1\SYS:\MAIL\1A0002F", "nb\staff"), DOS
+// sharing modes and DOS error codes; an implementation decides where such a
+// path lies on the host. Abstract so that tests can inject faults the real
+// file system cannot produce.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_error.h"
+
+namespace tessaryn::platform {
+
+enum class FileAccess { Read, Write, ReadWrite };
+
+// Who else may open the file while this handle is open. Honoured between
+// instances of the program; other programs are not held back.
+enum class FileSharing { DenyAll, DenyWrite, DenyRead, DenyNone };
+
+enum class SeekOrigin { Start, Current, End };
+
+using FileHandle = int;
+
+// Attribute bits of a directory entry, as DOS defines them.
+namespace attribute {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kVolumeLabel = 0x08;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+inline constexpr std::uint8_t kAll = 0x3F;
+}  // namespace attribute
+
+struct DirEntry {
+  std::string name;             // as a FAT listing shows it: upper case
+  std::uint32_t size = 0;       // bytes; 0 for directories
+  std::uint32_t packedTime = 0;  // last write, DOS packed date (high word) and time (low word)
+  std::uint8_t attributes = 0;
+};
+
+// One directory search: the entries of a pattern, first to last.
+class DirectorySearch {
+ public:
+  virtual ~DirectorySearch() = default;
+  // Fills `entry` with the next matching entry; false when there are no more.
+  virtual bool next(DirEntry& entry) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file.
+  virtual DosError open(std::string_view path, FileAccess access, FileSharing sharing,
+                        FileHandle& handle) = 0;
+  // Creates a file, or empties an existing one, open for reading and writing.
+  // A new file takes the permissions of `permissionsFrom` when that names an
+  // existing file, owner-only permissions when it names a missing one, and the
+  // host's defaults when it is empty.
+  virtual DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
+                          std::string_view permissionsFrom = {}) = 0;
+  // Reads up to buffer.size() bytes; bytesRead 0 at the end of the file.
+  virtual DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
+                        std::size_t& bytesRead) = 0;
+  virtual DosError write(FileHandle handle, std::span<const std::uint8_t> data,
+                         std::size_t& bytesWritten) = 0;
+  virtual DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+                        std::int64_t& position) = 0;
+  // Forces what was written to the disk (DOS commit file).
+  virtual DosError commit(FileHandle handle) = 0;
+  virtual DosError close(FileHandle handle) = 0;
+
+  virtual DosError erase(std::string_view path) = 0;
+  // Fails with kAccessDenied when `to` exists, as on DOS.
+  virtual DosError rename(std::string_view from, std::string_view to) = 0;
+
+  // Starts a search for `pattern` (a directory and a DOS wildcard name such
+  // as "*.*", "*.CNB" or "*."). Entries whose attributes hold a bit outside
+  // `attributes` among hidden, system and directory are left out. On failure
+  // `error` is set (kPathNotFound, kNoMoreFiles, ...) and the result is null.
+  virtual std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern,
+                                                     std::uint8_t attributes,
+                                                     DosError& error) = 0;
+
+  // The canonical form of a path (DOS function 60h): "C:\PMAIL\JOHN" for a
+  // mapped drive, "\\SERVER\SHARE\..." for a network directory, otherwise
+  // the host absolute path.
+  virtual DosError trueName(std::string_view path, std::string& canonical) = 0;
+
+  // Where a DOS path lies on the host, for starting programs; empty when it
+  // cannot be resolved.
+  virtual std::optional<std::string> hostPath(std::string_view path) = 0;
+};
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,32 @@
+#pragma once
+// The workstation's NetWare shell, reached as DOS reaches it: interrupt 21h
+// with a NetWare function number in the registers, a request buffer and a
+// reply buffer. The bytes in both are the NetWare protocol's own.
+
+#include <cstdint>
+#include <span>
+
+namespace tessaryn::platform {
+
+struct ShellRegisters {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+class NetWareShell {
+ public:
+  virtual ~NetWareShell() = default;
+  // One interrupt 21h call. `request` is what DS:SI points at, `reply` what
+  // ES:DI points at; for the functions that return a table address in ES:SI
+  // (EF03h, EF04h) the table's bytes are copied into `reply`. A call the
+  // shell does not answer leaves the registers and `reply` as they were.
+  virtual void call(ShellRegisters& registers, std::span<const std::uint8_t> request,
+                    std::span<std::uint8_t> reply) = 0;
+};
+
+// The workstation without a shell: every call is left unanswered.
+class NoNetWareShell final : public NetWareShell {
+ public:
+  void call(ShellRegisters&, std::span<const std::uint8_t>, std::span<std::uint8_t>) override {}
+};
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,35 @@
+#pragma once
+// The process and its surroundings: environment, command line, clock, exit.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaryn::platform {
+
+struct LocalDateTime {
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int dayOfWeek = 0;  // 0 Sunday
+};
+
+class System {
+ public:
+  virtual ~System() = default;
+  // An environment variable by its exact name; nullopt when unset.
+  virtual std::optional<std::string> environment(std::string_view name) const = 0;
+  // The path the program was started with, as DOS would give it.
+  virtual std::string programPath() const = 0;
+  // The command-line parameters after the program path.
+  virtual const std::vector<std::string>& parameters() const = 0;
+  // The local date and time now.
+  virtual LocalDateTime now() const = 0;
+  // The DOS version the program sees, major * 256 + minor.
+  virtual std::uint16_t dosVersion() const = 0;
+  // Ends the process; the output written so far is flushed.
+  [[noreturn]] virtual void exitProcess(int status) = 0;
+};
+
+}  // namespace tessaryn::platform

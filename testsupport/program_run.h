@@ -1,0 +1,39 @@
+#pragma once
+// Runs the built program as a real child process, end to end.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaryn::testing {
+
+// Path of a file in the build directory, e.g. buildPath("skelmor").
+std::string buildPath(const std::string& name);
+// Path of a file in the source tree, e.g. sourcePath("examples/site").
+std::string sourcePath(const std::string& relative);
+
+struct ProgramRun {
+  // The program to start; argv[0] is this path unless `argv0` is set.
+  std::string program = buildPath("tessaryn");
+  std::optional<std::string> argv0;
+  std::vector<std::string> arguments;
+  // The child's whole environment is this map: nothing is inherited, so a
+  // developer's own NB or PMUSER cannot leak into a test. PATH is supplied
+  // when missing. The defaults give an English, raw-byte console.
+  std::map<std::string, std::string> environment = {
+      {"LANG", "C"}, {"DOS_CONSOLE", "raw"}};
+  std::string workingDirectory;  // empty: the test's own
+  std::string standardInput;     // fed to the child, then closed
+};
+
+struct ProgramResult {
+  int exitCode = -1;  // the child's exit status; -1 when it did not exit normally
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Starts the child and waits for it; fails the current test when it cannot start.
+ProgramResult run(const ProgramRun& spec);
+
+}  // namespace tessaryn::testing
