@@ -1,0 +1,54 @@
+#pragma once
+// Which noticeboards the scan visits: the entries of -n options, -n:@ list
+// files and the switch files "nb.on" and "nb.off" in one list.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace tessaryn {
+
+enum class SelectionKind { Select, Unselect };
+
+struct SelectionEntry {
+  std::string name;  // upper case, without blanks and tabs
+  SelectionKind kind = SelectionKind::Select;
+};
+
+class Selection {
+ public:
+  explicit Selection(Run& run) : run_(run) {}
+
+  // Clears the entries and the three flags (start of the run).
+  void reset();
+  // Discards the entries but keeps the flags (the first -n of a source).
+  void discardEntries();
+  bool empty() const { return entries_.empty(); }
+
+  // Removes blanks and tabs, upper-cases, sets the kind's flag, appends.
+  void addSelection(std::string_view name, SelectionKind kind);
+  // Every non-empty line becomes a select entry. When the file cannot be
+  // opened and `quiet` is off, "File open error:" and the path are shown,
+  // even under -o.
+  void readSelectFile(std::string_view path, bool quiet);
+  // Every non-empty line becomes an unselect entry; "<ROOT>" also switches
+  // the whole noticeboard check off. A missing file says nothing.
+  void readOffFile(std::string_view path);
+
+  bool rootSwitchedOff() const { return rootOff_; }
+  // Whether the scan visits the noticeboard with this full name.
+  bool isWanted(std::string_view fullName, std::string_view rootName) const;
+
+  const std::vector<SelectionEntry>& entries() const { return entries_; }
+
+ private:
+  Run& run_;
+  std::vector<SelectionEntry> entries_;
+  bool hasSelect_ = false;
+  bool hasUnselect_ = false;
+  bool rootOff_ = false;
+};
+
+}  // namespace tessaryn

@@ -1,0 +1,28 @@
+#pragma once
+// The DOS code pages the program writes, as Unicode: for each, the character
+// of every byte from 80h to FFh (bytes below 80h are ASCII).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessaryn::platform {
+
+inline constexpr std::uint16_t kCodePageKamenicky = 895;
+inline constexpr std::uint16_t kCodePageMazovia = 896;
+
+using CodePageTable = std::array<char32_t, 128>;
+
+// The table of 437, 850, 852, 865, 866, Kamenicky (895) or Mazovia (896);
+// nullptr for any other code page.
+const CodePageTable* codePageTable(std::uint16_t codePage);
+
+// Code-page bytes as UTF-8. Bytes of an unknown code page above 7Fh become U+FFFD.
+std::string decodeToUtf8(std::string_view bytes, std::uint16_t codePage);
+
+// UTF-8 text as code-page bytes; a character the code page lacks (or a
+// malformed sequence) becomes `replacement`.
+std::string encodeFromUtf8(std::string_view utf8, std::uint16_t codePage, char replacement = '?');
+
+}  // namespace tessaryn::platform
