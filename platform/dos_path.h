@@ -1,0 +1,40 @@
+#pragma once
+// DOS path text taken apart, before anything is looked up on the host.
+// "\" and "/" both separate components. The forms:
+//   "C:\PMAIL\JOHN", "H:mail\users"  a drive letter and the path on that drive
+//   "FS1\SYS:\MAIL", "FS1/SYS:MAIL"  a server's volume ("\SYS:\MAIL": no server)
+//   "\\FS1\SYS\MAIL"                 the same volume, written as a network name
+//   "/srv/pmail"                     a host absolute path
+//   "nb\staff"                       relative to the current directory
+// A leading single "\" is read as "/": there is no current drive to be
+// rooted on. The text of a component is kept as written.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaryn::platform {
+
+enum class PathBase { CurrentDirectory, HostRoot, Drive, Volume };
+
+struct DosPath {
+  PathBase base = PathBase::CurrentDirectory;
+  char drive = 0;      // 'A' to 'Z' for PathBase::Drive
+  std::string server;  // upper case, for PathBase::Volume; may be empty
+  std::string volume;  // upper case, for PathBase::Volume
+  // Names below the base, "." left out, ".." kept; empty components (doubled
+  // or trailing separators) vanish.
+  std::vector<std::string> components;
+
+  bool operator==(const DosPath&) const = default;
+};
+
+// Takes a path apart; nullopt for text that is no path at all (empty, a
+// volume form without a volume name, a network name without a share).
+std::optional<DosPath> parseDosPath(std::string_view text);
+
+// ASCII upper-casing as a FAT directory shows names; other bytes unchanged.
+std::string upperAscii(std::string_view text);
+
+}  // namespace tessaryn::platform
