@@ -24,12 +24,15 @@ class Catalogue {
   // Message n (1 to 92) of the chosen language, in that language's encoding.
   const std::string& msg(int n) const;
   // Message n of any slot; for tests and for the usage of other slots.
+  // Out of range (which no caller passes) yields the empty text.
   const std::string& message(int slot, int n) const;
 
   // Chooses the slot from the country code, the keyboard layout and PMRSC,
   // selects the Latin-2 source alphabet for the languages stored in it, and
   // writes the language trace line. Called once, before anything is printed.
   void chooseLanguage(Nls& nls, const platform::System& system, Trace& trace);
+  // The same choice; returns the trace line instead of writing it.
+  std::string applyLanguageChoice(Nls& nls, const platform::System& system);
 
   int languageSlot() const { return languageSlot_; }
   const std::string& pmrscCode() const { return pmrscCode_; }
