@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "netware/hex_forms.h"
+#include "netware/reply_buffer.h"
+#include "netware/request_buffer.h"
 #include "platform/file_system.h"
 #include "platform/netware_shell.h"
 
@@ -16,6 +19,12 @@ namespace tessaryn {
 
 inline constexpr std::uint16_t kObjectTypeUser = 0x0001;
 inline constexpr std::uint16_t kObjectTypeGroup = 0x0002;
+
+// Completion codes of bindery requests.
+inline constexpr std::uint8_t kCompletionSuccess = 0x00;
+// Given by this program, not by the shell: the request was never sent, either
+// because no shell answers or because a name cannot be a bindery name.
+inline constexpr std::uint8_t kCompletionNotSent = 0xFF;
 
 struct ConnectionInfo {
   std::uint32_t objectId = 0;
@@ -77,15 +86,21 @@ class NetWare {
   std::string canonicalPath(std::string_view path);
 
  private:
+  // Sends request_ as function E3h into a fresh reply_; the completion code.
+  std::uint8_t send();
+  // An interrupt 21h call with no request; false when no shell answered.
+  bool callShell(platform::ShellRegisters& registers);
+  std::uint8_t readProperty(std::string_view objectName, std::uint16_t objectType,
+                            std::string_view propertyName, std::uint8_t segment);
+
   platform::NetWareShell& shell_;
   platform::FileSystem& files_;
+  RequestBuffer request_;
+  ReplyBuffer reply_;
   bool present_ = false;
 };
 
-std::string hexByte(std::uint8_t value);
-std::string hexWord(std::uint16_t value);
-std::string hexLong(std::uint32_t value);
-// hexLong without its leading zeros; empty for 0.
-std::string hexLongTrimmed(std::uint32_t value);
+// The trace line of the shell-version report: "# ShellType=" ... " OS_version=" ...
+std::string shellVersionTraceLine(const ShellVersion& shell);
 
 }  // namespace tessaryn

@@ -1,0 +1,236 @@
+#include "netware/netware.h"
+
+#include <span>
+
+namespace tessaryn {
+
+namespace {
+
+constexpr std::uint8_t kServerInformation = 0x11;
+constexpr std::uint8_t kConnectionInformationOld = 0x16;
+constexpr std::uint8_t kConnectionInformation = 0x1C;
+constexpr std::uint8_t kObjectId = 0x35;
+constexpr std::uint8_t kReadPropertyValue = 0x3D;
+constexpr std::uint8_t kIsObjectInSet = 0x43;
+
+constexpr std::uint16_t kBinderyRequest = 0xE300;
+constexpr std::uint16_t kConnectionNumber = 0xDC00;
+constexpr std::uint16_t kShellVersion = 0xEA00;
+constexpr std::uint16_t kConnectionIdTable = 0xEF03;
+constexpr std::uint16_t kServerNameTable = 0xEF04;
+constexpr std::uint16_t kSetPreferredConnection = 0xF000;
+constexpr std::uint16_t kDefaultConnection = 0xF002;
+
+constexpr std::size_t kMaxCanonicalInput = 79;
+constexpr std::size_t kCanonicalText = 128;
+
+std::uint8_t low(std::uint16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t high(std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); }
+
+}  // namespace
+
+NetWare::NetWare(platform::NetWareShell& shell, platform::FileSystem& files)
+    : shell_(shell), files_(files) {}
+
+void NetWare::detectPresence() { present_ = connectionNumber() > 0; }
+
+std::uint8_t NetWare::send() {
+  reply_.prepare();
+  if (request_.refused) return kCompletionNotSent;
+  const std::span<const std::uint8_t> bytes = request_.finish();
+  platform::ShellRegisters registers;
+  registers.ax = kBinderyRequest;
+  registers.cx = static_cast<std::uint16_t>(bytes.size());
+  registers.dx = static_cast<std::uint16_t>(ReplyBuffer::kSize);
+  // Without a shell DOS would leave AL at 0, which reads as success; a call
+  // nobody answered must not count as a yes from the bindery.
+  const bool answered = shell_.call(registers, bytes, reply_.room());
+  reply_.seek(2);
+  return answered ? low(registers.ax) : kCompletionNotSent;
+}
+
+bool NetWare::callShell(platform::ShellRegisters& registers) {
+  if (shell_.call(registers, {}, {})) return true;
+  registers = {};
+  return false;
+}
+
+std::string NetWare::currentServerName() {
+  request_.start(kServerInformation);
+  if (send() != kCompletionSuccess) return {};
+  return reply_.readText(48);
+}
+
+ConnectionInfo NetWare::connectionInfo(std::uint16_t connection) {
+  request_.start(kConnectionInformation);
+  request_.putConnection(connection);
+  if (send() != kCompletionSuccess) {
+    request_.start(kConnectionInformationOld);
+    request_.putConnection(connection);
+    if (send() != kCompletionSuccess) return {};
+  }
+  ConnectionInfo info;
+  info.objectId = reply_.readLong();
+  info.objectType = reply_.readWord();
+  info.objectName = reply_.readText(25);
+  reply_.seek(56);
+  for (std::uint8_t& byte : info.loginTime) byte = reply_.readByte();
+  return info;
+}
+
+std::uint32_t NetWare::objectIdOf(std::string_view userName) {
+  const std::size_t end = userName.find_last_not_of(' ');
+  userName = end == std::string_view::npos ? std::string_view{} : userName.substr(0, end + 1);
+  request_.start(kObjectId);
+  request_.putWord(kObjectTypeUser);
+  request_.putName(userName);
+  if (send() != kCompletionSuccess) return 0;
+  return reply_.readLong();
+}
+
+std::uint8_t NetWare::readProperty(std::string_view objectName, std::uint16_t objectType,
+                                   std::string_view propertyName, std::uint8_t segment) {
+  request_.start(kReadPropertyValue);
+  request_.putWord(objectType);
+  request_.putName(objectName);
+  request_.putByte(segment);
+  request_.putName(propertyName);
+  return send();
+}
+
+PropertyValue NetWare::readPropertyBytes(std::string_view objectName, std::uint16_t objectType,
+                                         std::string_view propertyName, std::uint8_t segment) {
+  PropertyValue value;
+  if (readProperty(objectName, objectType, propertyName, segment) != kCompletionSuccess)
+    return value;
+  for (std::uint8_t& byte : value.bytes) byte = reply_.readByte();
+  value.moreSegments = reply_.readByte();
+  value.propertyFlags = reply_.readByte();
+  return value;
+}
+
+PropertyText NetWare::readPropertyText(std::string_view objectName, std::uint16_t objectType,
+                                       std::string_view propertyName, std::uint8_t segment) {
+  PropertyText value;
+  if (readProperty(objectName, objectType, propertyName, segment) != kCompletionSuccess)
+    return value;
+  value.text = reply_.readText(128);
+  value.moreSegments = reply_.readByte();
+  value.propertyFlags = reply_.readByte();
+  return value;
+}
+
+std::uint8_t NetWare::isObjectInSet(std::string_view objectName, std::uint16_t objectType,
+                                    std::string_view propertyName, std::string_view memberName,
+                                    std::uint16_t memberType) {
+  request_.start(kIsObjectInSet);
+  request_.putWord(objectType);
+  request_.putName(objectName);
+  request_.putName(propertyName);
+  request_.putWord(memberType);
+  request_.putName(memberName);
+  return send();
+}
+
+std::string NetWare::loginName() { return connectionInfo(connectionNumber()).objectName; }
+
+bool NetWare::isUserInGroup(std::string_view user, std::string_view group) {
+  return isObjectInSet(user, kObjectTypeUser, "GROUPS_I'M_IN", group, kObjectTypeGroup) ==
+         kCompletionSuccess;
+}
+
+bool NetWare::isSupervisorEquivalent(std::string_view user) {
+  return isObjectInSet(user, kObjectTypeUser, "SECURITY_EQUALS", "SUPERVISOR",
+                       kObjectTypeUser) == kCompletionSuccess;
+}
+
+std::uint8_t NetWare::defaultConnection() {
+  platform::ShellRegisters registers;
+  registers.ax = kDefaultConnection;
+  callShell(registers);
+  return low(registers.ax);
+}
+
+void NetWare::setPreferredConnection(std::uint8_t id) {
+  platform::ShellRegisters registers;
+  registers.ax = kSetPreferredConnection;
+  registers.dx = id;
+  callShell(registers);
+}
+
+std::string NetWare::serverNameOfConnection(int id) {
+  if (id < 1 || id > static_cast<int>(platform::kShellTableSlots)) return {};
+  reply_.prepare();
+  platform::ShellRegisters registers;
+  registers.ax = kServerNameTable;
+  const std::size_t tableSize = platform::kShellTableSlots * platform::kServerNameEntrySize;
+  const bool answered =
+      shell_.call(registers, {}, std::span<std::uint8_t>(reply_.bytes).first(tableSize));
+  if (!answered || (registers.es == 0 && registers.si == 0)) return {};
+  const std::size_t offset = static_cast<std::size_t>(id - 1) * platform::kServerNameEntrySize;
+  return textAt(std::span<const std::uint8_t>(reply_.bytes).subspan(offset),
+                platform::kServerNameEntrySize - 1);
+}
+
+void NetWare::selectServer(std::string_view name) {
+  std::uint8_t chosen = defaultConnection();
+  std::string upper(name);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (!upper.empty()) {
+    for (int id = 1; id <= static_cast<int>(platform::kShellTableSlots); ++id)
+      if (upper == serverNameOfConnection(id)) chosen = static_cast<std::uint8_t>(id);
+  }
+  setPreferredConnection(chosen);
+}
+
+std::uint16_t NetWare::connectionNumber() {
+  platform::ShellRegisters registers;
+  registers.ax = kConnectionNumber;
+  callShell(registers);
+  const std::uint8_t n = low(registers.ax);
+
+  reply_.prepare();
+  registers = {};
+  registers.ax = kConnectionIdTable;
+  const std::size_t tableSize = platform::kShellTableSlots * platform::kConnectionTableEntrySize;
+  const bool answered =
+      shell_.call(registers, {}, std::span<std::uint8_t>(reply_.bytes).first(tableSize));
+  if (!answered || low(registers.ax) != 0 || (registers.es == 0 && registers.si == 0)) return n;
+  // Shells that count more than 255 connections keep the high byte beside a
+  // second copy of the low byte in the first entry.
+  const std::uint8_t* entry = reply_.bytes.data();
+  if (entry[0x17] != n) return n;
+  if (entry[0x1B] == entry[0x17]) return static_cast<std::uint16_t>(entry[0x1B] + 256 * entry[0x1C]);
+  return entry[0x17];
+}
+
+ShellVersion NetWare::shellVersion() {
+  platform::ShellRegisters registers;
+  registers.ax = kShellVersion;
+  callShell(registers);
+  ShellVersion version;
+  version.osCode = high(registers.ax);
+  version.version = high(registers.bx) * 100u + low(registers.bx);
+  version.shellType = high(registers.cx);
+  version.revision = low(registers.cx);
+  return version;
+}
+
+std::string NetWare::canonicalPath(std::string_view path) {
+  // The path goes to DOS as a NUL-ended string of at most 79 characters.
+  path = path.substr(0, std::min(path.find('\0'), kMaxCanonicalInput));
+  std::string canonical;
+  if (path.empty() || files_.trueName(path, canonical) != platform::dos::kSuccess) return {};
+  return textAt(std::span<const std::uint8_t>(
+                    reinterpret_cast<const std::uint8_t*>(canonical.data()), canonical.size()),
+                kCanonicalText);
+}
+
+std::string shellVersionTraceLine(const ShellVersion& shell) {
+  return "# ShellType=" + std::to_string(shell.shellType) +
+         " ShellVersion/rev=" + std::to_string(shell.version) + "/" +
+         std::to_string(shell.revision) + " OS_version=" + std::to_string(shell.osCode);
+}
+
+}  // namespace tessaryn
