@@ -16,7 +16,8 @@ namespace tessaryn::platform {
 class AnswerBuffer {
  public:
   virtual ~AnswerBuffer() = default;
-  // The number the child is given to find the buffer by.
+  // The number the child is given to find the buffer by (on DOS its address;
+  // on Linux the number of the descriptor the child finds it open on).
   virtual std::int32_t address() const = 0;
   // The buffer's bytes as the child left them (all of them, NULs included).
   virtual std::string contents() const = 0;
@@ -25,13 +26,14 @@ class AnswerBuffer {
 class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
+  // A buffer of `size` zero bytes; null with `error` set when none can be made.
   virtual std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, DosError& error) = 0;
-  // Runs `program` (a path naming the executable itself: no command
-  // interpreter, no search along PATH) with `commandTail` split at blanks into
-  // its arguments, lets it reach `answer`, and waits for its end. The result
-  // is the DOS error of the start (kFileNotFound, kAccessDenied,
-  // kNotEnoughMemory, kBadFormat), kSuccess once it ran; its exit code is not
-  // looked at.
+  // Runs `program` (a DOS path naming the executable itself: no command
+  // interpreter, no search along PATH) with `commandTail` split at blanks and
+  // tabs into its arguments, lets it reach `answer`, and waits for its end.
+  // The result is the DOS error of the start (kFileNotFound, kAccessDenied,
+  // kNotEnoughMemory, kBadFormat, ...), kSuccess once it ran; its exit code
+  // is not looked at. `answer` must come from this launcher.
   virtual DosError run(std::string_view program, std::string_view commandTail,
                        const AnswerBuffer& answer) = 0;
 };

@@ -1,0 +1,120 @@
+#include "mailbox/profile_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "driver/text.h"
+#include "mailbox/fixed_profile.h"
+#include "mailbox/settings_lines.h"
+
+namespace tessaryn {
+
+namespace {
+
+constexpr std::size_t kHomeWidth = 79;
+constexpr std::size_t kProfilePathWidth = 79;
+constexpr std::size_t kHomeMailboxWidth = 67;
+constexpr int kProfileKeys = 5;
+
+enum class ProfileKind { SettingsLines, CnmailPro, WinpmailPro };
+
+struct Candidate {
+  std::string path;
+  ProfileKind kind;
+};
+
+void traceAttempt(Run& run, const std::string& path, platform::DosError error) {
+  run.trace.line("# " + path + " IOresult=" + std::to_string(error));
+}
+
+// Reads "pmail.ini" or "pmdflts.ini" until its end or the fifth matching line
+// (a key that occurs twice counts twice); the home mailbox location it gives.
+std::string readSettingsProfile(Run& run, SettingsLines& file) {
+  MailboxSettings& mailbox = run.mailbox;
+  enum Field { Home, MhsName, MhsDir, MhsAddress, ScanMhsDir };
+  const std::array<std::string, kProfileKeys> keys{
+      settingKey("Home mailbox location", run.nls), settingKey("MHS mailbox name", run.nls),
+      settingKey("MHS Application directory", run.nls), settingKey("MHS address", run.nls),
+      settingKey("Scan MHS application directory", run.nls)};
+  std::size_t shortest = keys[0].size();
+  for (const auto& key : keys) shortest = std::min(shortest, key.size());
+
+  std::string home;
+  int found = 0;
+  std::string line;
+  while (found < kProfileKeys && file.readLine(line)) {
+    run.trace.line("#   [" + line + "]");
+    auto setting = parseSetting(line, run.nls);
+    if (!setting || setting->line.size() < shortest) continue;
+    auto match = std::find(keys.begin(), keys.end(), setting->key);
+    if (match == keys.end()) continue;
+    ++found;
+    const std::string& value = setting->value;
+    switch (static_cast<Field>(match - keys.begin())) {
+      case Home: home = cutTo(value, kHomeWidth); break;
+      case MhsName: mailbox.mhsMailboxName = cutTo(value, 12); break;
+      case MhsDir: mailbox.mhsApplicationDir = cutTo(value, 12); break;
+      case MhsAddress: mailbox.mhsAddress = cutTo(value, 48); break;
+      case ScanMhsDir: mailbox.scanMhsApplicationDir = !value.empty() && value.front() == 'Y'; break;
+    }
+  }
+  return home;
+}
+
+// Reads the candidate when it opens; false when it does not.
+bool tryProfile(Run& run, const Candidate& candidate, std::string& home) {
+  auto& files = run.platform.files;
+  if (candidate.kind == ProfileKind::SettingsLines) {
+    SettingsLines file(files);
+    platform::DosError error = file.open(candidate.path);
+    traceAttempt(run, candidate.path, error);
+    if (error != platform::dos::kSuccess) return false;
+    home = readSettingsProfile(run, file);
+    return true;
+  }
+  platform::FileHandle file = -1;
+  platform::DosError error = files.open(candidate.path, platform::FileAccess::Read,
+                                        platform::FileSharing::DenyNone, file);
+  traceAttempt(run, candidate.path, error);
+  if (error != platform::dos::kSuccess) return false;
+  const FixedProfile profile = readFixedProfile(
+      files, file, candidate.kind == ProfileKind::CnmailPro ? kCnmailProLayout : kWinpmailProLayout);
+  files.close(file);
+  MailboxSettings& mailbox = run.mailbox;
+  home = profile.homeMailbox;
+  mailbox.mhsMailboxName = profile.mhsMailboxName;
+  mailbox.mhsApplicationDir = profile.mhsApplicationDir;
+  mailbox.mhsAddress = profile.mhsAddress;
+  mailbox.scanMhsApplicationDir = profile.scanMhsApplicationDir;
+  return true;
+}
+
+}  // namespace
+
+void readProfileSettings(Run& run) {
+  MailboxSettings& mailbox = run.mailbox;
+  const std::array<Candidate, 6> candidates{{
+      {mailbox.inboxDir + "\\pmail.ini", ProfileKind::SettingsLines},
+      {mailbox.inboxDir + "\\cnmail.pro", ProfileKind::CnmailPro},
+      {mailbox.inboxDir + "\\winpmail.pro", ProfileKind::WinpmailPro},
+      {mailbox.homeMailbox + "\\cnmail.pro", ProfileKind::CnmailPro},
+      {mailbox.homeMailbox + "\\winpmail.pro", ProfileKind::WinpmailPro},
+      {run.location.programDirectory + "pmdflts.ini", ProfileKind::SettingsLines},
+  }};
+
+  // The home mailbox location is taken as the profile writes it: no tilde
+  // codes are expanded and its case is kept.
+  std::string home;
+  bool read = false;
+  for (const Candidate& candidate : candidates) {
+    mailbox.profileFile = candidate.path;
+    if ((read = tryProfile(run, candidate, home))) break;
+  }
+  if (!read) mailbox.profileFile.clear();
+  if (home.empty()) home = mailbox.homeMailbox;
+  mailbox.homeMailbox = cutTo(home, kHomeMailboxWidth);
+  mailbox.profileFile = cutTo(run.nls.upperCase(mailbox.profileFile), kProfilePathWidth);
+}
+
+}  // namespace tessaryn

@@ -1,0 +1,18 @@
+#pragma once
+// The user's Pegasus Mail profile: where the home mailbox lies and the MHS
+// settings. Four kinds of file are tried in a fixed order; the first that
+// opens is read.
+
+#include "driver/run.h"
+
+namespace tessaryn {
+
+// Tries, in order, inboxDir\pmail.ini, inboxDir\cnmail.pro,
+// inboxDir\winpmail.pro, homeMailbox\cnmail.pro, homeMailbox\winpmail.pro and
+// pmdflts.ini beside the program, tracing every attempt with its result code.
+// The first that opens may move `homeMailbox` and sets the MHS fields it
+// holds; fields it does not hold keep their values. `profileFile` becomes the
+// path read, upper-cased, or empty when none opened.
+void readProfileSettings(Run& run);
+
+}  // namespace tessaryn

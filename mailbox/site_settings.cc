@@ -1,0 +1,52 @@
+#include "mailbox/site_settings.h"
+
+#include <array>
+#include <string>
+
+#include "driver/text.h"
+#include "mailbox/settings_lines.h"
+
+namespace tessaryn {
+
+namespace {
+constexpr std::size_t kSiteValueWidth = 79;
+}
+
+void readSiteSettings(Run& run) {
+  MailboxSettings& mailbox = run.mailbox;
+  mailbox.inboxQueryProgram.clear();
+  mailbox.userQueryProgram.clear();
+
+  const std::string path = run.location.programDirectory + "pmsystem.ini";
+  run.trace.text("# " + path);
+  SettingsLines file(run.platform.files);
+  platform::DosError error = file.open(path);
+  run.trace.text(" " + std::to_string(error));
+  run.trace.endLine();
+  if (error != platform::dos::kSuccess) return;
+
+  // The outgoing delivery settings belong to the mail system's own clients;
+  // they are known keys here so that they are not mistaken for anything else.
+  struct Key {
+    std::string name;
+    std::string* field;
+  };
+  const std::array<Key, 5> keys{{
+      {settingKey("Static new mail directory path", run.nls), &mailbox.staticInboxDir},
+      {settingKey("Query program for new mail directory", run.nls), &mailbox.inboxQueryProgram},
+      {settingKey("Query program for user name", run.nls), &mailbox.userQueryProgram},
+      {settingKey("Static outgoing delivery path", run.nls), nullptr},
+      {settingKey("Query program for delivery path", run.nls), nullptr},
+  }};
+
+  std::string line;
+  while (file.readLine(line)) {
+    run.trace.line("#   [" + line + "]");
+    auto setting = parseSetting(line, run.nls);
+    if (!setting) continue;
+    for (const Key& key : keys)
+      if (setting->key == key.name && key.field) *key.field = cutTo(setting->value, kSiteValueWidth);
+  }
+}
+
+}  // namespace tessaryn

@@ -1,0 +1,170 @@
+#include "platform/linux_process_launcher.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace tessaryn::platform {
+
+namespace {
+
+// Descriptors below this stay free for the child's standard ones and the
+// answer buffer, so the buffer's own descriptor never is kAnswerDescriptor.
+constexpr int kFirstPrivateDescriptor = 10;
+
+class LinuxAnswerBuffer final : public AnswerBuffer {
+ public:
+  LinuxAnswerBuffer(int descriptor, std::size_t size) : descriptor_(descriptor), size_(size) {}
+  ~LinuxAnswerBuffer() override { ::close(descriptor_); }
+  LinuxAnswerBuffer(const LinuxAnswerBuffer&) = delete;
+  LinuxAnswerBuffer& operator=(const LinuxAnswerBuffer&) = delete;
+
+  std::int32_t address() const override { return kAnswerDescriptor; }
+
+  // Read from offset 0 whatever the child did with its own file position.
+  std::string contents() const override {
+    std::string bytes(size_, '\0');
+    std::size_t total = 0;
+    while (total < size_) {
+      ssize_t got = ::pread(descriptor_, bytes.data() + total, size_ - total,
+                            static_cast<off_t>(total));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    bytes.resize(total);
+    return bytes;
+  }
+
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+  std::size_t size_;
+};
+
+// Releases what a posix_spawn set-up holds, however the start ends.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+}  // namespace
+
+std::vector<std::string> splitCommandTail(std::string_view tail) {
+  std::vector<std::string> arguments;
+  std::size_t at = 0;
+  while ((at = tail.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    std::size_t end = tail.find_first_of(" \t", at);
+    if (end == std::string_view::npos) end = tail.size();
+    arguments.emplace_back(tail.substr(at, end - at));
+    at = end;
+  }
+  return arguments;
+}
+
+DosError dosErrorOfStart(int hostError) {
+  switch (hostError) {
+    case 0: return dos::kSuccess;
+    case ENOENT: return dos::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return dos::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+    case EISDIR: return dos::kAccessDenied;
+    case ENOMEM:
+    case E2BIG:
+    case EAGAIN: return dos::kNotEnoughMemory;
+    case ENOEXEC:
+    case ELIBBAD:
+    case EINVAL: return dos::kBadFormat;
+    default: return dos::kGeneralFailure;
+  }
+}
+
+std::unique_ptr<AnswerBuffer> LinuxProcessLauncher::createAnswerBuffer(std::size_t size,
+                                                                      DosError& error) {
+  int created = ::memfd_create("tessaryn-answer", MFD_CLOEXEC);
+  if (created < 0) {
+    error = dosErrorOfStart(errno);
+    return nullptr;
+  }
+  int descriptor = ::fcntl(created, F_DUPFD_CLOEXEC, kFirstPrivateDescriptor);
+  int moveError = errno;
+  ::close(created);
+  if (descriptor < 0) {
+    error = dosErrorOfStart(moveError);
+    return nullptr;
+  }
+  // A memory file grows as zero bytes: the buffer starts cleared.
+  if (::ftruncate(descriptor, static_cast<off_t>(size)) != 0) {
+    error = dos::kNotEnoughMemory;
+    ::close(descriptor);
+    return nullptr;
+  }
+  error = dos::kSuccess;
+  return std::make_unique<LinuxAnswerBuffer>(descriptor, size);
+}
+
+DosError LinuxProcessLauncher::run(std::string_view program, std::string_view commandTail,
+                                   const AnswerBuffer& answer) {
+  const auto* buffer = dynamic_cast<const LinuxAnswerBuffer*>(&answer);
+  if (buffer == nullptr) return dos::kInvalidHandle;
+  std::optional<std::string> hostProgram = files_.hostPath(program);
+  if (!hostProgram || hostProgram->empty()) return dos::kFileNotFound;
+
+  std::vector<std::string> words;
+  words.push_back(*hostProgram);
+  for (std::string& word : splitCommandTail(commandTail)) words.push_back(std::move(word));
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  // The buffer appears on kAnswerDescriptor; every descriptor above it is
+  // closed, whether or not it was opened close-on-exec.
+  if (posix_spawn_file_actions_adddup2(&setup.actions, buffer->descriptor(), kAnswerDescriptor) != 0 ||
+      posix_spawn_file_actions_addclosefrom_np(&setup.actions, kAnswerDescriptor + 1) != 0)
+    return dos::kNotEnoughMemory;
+  // The child starts with the signal state a freshly started program has.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setsigdefault(&setup.attributes, &all);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t child = 0;
+  int started = posix_spawn(&child, hostProgram->c_str(), &setup.actions, &setup.attributes,
+                            argv.data(), environ);
+  if (started != 0) return dosErrorOfStart(started);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return dos::kSuccess;
+}
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,43 @@
+#pragma once
+// Query programs on Linux. The program is started directly (posix_spawn, no
+// shell), its command tail split at blanks and tabs into arguments, so no
+// text in the tail can ever become a command. The answer buffer is an
+// unlinked memory file that the child finds open for writing on descriptor
+// kAnswerDescriptor; the child inherits nothing else but 0, 1 and 2.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/process_launcher.h"
+
+namespace tessaryn::platform {
+
+// The descriptor of the answer buffer in the child: the number its command
+// line carries where a DOS program is given the buffer's address.
+inline constexpr int kAnswerDescriptor = 3;
+
+class LinuxProcessLauncher : public ProcessLauncher {
+ public:
+  // Program paths are DOS paths, resolved to the host through `files`.
+  explicit LinuxProcessLauncher(FileSystem& files) : files_(files) {}
+
+  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, DosError& error) override;
+  DosError run(std::string_view program, std::string_view commandTail,
+               const AnswerBuffer& answer) override;
+
+ private:
+  FileSystem& files_;
+};
+
+// The arguments of a command tail: the runs of characters between blanks and
+// tabs, as a DOS C runtime splits its command line (without quote handling).
+std::vector<std::string> splitCommandTail(std::string_view tail);
+
+// The DOS error that stands for a failed start with the host error `hostError`
+// (an errno value): 2 missing, 3 path not found, 4 too many files, 5 no
+// permission, 8 no memory, 11 not an executable; 31 for anything else.
+DosError dosErrorOfStart(int hostError);
+
+}  // namespace tessaryn::platform
