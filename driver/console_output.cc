@@ -59,6 +59,7 @@ std::int32_t ConsoleOutput::secondsOfDay() const {
 
 void ConsoleOutput::waitForKey() {
   auto& console = platform_.console;
+  if (!console.hasKeyboard()) return;
   const std::int32_t start = secondsOfDay();
   // Elapsed time across midnight counts on from the previous day.
   auto elapsed = [&] {

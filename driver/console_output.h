@@ -38,6 +38,7 @@ class ConsoleOutput {
   void clearScreen();
 
   // Waits for a key, at most 60 seconds, showing nothing; a key is consumed.
+  // Without a keyboard (no terminal) it returns at once.
   void waitForKey();
   // The time of day in whole seconds.
   std::int32_t secondsOfDay() const;

@@ -27,4 +27,9 @@ void reportInternalError(Run& run, std::string_view text);
 // Exit code 222; the caller has printed "Illegal Username".
 [[noreturn]] void rejectUser(Run& run);
 
+// From now on a memory request that cannot be met ends the run through
+// failInternal with "Heap Error" (exit code 233). The run must outlive every
+// allocation made afterwards.
+void installHeapErrorHandler(Run& run);
+
 }  // namespace tessaryn

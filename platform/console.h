@@ -21,6 +21,9 @@ class Console {
   virtual bool keyPressed() = 0;
   // Reads and returns one waiting key.
   virtual int readKey() = 0;
+  // False when no key can ever come (no controlling terminal): a wait for a
+  // key then ends at once instead of running out its time.
+  virtual bool hasKeyboard() { return true; }
   // Writes to the standard output.
   virtual void writeStandardOutput(std::string_view bytes) = 0;
   // Writes straight to the screen (the controlling terminal), or to the
