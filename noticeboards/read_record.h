@@ -1,0 +1,51 @@
+#pragma once
+// One record of the read-status file "NB.PM#": which messages of one
+// noticeboard the user has read. 128 bytes, little-endian, no file header:
+//
+//   offset 0   2 bytes   not interpreted; carried unchanged
+//   offset 2   4 bytes   name key of the noticeboard (nameKey)
+//   offset 6   1 byte    level: 0 for the root and the first level, 1 below...
+//   offset 7   1 byte    length of the noticeboard's full name
+//   offset 8   120 bytes 30 message identifiers; the first 0 ends the used part
+//
+// Pegasus Mail reads and writes the same file, so the layout is exact.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace tessaryn {
+
+inline constexpr std::size_t kReadRecordSize = 128;
+inline constexpr std::size_t kReadSlots = 30;
+inline constexpr std::uint8_t kRootDepth = 255;
+
+using ReadRecordBytes = std::array<std::uint8_t, kReadRecordSize>;
+
+struct ReadRecord {
+  std::array<std::uint8_t, 2> leading{};
+  std::uint32_t nameKey = 0;
+  std::uint8_t level = 0;
+  std::uint8_t nameLength = 0;
+  std::array<std::uint32_t, kReadSlots> slots{};
+
+  // The level in the low byte, the name length in the high byte.
+  std::uint16_t keyWord() const { return static_cast<std::uint16_t>(level | nameLength << 8); }
+};
+
+ReadRecord decodeReadRecord(std::span<const std::uint8_t, kReadRecordSize> bytes);
+ReadRecordBytes encodeReadRecord(const ReadRecord& record);
+
+// The record level of a scan depth: the root (depth 255) is level 0.
+std::uint8_t levelOfDepth(std::uint8_t depth);
+// The key word of a noticeboard at `depth` whose full name has `nameLength` characters.
+std::uint16_t keyWordOf(std::uint8_t depth, std::uint8_t nameLength);
+
+// The 32-bit name key of a noticeboard's full name: the checksum of all its
+// characters in the high 16 bits, of the characters at odd positions (1st,
+// 3rd, ...) in the low 16 bits; 0 for an empty name or a single blank.
+std::uint32_t nameKey(std::string_view fullName);
+
+}  // namespace tessaryn

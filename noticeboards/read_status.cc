@@ -1,0 +1,239 @@
+#include "noticeboards/read_status.h"
+
+#include <algorithm>
+#include <string>
+
+#include "driver/text.h"
+
+namespace tessaryn {
+
+using platform::DosError;
+namespace dos = platform::dos;
+
+namespace {
+
+// Records are read and written this many at a time.
+constexpr std::size_t kRecordsPerTransfer = 512;
+
+bool precedes(const ReadRecord& a, const ReadRecord& b) {
+  auto keyA = static_cast<std::int32_t>(a.nameKey), keyB = static_cast<std::int32_t>(b.nameKey);
+  if (keyA != keyB) return keyA < keyB;
+  return a.keyWord() < b.keyWord();
+}
+
+void traceList(Trace& trace, const ReadStatusList& list) {
+  if (!trace.on()) return;
+  for (const ReadRecord& record : list.records()) {
+    trace.line("## " + hexDigits(record.nameKey, 8) + " " + std::to_string(record.level) + " " +
+               std::to_string(record.nameLength));
+    for (std::uint32_t id : record.slots) {
+      trace.line("###  " + hexDigits(id, 8));
+      if (id == 0) break;
+    }
+  }
+}
+
+}  // namespace
+
+void ReadStatusList::assign(std::vector<ReadRecord> records) {
+  std::stable_sort(records.begin(), records.end(), precedes);
+  records_.assign(records.begin(), records.end());
+  firstOf_.clear();
+  for (Node node = records_.begin(); node != records_.end(); ++node)
+    firstOf_.try_emplace(Key{node->nameKey, node->keyWord()}, node);
+}
+
+std::optional<ReadStatusList::Node> ReadStatusList::find(std::uint32_t nameKey,
+                                                         std::uint16_t keyWord) const {
+  auto found = firstOf_.find(Key{nameKey, keyWord});
+  if (found == firstOf_.end()) return std::nullopt;
+  return found->second;
+}
+
+ReadStatusList::Node ReadStatusList::insertAtHead(const ReadRecord& record) {
+  Node node = records_.insert(records_.begin(), record);
+  firstOf_[Key{record.nameKey, record.keyWord()}] = node;
+  return node;
+}
+
+ReadStatusList::Node ReadStatusList::insertAfter(Node node, const ReadRecord& record) {
+  Node inserted = records_.insert(std::next(node), record);
+  firstOf_.try_emplace(Key{record.nameKey, record.keyWord()}, inserted);
+  return inserted;
+}
+
+std::optional<ReadStatusList::Node> ReadStatusList::nextOfChain(Node node) {
+  Node next = std::next(node);
+  if (next == records_.end() || next->nameKey != node->nameKey ||
+      next->keyWord() != node->keyWord())
+    return std::nullopt;
+  return next;
+}
+
+void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_view path,
+                        ReadStatusList& list) {
+  trace.text("# " + std::string(path));
+  std::vector<ReadRecord> records;
+  platform::FileHandle handle = -1;
+  if (files.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, handle) ==
+      dos::kSuccess) {
+    std::vector<std::uint8_t> buffer(kRecordsPerTransfer * kReadRecordSize);
+    std::size_t held = 0;  // bytes of a record begun in the previous read
+    for (;;) {
+      std::size_t count = 0;
+      auto room = std::span(buffer).subspan(held);
+      if (files.read(handle, room, count) != dos::kSuccess || count == 0) break;
+      held += count;
+      std::size_t whole = held / kReadRecordSize;
+      for (std::size_t i = 0; i < whole; ++i)
+        records.push_back(decodeReadRecord(
+            std::span<const std::uint8_t, kReadRecordSize>(buffer.data() + i * kReadRecordSize,
+                                                           kReadRecordSize)));
+      std::size_t rest = held - whole * kReadRecordSize;
+      std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(whole * kReadRecordSize), rest,
+                  buffer.begin());
+      held = rest;
+    }
+    files.close(handle);
+  }
+  trace.text(" size=" + std::to_string(records.size()) + "*128");
+  trace.endLine();
+  list.assign(std::move(records));
+  traceList(trace, list);
+  trace.line("# NB.PM# precteno ");
+}
+
+void loadReadStatus(Run& run, ReadStatusList& list) {
+  loadReadStatusFile(run.platform.files, run.trace, run.mailbox.homeMailbox + "\\nb.pm#", list);
+}
+
+std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
+                                                   std::uint32_t nameKey, std::uint8_t depth,
+                                                   std::uint8_t nameLength) {
+  return list.find(nameKey, keyWordOf(depth, nameLength));
+}
+
+bool checkRead(ReadStatusList& list, std::optional<ReadStatusList::Node>& node,
+               std::uint32_t messageId, std::uint32_t nameKey, std::uint8_t depth,
+               std::uint8_t nameLength, bool markRead) {
+  std::optional<ReadStatusList::Node> last;
+  for (auto current = node; current; current = list.nextOfChain(*current)) {
+    for (std::uint32_t& slot : (*current)->slots) {
+      if (slot == messageId) return true;
+      if (slot == 0) {
+        if (markRead) slot = messageId;
+        return false;
+      }
+    }
+    last = current;
+  }
+  if (markRead) {
+    ReadRecord record;
+    record.nameKey = nameKey;
+    record.level = levelOfDepth(depth);
+    record.nameLength = nameLength;
+    record.slots[0] = messageId;
+    if (last)
+      list.insertAfter(*last, record);
+    else
+      node = list.insertAtHead(record);
+  }
+  return false;
+}
+
+SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::string_view directory,
+                           const ReadStatusList& list) {
+  const std::string dir(directory);
+  const std::string temporary = dir + "\\nb.###";
+  const std::string backup = dir + "\\nb.~pm";
+  const std::string current = dir + "\\nb.pm#";
+
+  trace.text("# " + temporary);
+  platform::FileHandle handle = -1;
+  // The new file takes the old one's permissions (owner-only when there is
+  // none): the read status is the user's own.
+  DosError error = files.create(temporary, platform::FileSharing::DenyAll, handle, current);
+  if (error != dos::kSuccess) {
+    trace.text(" error=" + std::to_string(error));
+    trace.endLine();
+    return SaveResult::NotCreated;
+  }
+  trace.text(" create");
+  trace.endLine();
+
+  bool whole = true;
+  std::vector<std::uint8_t> buffer;
+  buffer.reserve(kRecordsPerTransfer * kReadRecordSize);
+  auto flush = [&] {
+    std::size_t written = 0;
+    whole = whole && files.write(handle, buffer, written) == dos::kSuccess &&
+            written == buffer.size();
+    buffer.clear();
+  };
+  for (const ReadRecord& record : list.records()) {
+    if (!whole) break;
+    ReadRecordBytes bytes = encodeReadRecord(record);
+    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+    if (buffer.size() == buffer.capacity()) flush();
+  }
+  if (whole && !buffer.empty()) flush();
+  // Only what is on the disk may replace the old file.
+  whole = whole && files.commit(handle) == dos::kSuccess;
+  whole = files.close(handle) == dos::kSuccess && whole;
+  if (!whole) {
+    trace.line("# " + temporary + " write error");
+    return SaveResult::NotWritten;
+  }
+
+  trace.text("# " + backup);
+  error = files.erase(backup);
+  trace.text(error == dos::kSuccess ? std::string(" erase") : " error " + std::to_string(error));
+  trace.endLine();
+
+  trace.text("# " + current);
+  error = files.rename(current, backup);
+  trace.text(error == dos::kSuccess ? std::string(" rename OK") : " error=" + std::to_string(error));
+  trace.text("; new nb.pm# ");
+  if (error != dos::kSuccess && error != dos::kFileNotFound) {
+    trace.endLine();
+    return SaveResult::BackupFailed;
+  }
+  const bool hadOldFile = error == dos::kSuccess;
+  error = files.rename(temporary, dir + "\\NB.PM#");
+  trace.text(error == dos::kSuccess ? std::string(" rename OK") : " error=" + std::to_string(error));
+  trace.endLine();
+  if (error == dos::kSuccess) return SaveResult::Saved;
+
+  // Without NB.PM# Pegasus Mail would see every message as unread, and the
+  // next save would erase the backup: put the old file back.
+  if (hadOldFile) {
+    trace.text("# " + backup);
+    error = files.rename(backup, current);
+    trace.text(error == dos::kSuccess ? std::string(" restore OK")
+                                      : " restore error=" + std::to_string(error));
+    trace.endLine();
+  }
+  return SaveResult::NotRenamed;
+}
+
+SaveResult saveReadStatus(Run& run, const ReadStatusList& list) {
+  std::string directory = cutTo(run.mailbox.homeMailbox, 67);
+  std::string savedServer;
+  bool switched = false;
+  std::size_t colon = directory.find(':');
+  std::size_t backslash = directory.find('\\');
+  if (colon != std::string::npos && backslash != std::string::npos && backslash < colon) {
+    std::string server = run.nls.upperCase(directory.substr(0, backslash));
+    directory.erase(0, backslash + 1);
+    savedServer = run.netware.currentServerName();
+    if (server != savedServer) {
+      run.netware.selectServer(server);
+      switched = true;
+    }
+  }
+  SaveResult result = writeReadStatus(run.platform.files, run.trace, directory, list);
+  if (switched) run.netware.selectServer(savedServer);
+  return result;
+}
+
+}  // namespace tessaryn

@@ -1,0 +1,92 @@
+#include "noticeboards/selection.h"
+
+#include <string>
+
+#include "driver/text.h"
+#include "noticeboards/text_file_reader.h"
+
+namespace tessaryn {
+
+namespace {
+
+constexpr std::size_t kOffLineLimit = 80;
+constexpr std::size_t kSelectLineLimit = 255;
+
+// A select entry reaches the noticeboard itself, everything whose name
+// begins with it (no "." boundary: NEWS also reaches NEWSLETTER), and every
+// ancestor of it, so that the scan can walk down to it. An empty name is the
+// root, reached whenever anything is selected.
+bool selectedBy(std::string_view name, std::string_view entry) {
+  if (name.empty()) return true;
+  if (name.size() >= entry.size()) return name.starts_with(entry);
+  return entry[name.size()] == '.' && entry.starts_with(name);
+}
+
+// An unselect entry skips the noticeboard, everything whose name begins with
+// it, and, written with a trailing ".", the noticeboard before the ".".
+bool unselectedBy(std::string_view name, std::string_view entry) {
+  if (name.size() >= entry.size()) return name.starts_with(entry);
+  return entry.size() == name.size() + 1 && entry.back() == '.' && entry.starts_with(name);
+}
+
+}  // namespace
+
+void Selection::reset() {
+  entries_.clear();
+  hasSelect_ = hasUnselect_ = rootOff_ = false;
+}
+
+void Selection::discardEntries() { entries_.clear(); }
+
+void Selection::addSelection(std::string_view name, SelectionKind kind) {
+  SelectionEntry entry{cutTo(run_.nls.upperCase(removeBlanks(name)), kMaxText), kind};
+  if (kind == SelectionKind::Select) {
+    hasSelect_ = true;
+    run_.trace.line("# select:" + entry.name);
+  } else {
+    hasUnselect_ = true;
+    run_.trace.line("# unselect:" + entry.name);
+  }
+  entries_.push_back(std::move(entry));
+}
+
+void Selection::readSelectFile(std::string_view path, bool quiet) {
+  TextFileReader reader(run_.platform.files);
+  if (reader.open(path) != platform::dos::kSuccess) {
+    if (!quiet) run_.out.consoleWriteLine(run_.catalogue.msg(80) + std::string(path));
+    return;
+  }
+  std::string line;
+  while (reader.nextLine(line, kSelectLineLimit))
+    if (!removeBlanks(line).empty()) addSelection(line, SelectionKind::Select);
+}
+
+void Selection::readOffFile(std::string_view path) {
+  TextFileReader reader(run_.platform.files);
+  if (reader.open(path) != platform::dos::kSuccess) return;
+  std::string line;
+  while (reader.nextLine(line, kOffLineLimit)) {
+    const std::string name = removeBlanks(line);
+    if (name.empty()) continue;
+    addSelection(name, SelectionKind::Unselect);
+    if (run_.nls.upperCase(name) == "<ROOT>") rootOff_ = true;
+  }
+}
+
+bool Selection::isWanted(std::string_view fullName, std::string_view rootName) const {
+  const std::string name = run_.nls.upperCase(fullName);
+  const std::string root = run_.nls.upperCase(rootName);
+  const std::string rooted = name.empty() ? root : root + "." + name;
+  auto any = [&](SelectionKind kind, auto matches) {
+    for (const SelectionEntry& entry : entries_)
+      if (entry.kind == kind && (matches(name, entry.name) || matches(rooted, entry.name)))
+        return true;
+    return false;
+  };
+  bool wanted = entries_.empty() || !hasSelect_;
+  if (!wanted) wanted = any(SelectionKind::Select, selectedBy);
+  if (wanted && hasUnselect_ && any(SelectionKind::Unselect, unselectedBy)) wanted = false;
+  return wanted;
+}
+
+}  // namespace tessaryn

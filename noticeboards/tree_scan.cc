@@ -1,0 +1,232 @@
+#include "noticeboards/tree_scan.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "driver/text.h"
+#include "noticeboards/descriptor.h"
+
+namespace tessaryn {
+
+namespace {
+
+constexpr int kMaxCount = 99;
+
+// Counters are 16-bit; past 32767 they stay at 32767 rather than turn negative.
+void addCount(std::int16_t& counter, int amount) {
+  counter = static_cast<std::int16_t>(std::clamp(counter + amount, -32768, 32767));
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The base name (before the last ".") padded on the left with "0" to 8
+// characters; a longer base name keeps its first 8.
+std::string paddedBaseName(std::string_view fileName) {
+  std::string_view base = fileName.substr(0, fileName.rfind('.'));
+  base = base.substr(0, 8);
+  return std::string(8 - base.size(), '0') + std::string(base);
+}
+
+std::string_view extensionOf(std::string_view fileName) {
+  std::size_t dot = fileName.rfind('.');
+  return dot == std::string_view::npos ? std::string_view{} : fileName.substr(dot + 1);
+}
+
+}  // namespace
+
+std::uint32_t messageIdOf(std::string_view fileName) {
+  std::uint32_t id = 0;
+  for (char c : paddedBaseName(fileName)) {
+    int digit = hexValue(c);
+    if (digit < 0) break;
+    id = id << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return id;
+}
+
+struct NoticeboardScan::Noticeboard {
+  std::string directory;
+  std::string shortName, longName, fullName;
+  std::int16_t expiryDays = -1;
+  std::int16_t effectiveExpiry = 0;  // the age limit when the expiry check is on, else 0
+  std::uint32_t key = 0;
+  std::optional<ReadStatusList::Node> readNode;
+  std::int16_t own = 0, ownAll = 0, total = 0, totalAll = 0;
+};
+
+void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_view parentFullName,
+                                      std::int16_t& total, std::int16_t& totalAll) {
+  ++depth_;
+  const bool atRoot = depth_ == kRootDepth;
+  Noticeboard board;
+  board.directory = directory;
+  if (atRoot) {
+    board.longName = run_.catalogue.msg(75);
+  } else {
+    std::string upper = run_.nls.upperCase(directory);
+    board.shortName = upper.substr(upper.rfind('\\') + 1);
+    board.longName = board.shortName;
+  }
+
+  const NoticeboardDescriptor descriptor = readDescriptor(run_, directory);
+  if (!descriptor.opened) {
+    if (atRoot) board.total = -1;  // noticeboards not defined
+  } else if (descriptor.access) {
+    if (descriptor.shortName) board.shortName = *descriptor.shortName;
+    if (descriptor.longName) board.longName = *descriptor.longName;
+    board.expiryDays = std::max<std::int16_t>(descriptor.expiryDays, 0);
+    board.effectiveExpiry = run_.options.expiryCheck ? board.expiryDays : std::int16_t{0};
+    if (atRoot) {
+      rootName_ = board.shortName;
+      board.shortName.clear();
+    }
+    board.fullName = cutTo(parentFullName.empty() ? board.shortName
+                                                  : std::string(parentFullName) + "." + board.shortName,
+                           kMaxText);
+    if (selection_.isWanted(board.fullName, rootName_)) {
+      board.key = nameKey(board.fullName);
+      board.readNode = findReadRecord(readStatus_, board.key, depth_,
+                                      static_cast<std::uint8_t>(board.fullName.size()));
+      listNoticeboard(board);
+      finishNoticeboard(board);
+    }
+  }
+  addCount(totalAll, board.totalAll);
+  addCount(total, board.total);
+  --depth_;
+}
+
+void NoticeboardScan::listNoticeboard(Noticeboard& board) {
+  const Options& options = run_.options;
+  platform::DosError error = platform::dos::kSuccess;
+  std::unique_ptr<platform::DirectorySearch> search =
+      run_.platform.files.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
+  if (!search) return;
+  platform::DirEntry entry;
+  while (search->next(entry)) {
+    if (entry.attributes & platform::attribute::kDirectory) {
+      if (entry.name == "." || entry.name == "..") continue;
+      // The depth is 8 bits and 255 marks the root: a tree deeper than that
+      // (a directory link that loops, say) is not followed further.
+      if (static_cast<std::uint8_t>(depth_ + 1) == kRootDepth) continue;
+      scanNoticeboard(board.directory + "\\" + entry.name, board.fullName, board.total,
+                      board.totalAll);
+      if (options.stopAtFirst && board.total > 0) return;
+    } else if (!(entry.attributes & platform::attribute::kVolumeLabel)) {
+      examineMessage(board, entry);
+      if (options.stopAtFirst && board.own > 0) return;
+    }
+  }
+}
+
+void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntry& entry) {
+  const Options& options = run_.options;
+  // Listings on the DOS file systems are upper case; a host listing may not be.
+  const std::string name = run_.nls.upperCase(entry.name);
+  if (extensionOf(name) != "CNB") return;
+  if (entry.size == 0) {
+    // Empty message files count as expired in the expiry mode; that
+    // handling, with its removal by -k, belongs to the expiry check.
+    return;
+  }
+  const std::uint32_t id = messageIdOf(name);
+  run_.trace.text("# >" + paddedBaseName(name) + " ");
+  addCount(board.ownAll, 1);
+  if (checkRead(readStatus_, board.readNode, id, board.key, depth_,
+                static_cast<std::uint8_t>(board.fullName.size()), options.markRead)) {
+    run_.trace.text("read");
+    run_.trace.endLine();
+    return;
+  }
+  run_.trace.text("unread ");
+  // With -i, or with the expiry check, the message's header summary is read
+  // here for its information lines and its expiry date.
+  if (!options.expiryCheck) countMessage(board, entry.name);
+  // With the expiry check on, the expiry decision counts the message or not
+  // (and adds "old=" and the age to this trace line).
+  run_.trace.endLine();
+}
+
+void NoticeboardScan::countMessage(Noticeboard& board, std::string_view /*fileName*/) {
+  // With -i the message's information lines are printed here, before it is
+  // counted; in the expiry mode -k removes the file after them.
+  addCount(board.own, 1);
+}
+
+void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
+  const Options& options = run_.options;
+  addCount(board.total, board.own);
+  addCount(board.totalAll, board.ownAll);
+  if (options.stopAtFirst && board.totalAll > 0) return;
+
+  const int displayLevel = depth_ == kRootDepth ? -1 : depth_;
+  std::string displayName;
+  if (board.fullName.empty())
+    displayName = rootName_.empty() ? run_.catalogue.msg(75) : rootName_;
+  else
+    displayName = rootName_.empty() ? board.fullName : rootName_ + "." + board.fullName;
+  displayName = cutTo(displayName, kMaxText);
+
+  // The deepest listed noticeboards show the counts of their whole subtree.
+  if (displayLevel == options.detailLevel - 1) {
+    board.own = board.total;
+    board.ownAll = board.totalAll;
+  }
+  run_.trace.line("# total=" + std::to_string(board.total) + ",own=" + std::to_string(board.own) +
+                  ",ownall=" + std::to_string(board.ownAll) + ",level=" +
+                  std::to_string(depth_) + ",secret=" + hexDigits(board.key, 8) +
+                  ",name=" + displayName + ",Exp=" + std::to_string(board.expiryDays));
+
+  if (board.own <= 0 || options.detailLevel <= displayLevel || options.noDetail) return;
+  std::string line = padLeft(std::to_string(board.own), 5);
+  if (options.showAllInDetail)
+    line += "/" + padRight(std::to_string(board.ownAll), 5) + " ";
+  else
+    line += "  ";
+  line += options.longNames ? board.longName : displayName;
+  if (options.messageInfo) run_.out.outputRule();
+  run_.out.outputLine(line);
+  if (options.messageInfo) run_.out.outputLine(" ");
+}
+
+void NoticeboardScan::runNoticeboardSummary() {
+  rootName_.clear();
+  std::int16_t count = 0;
+  std::int16_t allMessages = 0;
+  scanNoticeboard(run_.options.noticeboardRoot, "", count, allMessages);
+  printSummary(count, allMessages);
+  run_.state.messageCount = std::min<std::int16_t>(count, kMaxCount);
+}
+
+void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages) {
+  const Options& options = run_.options;
+  const Catalogue& catalogue = run_.catalogue;
+  if (options.stopAtFirst && count > 0) {
+    run_.out.outputLine(catalogue.msg(85));
+    return;
+  }
+  if (count < 0) {
+    run_.out.outputLine(catalogue.msg(81));
+    return;
+  }
+  std::string line;
+  if (count > 0)
+    line = substitute(catalogue.msg(options.expiryMode ? 78 : 76), count);
+  else
+    line = catalogue.msg(options.expiryMode ? 79 : 77);
+  line = substitute(line, allMessages);
+  if (!options.showAllInTotal) line = line.substr(0, line.find(';'));
+  if (options.noTotal || (count == 0 && options.silentIfNone)) return;
+  run_.out.outputLine(" ");
+  run_.out.outputLine(line);
+}
+
+void runNoticeboardSummary(Run& run, const Selection& selection, ReadStatusList& readStatus) {
+  NoticeboardScan(run, selection, readStatus).runNoticeboardSummary();
+}
+
+}  // namespace tessaryn

@@ -1,0 +1,67 @@
+#pragma once
+// The noticeboard tree scan: a depth-first walk of the noticeboards below the
+// noticeboard root, counting for the user the messages that are new or
+// unread, with one detail line per noticeboard down to the level of -l and a
+// summary line at the end. The count becomes the run's messageCount.
+//
+// A directory is a noticeboard when its "nb.id" opens; a noticeboard the user
+// may not see, or that the selection does not want, is skipped together with
+// everything below it. A message is a ".CNB" file of non-zero size; its
+// identifier is its hexadecimal base name.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/run.h"
+#include "noticeboards/read_status.h"
+#include "noticeboards/selection.h"
+#include "platform/file_system.h"
+
+namespace tessaryn {
+
+// The identifier of a message file: its base name padded on the left with
+// "0" to 8 characters and read as hexadecimal digits ("0"-"9", "A"-"F") up
+// to the first other character. 1A2B3C4D.CNB gives 1A2B3C4Dh, MSG1.CNB 0.
+std::uint32_t messageIdOf(std::string_view fileName);
+
+class NoticeboardScan {
+ public:
+  NoticeboardScan(Run& run, const Selection& selection, ReadStatusList& readStatus)
+      : run_(run), selection_(selection), readStatus_(readStatus) {}
+
+  // Scans the tree below run.options.noticeboardRoot, prints the summary and
+  // sets run.state.messageCount: the count capped at 99, or -1 when the root
+  // is not a noticeboard.
+  void runNoticeboardSummary();
+
+  // Visits the noticeboard in `directory` and everything below it, adding
+  // the subtree's counted messages to `total` and all its messages to
+  // `totalAll`. `parentFullName` is the parent's dotted name, without the
+  // root's short name.
+  void scanNoticeboard(std::string_view directory, std::string_view parentFullName,
+                       std::int16_t& total, std::int16_t& totalAll);
+
+ private:
+  struct Noticeboard;
+
+  void listNoticeboard(Noticeboard& board);
+  void examineMessage(Noticeboard& board, const platform::DirEntry& entry);
+  void countMessage(Noticeboard& board, std::string_view fileName);
+  void finishNoticeboard(Noticeboard& board);
+  void printSummary(std::int16_t count, std::int16_t allMessages);
+
+  Run& run_;
+  const Selection& selection_;
+  ReadStatusList& readStatus_;
+  // 8 bits, as the read-status records hold it: the root is at 255, its
+  // subdirectories at 0, theirs at 1, and so on.
+  std::uint8_t depth_ = 254;
+  std::string rootName_;
+};
+
+// NoticeboardScan::runNoticeboardSummary for one run.
+void runNoticeboardSummary(Run& run, const Selection& selection, ReadStatusList& readStatus);
+
+}  // namespace tessaryn
