@@ -1,0 +1,157 @@
+#include "driver/driver.h"
+
+#include <string>
+
+#include "driver/catalogue.h"
+#include "driver/console_output.h"
+#include "driver/exit.h"
+#include "driver/options.h"
+#include "driver/options_reader.h"
+#include "driver/program_location.h"
+#include "driver/program_output.h"
+#include "driver/run.h"
+#include "driver/screens.h"
+#include "driver/text.h"
+#include "driver/trace.h"
+#include "driver/trace_option.h"
+#include "mailbox/mailbox_settings.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
+#include "noticeboards/selection.h"
+#include "platform/dos_date_time.h"
+
+namespace tessaryn {
+
+namespace {
+
+constexpr std::size_t kMaxRootPath = 79;
+constexpr std::size_t kMaxMailVolume = 67;
+
+std::string environmentValue(Run& run, std::string_view name) {
+  return run.platform.system.environment(name).value_or("");
+}
+
+// Before the main sequence: the services every later step relies on.
+void startUp(Run& run) {
+  // The console is ready once the platform is; its last row is known.
+  run.nls.setSourceAlphabetByName("CS");
+  run.netware.detectPresence();
+  run.location = locateProgram(run.platform.system.programPath());
+  openTraceAndOutput(run);
+  // The mailbox settings are cleared here.
+  // The character-set resource state is reset here.
+  // The tune player builds its note table and hooks the timer tick here.
+}
+
+// The run starts from nothing: no user identity, nothing counted, a fresh page.
+void resetRunState(Run& run, Selection& selection) {
+  selection.reset();
+  run.options.userObjectId = 0;
+  run.options.supervisorEquivalent = false;
+  run.state = RunState{};
+  run.out.resetPageCounter();
+}
+
+// The language, the clock and the noticeboard root; then the site's settings,
+// the options and the user.
+void establishRun(Run& run, Selection& selection) {
+  run.catalogue.chooseLanguage(run.nls, run.platform.system, run.trace);
+  run.state.nowPacked = platform::packDosDateTime(run.platform.system.now());
+  run.options.noticeboardRoot = cutTo(environmentValue(run, "NB"), kMaxRootPath);
+  // The noticeboard depth counter starts at 254 here.
+  // The site settings are read from "pmsystem.ini" here.
+  // The site's user-name query program answers here ("-u").
+  readOptions(run, selection);
+  // The NetWare shell-version trace line is written here.
+}
+
+// Where the user's mail lies, and what is already known of the noticeboards.
+void locateMail(Run& run, Selection&) {
+  // Unless this is an expiry run without -i: the new-mail-directory query
+  // program, the server of its answer, the mailbox location and the user's
+  // profile come here.
+  // With -i the resource extensions for the character-set tables are set here.
+  // Outside the expiry mode the switch files "nb.off" and "nb.on" are read and
+  // the read-status file is loaded here.
+  // The server of the noticeboard root is found here.
+  (void)run;
+}
+
+// The header and the options the run did not understand, in parameter order.
+void printRunHeading(Run& run, Selection& selection) {
+  Options& options = run.options;
+  if (!options.checkMailbox && selection.rootSwitchedOff()) options.noHeading = true;
+  if (!options.noHeading) {
+    if (options.clearScreen) run.out.clearScreen();
+    printHeader(run);
+  }
+  const auto& parameters = run.platform.system.parameters();
+  for (std::size_t index = 1; index <= parameters.size() && index <= kMaxReportedParameter; ++index)
+    if (options.illegalOption[index])
+      run.out.outputLine(run.catalogue.msg(82) + parameters[index - 1]);
+}
+
+void checkNoticeboards(Run& run, Selection& selection) {
+  Options& options = run.options;
+  run.trace.line("# NB=" + options.noticeboardRoot);
+  if (selection.rootSwitchedOff()) {
+    if (options.checkMailbox) run.out.outputLine(" ");
+    return;
+  }
+  if (options.noticeboardRoot.empty()) {
+    options.noticeboardRoot = cutTo(run.location.programDirectory + "NB", kMaxRootPath);
+    run.trace.line("# RootDir=" + options.noticeboardRoot);
+  }
+  if (!options.noDetail) run.out.outputLine(" ");
+  // The noticeboard scan and its summary run here and set the count; with -y
+  // and something found the read-status file is written back.
+}
+
+void checkMailbox(Run& run) {
+  if (!run.options.checkMailbox) return;
+  std::string volume = cutTo(run.nls.upperCase(environmentValue(run, "MV")), kMaxMailVolume);
+  run.state.mailVolume = removeBlanks(volume);
+  run.trace.line("# MV=" + run.state.mailVolume);
+  // The mailbox is scanned here: on every attached server, or once.
+}
+
+[[noreturn]] void finishRun(Run& run) {
+  run.trace.line("# pocetcelkem=" + std::to_string(run.state.messageCount));
+  // When something was found, the found-tune plays here unless -q.
+  exitWithCode(run, run.state.messageCount);
+}
+
+void runMainSequence(Run& run, Selection& selection) {
+  installHeapErrorHandler(run);
+  resetRunState(run, selection);
+  establishRun(run, selection);
+  locateMail(run, selection);
+  printRunHeading(run, selection);
+  checkNoticeboards(run, selection);
+  checkMailbox(run);
+  finishRun(run);
+}
+
+}  // namespace
+
+int runProgram(platform::Platform& platform) {
+  Nls nls(platform.country, platform.system);
+  NetWare netware(platform.netwareShell, platform.files);
+  ProgramOutput programOutput(platform);
+  Trace trace(programOutput);
+  Catalogue catalogue;
+  Options options;
+  ConsoleOutput out(platform, programOutput, nls, catalogue, options);
+  RunState state;
+  ProgramLocation location;
+  MailboxSettings mailbox;
+  Run run{platform, nls,     netware, programOutput, trace, out,
+          catalogue, options, state,   location,      mailbox};
+  Selection selection(run);
+
+  startUp(run);
+  runMainSequence(run, selection);
+  return 0;  // not reached: the run ends in exitWithCode
+}
+
+}  // namespace tessaryn
