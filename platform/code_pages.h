@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ using CodePageTable = std::array<char32_t, 128>;
 // The table of 437, 850, 852, 865, 866, Kamenicky (895) or Mazovia (896);
 // nullptr for any other code page.
 const CodePageTable* codePageTable(std::uint16_t codePage);
+
+// The byte of `character` in the code page: itself below 80h, nullopt when
+// the code page lacks it or is unknown.
+std::optional<std::uint8_t> byteOfCharacter(char32_t character, std::uint16_t codePage);
+
+// The character of `byte` in the code page: itself below 80h, U+FFFD above
+// 7Fh in an unknown code page.
+char32_t characterOfByte(std::uint8_t byte, std::uint16_t codePage);
 
 // Code-page bytes as UTF-8. Bytes of an unknown code page above 7Fh become U+FFFD.
 std::string decodeToUtf8(std::string_view bytes, std::uint16_t codePage);
