@@ -16,6 +16,8 @@ namespace {
 // English is plain ASCII, which every DOS code page shares; 437 stands for it.
 constexpr std::array kLanguages = {
     CatalogueLanguage{1, englishTexts, 437},
+    CatalogueLanguage{2, czechTexts, 852},
+    CatalogueLanguage{3, germanTexts, 850},
 };
 
 // The text of every message of a slot without texts of its own.

@@ -15,6 +15,8 @@ namespace tessaryn {
 using CatalogueTexts = std::array<std::string_view, kMessageCount>;
 
 const CatalogueTexts& englishTexts();
+const CatalogueTexts& czechTexts();
+const CatalogueTexts& germanTexts();
 
 // A language slot's written texts and the code page they are stored in.
 // Slots without texts of their own (7 to 10) have no entry.
