@@ -17,6 +17,8 @@
 #include "mailbox/mailbox_settings.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
+#include "noticeboards/noticeboard_check.h"
+#include "noticeboards/read_status.h"
 #include "noticeboards/selection.h"
 #include "platform/dos_date_time.h"
 
@@ -66,15 +68,13 @@ void establishRun(Run& run, Selection& selection) {
 }
 
 // Where the user's mail lies, and what is already known of the noticeboards.
-void locateMail(Run& run, Selection&) {
+void locateMail(Run& run, Selection& selection, ReadStatusList& readStatus) {
   // Unless this is an expiry run without -i: the new-mail-directory query
   // program, the server of its answer, the mailbox location and the user's
   // profile come here.
   // With -i the resource extensions for the character-set tables are set here.
-  // Outside the expiry mode the switch files "nb.off" and "nb.on" are read and
-  // the read-status file is loaded here.
-  // The server of the noticeboard root is found here.
-  (void)run;
+  if (!run.options.expiryMode) readSwitchFiles(run, selection, readStatus);
+  run.state.noticeboardServer = noticeboardServerOf(run);
 }
 
 // The header and the options the run did not understand, in parameter order.
@@ -91,7 +91,7 @@ void printRunHeading(Run& run, Selection& selection) {
       run.out.outputLine(run.catalogue.msg(82) + parameters[index - 1]);
 }
 
-void checkNoticeboards(Run& run, Selection& selection) {
+void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatus) {
   Options& options = run.options;
   run.trace.line("# NB=" + options.noticeboardRoot);
   if (selection.rootSwitchedOff()) {
@@ -103,8 +103,7 @@ void checkNoticeboards(Run& run, Selection& selection) {
     run.trace.line("# RootDir=" + options.noticeboardRoot);
   }
   if (!options.noDetail) run.out.outputLine(" ");
-  // The noticeboard scan and its summary run here and set the count; with -y
-  // and something found the read-status file is written back.
+  checkNoticeboardTree(run, selection, readStatus);
 }
 
 void checkMailbox(Run& run) {
@@ -121,13 +120,13 @@ void checkMailbox(Run& run) {
   exitWithCode(run, run.state.messageCount);
 }
 
-void runMainSequence(Run& run, Selection& selection) {
+void runMainSequence(Run& run, Selection& selection, ReadStatusList& readStatus) {
   installHeapErrorHandler(run);
   resetRunState(run, selection);
   establishRun(run, selection);
-  locateMail(run, selection);
+  locateMail(run, selection, readStatus);
   printRunHeading(run, selection);
-  checkNoticeboards(run, selection);
+  checkNoticeboards(run, selection, readStatus);
   checkMailbox(run);
   finishRun(run);
 }
@@ -148,9 +147,10 @@ int runProgram(platform::Platform& platform) {
   Run run{platform, nls,     netware, programOutput, trace, out,
           catalogue, options, state,   location,      mailbox};
   Selection selection(run);
+  ReadStatusList readStatus;
 
   startUp(run);
-  runMainSequence(run, selection);
+  runMainSequence(run, selection, readStatus);
   return 0;  // not reached: the run ends in exitWithCode
 }
 
