@@ -1,0 +1,31 @@
+#pragma once
+// A host directory as a DOS directory search shows it: names upper-cased,
+// sizes, packed last-write times (local time) and attribute bits.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+
+namespace tessaryn::platform {
+
+// The entries of `hostDirectory` matching the DOS wildcard `pattern`, in
+// name order. "." and ".." are left out, and so is an entry that cannot be
+// examined (a dangling link, one removed meanwhile). Attributes: directory;
+// read-only for a file this process may not write; hidden for a name
+// beginning with ".". An entry whose hidden or directory bit is not in
+// `attributes` is left out, as on DOS.
+//
+// A symbolic link to a directory that is the listed directory or one of the
+// directories on its path (as given, links included) is left out, so a walk
+// down the tree cannot run in a circle.
+//
+// kPathNotFound when the directory is missing or no directory,
+// kAccessDenied when it may not be read, kNoMoreFiles when nothing matches.
+DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
+                       std::uint8_t attributes, std::vector<DirEntry>& entries);
+
+}  // namespace tessaryn::platform

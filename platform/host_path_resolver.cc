@@ -1,0 +1,148 @@
+#include "platform/host_path_resolver.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/host_errors.h"
+
+namespace tessaryn::platform {
+namespace {
+
+std::string absolute(std::string path) {
+  if (!path.empty() && path.front() == '/') return path;
+  std::string cwd = currentHostDirectory();
+  if (cwd == "/") cwd.clear();
+  return path.empty() ? (cwd.empty() ? std::string("/") : cwd) : cwd + "/" + path;
+}
+
+std::string withoutTrailingSlash(std::string path) {
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::optional<std::vector<std::string>> applyDots(const std::vector<std::string>& components) {
+  std::vector<std::string> result;
+  for (const std::string& name : components) {
+    if (name == "..") {
+      if (result.empty()) return std::nullopt;
+      result.pop_back();
+    } else {
+      result.push_back(name);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string currentHostDirectory() {
+  std::string buffer(4096, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.c_str();
+}
+
+std::optional<Mount> HostPathResolver::mountOf(const DosPath& path) const {
+  for (const DriveMappings* source : sources_) {
+    std::optional<Mount> mount = path.base == PathBase::Drive
+                                     ? source->drive(path.drive)
+                                     : source->volume(path.server, path.volume);
+    if (mount) return mount;
+  }
+  return std::nullopt;
+}
+
+DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location) {
+  location = HostLocation{};
+  std::optional<DosPath> parsed = parseDosPath(dosPath);
+  if (!parsed) return dos::kPathNotFound;
+
+  // `base` is kept without a trailing "/", so the root is "".
+  std::string base;
+  switch (parsed->base) {
+    case PathBase::CurrentDirectory:
+      base = withoutTrailingSlash(currentHostDirectory());
+      break;
+    case PathBase::HostRoot:
+      break;
+    case PathBase::Drive:
+    case PathBase::Volume:
+      location.mount = mountOf(*parsed);
+      if (!location.mount) return dos::kPathNotFound;
+      base = withoutTrailingSlash(absolute(location.mount->hostDirectory));
+      break;
+  }
+  location.normalized = applyDots(parsed->components);
+
+  const std::vector<std::string>& names = parsed->components;
+  location.directory = base;
+  location.exists = true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    bool last = i + 1 == names.size();
+    std::string directory = base;
+    std::string found = names[i];
+    struct stat status;
+    if (fstatat(AT_FDCWD, (directory + "/" + found).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      int error = errno;
+      if (error != ENOENT) {
+        return dosErrorFromErrno(error, last ? HostOperation::OpenFile : HostOperation::OpenDirectory);
+      }
+      const auto& namesHere = listing(directory.empty() ? "/" : directory);
+      auto match = namesHere.find(upperAscii(found));
+      if (match != namesHere.end()) {
+        found = match->second;
+      } else if (last) {
+        // A missing file in a missing directory is a missing path.
+        struct stat parent;
+        std::string parentPath = directory.empty() ? "/" : directory;
+        if (stat(parentPath.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode)) {
+          return dos::kPathNotFound;
+        }
+        location.exists = false;
+      } else {
+        return dos::kPathNotFound;
+      }
+    }
+    base = directory + "/" + found;
+    if (last) {
+      location.directory = directory.empty() ? "/" : directory;
+      location.name = found;
+    }
+  }
+  location.path = base.empty() ? "/" : base;
+  if (names.empty()) location.directory = location.path;
+  return dos::kSuccess;
+}
+
+void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
+  listings_.erase(hostDirectory);
+}
+
+const std::map<std::string, std::string>& HostPathResolver::listing(
+    const std::string& hostDirectory) {
+  auto cached = listings_.find(hostDirectory);
+  if (cached != listings_.end()) return cached->second;
+
+  std::vector<std::string> names;
+  if (DIR* directory = opendir(hostDirectory.c_str())) {
+    while (dirent* entry = readdir(directory)) names.emplace_back(entry->d_name);
+    closedir(directory);
+  }
+  // Sorted, so that of two names differing only in case the same one wins
+  // on every run.
+  std::sort(names.begin(), names.end());
+  std::map<std::string, std::string> byUpperName;
+  for (const std::string& name : names) {
+    if (name != "." && name != "..") byUpperName.emplace(upperAscii(name), name);
+  }
+  return listings_.emplace(hostDirectory, std::move(byUpperName)).first->second;
+}
+
+}  // namespace tessaryn::platform

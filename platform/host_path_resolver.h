@@ -1,0 +1,58 @@
+#pragma once
+// Finds a DOS path on the host. Every component is looked up as DOS would:
+// the exact name first, then, when that does not exist, a name in the
+// directory that differs only in ASCII letter case. Directory listings are
+// kept for the run, so a path whose names match exactly costs no listing;
+// the owner forgets a directory's listing when it changes the directory.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/drive_mappings.h"
+
+namespace tessaryn::platform {
+
+struct HostLocation {
+  std::string path;         // host absolute path of the whole DOS path
+  std::string directory;    // host path of the directory holding it
+  std::string name;         // the last component as found (or as given when missing)
+  bool exists = false;      // the last component was found
+  std::optional<Mount> mount;  // the drive or volume the path lies on, if any
+  // The components below the mount (or host root), "." and ".." applied;
+  // nullopt when ".." climbs above it.
+  std::optional<std::vector<std::string>> normalized;
+};
+
+class HostPathResolver {
+ public:
+  // `sources` are asked in order; the first that knows a drive or volume decides.
+  explicit HostPathResolver(std::vector<const DriveMappings*> sources)
+      : sources_(std::move(sources)) {}
+
+  // kSuccess with `location` filled, also when only the last component is
+  // missing (exists false); kPathNotFound for an unmapped drive or volume, a
+  // missing directory on the way, or text that is no path; kAccessDenied for
+  // a directory that may not be searched.
+  DosError resolve(std::string_view dosPath, HostLocation& location);
+
+  // Drops the cached listing of a host directory.
+  void forgetDirectory(const std::string& hostDirectory);
+
+ private:
+  std::optional<Mount> mountOf(const DosPath& path) const;
+  // Upper-cased name -> the first such name on the host, in byte order.
+  const std::map<std::string, std::string>& listing(const std::string& hostDirectory);
+
+  std::vector<const DriveMappings*> sources_;
+  std::map<std::string, std::map<std::string, std::string>> listings_;
+};
+
+// The process's current directory; "/" when it cannot be read.
+std::string currentHostDirectory();
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,312 @@
+#include "platform/linux_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/directory_listing.h"
+#include "platform/host_errors.h"
+#include "platform/mount_table.h"
+#include "platform/share_locks.h"
+
+namespace tessaryn::platform {
+namespace {
+
+class ListedSearch final : public DirectorySearch {
+ public:
+  explicit ListedSearch(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
+  bool next(DirEntry& entry) override {
+    if (position_ >= entries_.size()) return false;
+    entry = entries_[position_++];
+    return true;
+  }
+
+ private:
+  std::vector<DirEntry> entries_;
+  std::size_t position_ = 0;
+};
+
+// Opens without blocking (a FIFO must not hang the run), then accepts only
+// what a DOS program could open as a file: not a directory, FIFO or socket.
+DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd) {
+  fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+  struct stat status;
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) ||
+      S_ISSOCK(status.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return dos::kAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return dos::kSuccess;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(fd);
+  return text;
+}
+
+std::string realPathOrSelf(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+// rename() without replacing an existing `to`. Falls back to link + unlink
+// where the file system lacks RENAME_NOREPLACE, and to a look before the
+// rename where it lacks hard links too.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+  struct stat status;
+  if (lstat(to.c_str(), &status) == 0) return EEXIST;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+LinuxFileSystem::LinuxFileSystem(std::vector<const DriveMappings*> drives, std::string mountTable)
+    : resolver_(std::move(drives)), mountTable_(std::move(mountTable)) {}
+
+LinuxFileSystem::~LinuxFileSystem() {
+  for (auto& [handle, open] : files_) ::close(open.fd);
+}
+
+const LinuxFileSystem::OpenFile* LinuxFileSystem::file(FileHandle handle) const {
+  auto found = files_.find(handle);
+  return found == files_.end() ? nullptr : &found->second;
+}
+
+DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSharing sharing,
+                               FileHandle& handle) {
+  HostLocation location;
+  if (DosError error = resolver_.resolve(path, location)) return error;
+  if (!location.exists) return dos::kFileNotFound;
+
+  // Sharing locks need a descriptor that can read, so a write-only handle
+  // is opened for both where the file allows it.
+  int fd = -1;
+  int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
+  DosError error = openHostFile(location.path, flags, 0, fd);
+  if (error == dos::kAccessDenied && access == FileAccess::Write) {
+    error = openHostFile(location.path, O_WRONLY, 0, fd);
+  }
+  if (error) return error;
+  if (DosError shared = acquireSharing(fd, access, sharing)) {
+    ::close(fd);
+    return shared;
+  }
+  handle = fd;
+  files_[fd] = OpenFile{fd, access};
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, FileHandle& handle,
+                                 std::string_view permissionsFrom) {
+  HostLocation location;
+  if (DosError error = resolver_.resolve(path, location)) return error;
+
+  mode_t mode = 0666;  // the umask decides
+  bool exactMode = false;
+  if (!permissionsFrom.empty()) {
+    exactMode = true;
+    mode = 0600;
+    HostLocation model;
+    struct stat status;
+    if (resolver_.resolve(permissionsFrom, model) == dos::kSuccess && model.exists &&
+        stat(model.path.c_str(), &status) == 0) {
+      mode = status.st_mode & 07777;
+    }
+  }
+
+  // Never truncate before the sharing mode is granted: another instance may
+  // hold the file deny-all.
+  int fd = -1;
+  bool isNew = false;
+  DosError error = dos::kSuccess;
+  if (!location.exists) {
+    error = openHostFile(location.path, O_RDWR | O_CREAT | O_EXCL, mode, fd);
+    isNew = error == dos::kSuccess;
+    if (error == dos::kAccessDenied && errno == EEXIST) error = dos::kSuccess;  // raced; reopen
+  }
+  if (!isNew && !error) error = openHostFile(location.path, O_RDWR, 0, fd);
+  if (error) return error;
+  if (isNew) resolver_.forgetDirectory(location.directory);
+
+  if (DosError shared = acquireSharing(fd, FileAccess::ReadWrite, sharing)) {
+    ::close(fd);
+    return shared;
+  }
+  if (!isNew && ftruncate(fd, 0) != 0) {
+    DosError truncated = dosErrorFromErrno(errno, HostOperation::Write);
+    ::close(fd);
+    return truncated;
+  }
+  if (isNew && exactMode) fchmod(fd, mode);
+  handle = fd;
+  files_[fd] = OpenFile{fd, FileAccess::ReadWrite};
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::read(FileHandle handle, std::span<std::uint8_t> buffer,
+                               std::size_t& bytesRead) {
+  bytesRead = 0;
+  const OpenFile* open = file(handle);
+  if (!open) return dos::kInvalidHandle;
+  if (open->access == FileAccess::Write) return dos::kAccessDenied;
+  while (bytesRead < buffer.size()) {
+    ssize_t count = ::read(open->fd, buffer.data() + bytesRead, buffer.size() - bytesRead);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return dosErrorFromErrno(errno, HostOperation::Read);
+    if (count == 0) break;
+    bytesRead += static_cast<std::size_t>(count);
+  }
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
+                                std::size_t& bytesWritten) {
+  bytesWritten = 0;
+  const OpenFile* open = file(handle);
+  if (!open) return dos::kInvalidHandle;
+  if (open->access == FileAccess::Read) return dos::kAccessDenied;
+  while (bytesWritten < data.size()) {
+    ssize_t count = ::write(open->fd, data.data() + bytesWritten, data.size() - bytesWritten);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return dosErrorFromErrno(errno, HostOperation::Write);
+    if (count == 0) return dos::kDiskFull;
+    bytesWritten += static_cast<std::size_t>(count);
+  }
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+                               std::int64_t& position) {
+  const OpenFile* open = file(handle);
+  if (!open) return dos::kInvalidHandle;
+  int whence = origin == SeekOrigin::Start ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  off_t result = lseek(open->fd, static_cast<off_t>(offset), whence);
+  if (result < 0) return dosErrorFromErrno(errno, HostOperation::Read);
+  position = result;
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::commit(FileHandle handle) {
+  const OpenFile* open = file(handle);
+  if (!open) return dos::kInvalidHandle;
+  // Devices and some file systems have nothing to force out (EINVAL).
+  if (fsync(open->fd) != 0 && errno != EINVAL && errno != EROFS) {
+    return dosErrorFromErrno(errno, HostOperation::Write);
+  }
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::close(FileHandle handle) {
+  auto found = files_.find(handle);
+  if (found == files_.end()) return dos::kInvalidHandle;
+  int fd = found->second.fd;
+  files_.erase(found);
+  // The descriptor is gone even when close reports an error.
+  if (::close(fd) != 0 && errno == EIO) return dos::kWriteFault;
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::erase(std::string_view path) {
+  HostLocation location;
+  if (DosError error = resolver_.resolve(path, location)) return error;
+  if (!location.exists) return dos::kFileNotFound;
+  struct stat status;
+  if (lstat(location.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return dos::kAccessDenied;
+  }
+  if (unlink(location.path.c_str()) != 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+  resolver_.forgetDirectory(location.directory);
+  return dos::kSuccess;
+}
+
+DosError LinuxFileSystem::rename(std::string_view from, std::string_view to) {
+  HostLocation source, target;
+  if (DosError error = resolver_.resolve(from, source)) return error;
+  if (!source.exists) return dos::kFileNotFound;
+  if (DosError error = resolver_.resolve(to, target)) return error;
+  // A name that differs only in case is the same name to DOS.
+  if (target.exists) return dos::kAccessDenied;
+  if (int error = renameNoReplace(source.path, target.path)) {
+    return dosErrorFromErrno(error, HostOperation::OpenFile);
+  }
+  resolver_.forgetDirectory(source.directory);
+  resolver_.forgetDirectory(target.directory);
+  return dos::kSuccess;
+}
+
+std::unique_ptr<DirectorySearch> LinuxFileSystem::findFirst(std::string_view pattern,
+                                                            std::uint8_t attributes,
+                                                            DosError& error) {
+  std::size_t split = pattern.find_last_of("\\/:");
+  std::string_view directory = split == std::string_view::npos ? "." : pattern.substr(0, split + 1);
+  std::string_view name = split == std::string_view::npos ? pattern : pattern.substr(split + 1);
+
+  HostLocation location;
+  error = resolver_.resolve(directory, location);
+  if (!error && !location.exists) error = dos::kPathNotFound;
+  if (!error && name.empty()) error = dos::kNoMoreFiles;
+  if (error) return nullptr;
+
+  std::vector<DirEntry> entries;
+  error = listDirectory(location.path, name, attributes, entries);
+  if (error) return nullptr;
+  return std::make_unique<ListedSearch>(std::move(entries));
+}
+
+DosError LinuxFileSystem::trueName(std::string_view path, std::string& canonical) {
+  HostLocation location;
+  if (DosError error = resolver_.resolve(path, location)) return error;
+
+  if (location.mount && location.normalized) {
+    canonical = location.mount->trueNamePrefix + "\\";
+    for (std::size_t i = 0; i < location.normalized->size(); ++i) {
+      if (i > 0) canonical += "\\";
+      canonical += upperAscii((*location.normalized)[i]);
+    }
+    return dos::kSuccess;
+  }
+
+  std::string real = location.exists
+                         ? realPathOrSelf(location.path)
+                         : realPathOrSelf(location.directory) + "/" + location.name;
+  if (real.starts_with("//")) real.erase(0, 1);
+  std::optional<std::string> network =
+      networkTrueName(parseMountTable(readWholeFile(mountTable_)), real);
+  canonical = network ? *network : real;
+  return dos::kSuccess;
+}
+
+std::optional<std::string> LinuxFileSystem::hostPath(std::string_view path) {
+  HostLocation location;
+  if (resolver_.resolve(path, location) != dos::kSuccess) return std::nullopt;
+  return location.path;
+}
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,60 @@
+#pragma once
+// DOS files and directories on the Linux host. DOS paths are found through
+// the drive mappings and a case-insensitive lookup (see HostPathResolver);
+// sharing modes hold between instances of the program (see share_locks.h);
+// host errors come back as DOS error codes (see host_errors.h). A path on a
+// drive or volume that no source maps cannot be opened: kPathNotFound.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/drive_mappings.h"
+#include "platform/file_system.h"
+#include "platform/host_path_resolver.h"
+
+namespace tessaryn::platform {
+
+class LinuxFileSystem final : public FileSystem {
+ public:
+  // `drives` are asked in order, and must outlive the file system.
+  // `mountTable` is read for the network names of CIFS directories.
+  explicit LinuxFileSystem(std::vector<const DriveMappings*> drives,
+                           std::string mountTable = "/proc/self/mounts");
+  ~LinuxFileSystem() override;
+
+  DosError open(std::string_view path, FileAccess access, FileSharing sharing,
+                FileHandle& handle) override;
+  DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
+                  std::string_view permissionsFrom = {}) override;
+  DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
+                std::size_t& bytesRead) override;
+  DosError write(FileHandle handle, std::span<const std::uint8_t> data,
+                 std::size_t& bytesWritten) override;
+  DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+                std::int64_t& position) override;
+  DosError commit(FileHandle handle) override;
+  DosError close(FileHandle handle) override;
+  DosError erase(std::string_view path) override;
+  DosError rename(std::string_view from, std::string_view to) override;
+  std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
+                                             DosError& error) override;
+  DosError trueName(std::string_view path, std::string& canonical) override;
+  std::optional<std::string> hostPath(std::string_view path) override;
+
+ private:
+  struct OpenFile {
+    int fd = -1;
+    FileAccess access = FileAccess::Read;
+  };
+  // The descriptor of a handle open for `access`; nullptr when there is none.
+  const OpenFile* file(FileHandle handle) const;
+
+  HostPathResolver resolver_;
+  std::string mountTable_;
+  std::map<FileHandle, OpenFile> files_;
+};
+
+}  // namespace tessaryn::platform

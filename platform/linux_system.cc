@@ -1,0 +1,87 @@
+#include "platform/linux_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "platform/host_path_resolver.h"
+
+namespace tessaryn::platform {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+std::string withCurrentDirectory(const std::string& relative) {
+  std::string path = relative;
+  while (path.starts_with("./")) path.erase(0, 2);
+  std::string cwd = currentHostDirectory();
+  return cwd == "/" ? "/" + path : cwd + "/" + path;
+}
+
+std::string locate(const std::string& argv0) {
+  if (argv0.empty()) return argv0;
+  if (argv0.find('/') != std::string::npos) {
+    return argv0.front() == '/' ? argv0 : withCurrentDirectory(argv0);
+  }
+  // PATH as execvp reads it: an empty entry is the current directory.
+  const char* searchPath = std::getenv("PATH");
+  std::string path = searchPath ? searchPath : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string directory = path.substr(start, end - start);
+    std::string candidate = directory.empty() ? argv0 : directory + "/" + argv0;
+    if (isExecutableFile(candidate)) {
+      return candidate.front() == '/' ? candidate : withCurrentDirectory(candidate);
+    }
+    start = end + 1;
+  }
+  return argv0;
+}
+
+}  // namespace
+
+LinuxSystem::LinuxSystem(int argc, char** argv) {
+  if (argc > 0 && argv[0]) programPath_ = locate(argv[0]);
+  for (int i = 1; i < argc; ++i) parameters_.emplace_back(argv[i] ? argv[i] : "");
+}
+
+std::optional<std::string> LinuxSystem::environment(std::string_view name) const {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+LocalDateTime LinuxSystem::now() const {
+  timespec clock = {};
+  clock_gettime(CLOCK_REALTIME, &clock);
+  std::tm local = {};
+  LocalDateTime result;
+  if (!localtime_r(&clock.tv_sec, &local)) return result;
+  result.year = local.tm_year + 1900;
+  result.month = local.tm_mon + 1;
+  result.day = local.tm_mday;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  result.second = local.tm_sec;
+  result.hundredths = static_cast<int>(clock.tv_nsec / 10'000'000);
+  result.dayOfWeek = local.tm_wday;
+  return result;
+}
+
+void LinuxSystem::exitProcess(int status) {
+  std::cout.flush();
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+}  // namespace tessaryn::platform
