@@ -1,0 +1,59 @@
+#pragma once
+// A file system that passes every call to another one, except the calls it
+// has been told to fail: for tests that prove no data is lost when a create,
+// a write, a commit, a rename or an erase goes wrong. Paths are matched
+// without regard to letter case, as DOS matches them.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace tessaryn::platform {
+
+class FaultInjectingFileSystem final : public FileSystem {
+ public:
+  explicit FaultInjectingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // Creating `path` fails with `error`.
+  void failCreate(std::string_view path, DosError error);
+  // The `nth` write from now (1 for the next) writes only half its bytes and
+  // reports success with the shorter count, as DOS does on a full disk.
+  void shortenWrite(int nth);
+  void failCommit(DosError error) { commitError_ = error; }
+  // Renaming `from` fails with `error`.
+  void failRename(std::string_view from, DosError error);
+  void failErase(std::string_view path, DosError error);
+
+  DosError open(std::string_view path, FileAccess access, FileSharing sharing,
+                FileHandle& handle) override;
+  DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
+                  std::string_view permissionsFrom = {}) override;
+  DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
+                std::size_t& bytesRead) override;
+  DosError write(FileHandle handle, std::span<const std::uint8_t> data,
+                 std::size_t& bytesWritten) override;
+  DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+                std::int64_t& position) override;
+  DosError commit(FileHandle handle) override;
+  DosError close(FileHandle handle) override;
+  DosError erase(std::string_view path) override;
+  DosError rename(std::string_view from, std::string_view to) override;
+  std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
+                                             DosError& error) override;
+  DosError trueName(std::string_view path, std::string& canonical) override;
+  std::optional<std::string> hostPath(std::string_view path) override;
+
+ private:
+  static std::string key(std::string_view path);
+
+  FileSystem& inner_;
+  std::map<std::string, DosError> createErrors_, renameErrors_, eraseErrors_;
+  int writesUntilShort_ = 0;  // 0: no short write planned
+  DosError commitError_ = dos::kSuccess;
+};
+
+}  // namespace tessaryn::platform
