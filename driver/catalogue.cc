@@ -52,17 +52,13 @@ const std::string& Catalogue::message(int slot, int n) const {
 const std::string& Catalogue::msg(int n) const { return message(languageSlot_, n); }
 
 void Catalogue::chooseLanguage(Nls& nls, const platform::System& system, Trace& trace) {
-  trace.line(applyLanguageChoice(nls, system));
-}
-
-std::string Catalogue::applyLanguageChoice(Nls& nls, const platform::System& system) {
   pmrscCode_ = cutTo(nls.upperCase(system.environment("PMRSC").value_or("")), 4);
   LanguageChoice choice = chooseLanguageFor(nls.countryCode(), nls.keyboardLayout(), pmrscCode_,
                                             [&nls] { return nls.consoleAlphabet(); });
   languageSlot_ = choice.languageSlot;
   resourceCode_ = choice.resourceCode;
   if (storedInLatin2(languageSlot_)) nls.selectSourceAlphabet(Alphabet::Latin2);
-  return languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_);
+  trace.line(languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_));
 }
 
 }  // namespace tessaryn

@@ -31,8 +31,6 @@ class Catalogue {
   // selects the Latin-2 source alphabet for the languages stored in it, and
   // writes the language trace line. Called once, before anything is printed.
   void chooseLanguage(Nls& nls, const platform::System& system, Trace& trace);
-  // The same choice; returns the trace line instead of writing it.
-  std::string applyLanguageChoice(Nls& nls, const platform::System& system);
 
   int languageSlot() const { return languageSlot_; }
   const std::string& pmrscCode() const { return pmrscCode_; }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "driver/catalogue_texts.h"
+#include "driver/testing/fake_platform.h"
 #include "platform/code_pages.h"
 
 namespace tessaryn {
@@ -93,12 +94,14 @@ TEST(Translations, KeepPlaceholdersOptionsAndLayout) {
   for (const CatalogueLanguage& language : catalogueLanguages()) {
     if (language.slot == 1) continue;
     for (int n = 1; n <= kMessageCount; ++n) {
-      SCOPED_TRACE(testing::Message() << "slot " << language.slot << " message " << n);
+      SCOPED_TRACE(::testing::Message() << "slot " << language.slot << " message " << n);
       const std::string& english = catalogue().message(1, n);
       const std::string& text = catalogue().message(language.slot, n);
       ASSERT_FALSE(text.empty());
       EXPECT_EQ(std::count(text.begin(), text.end(), '%'), std::count(english.begin(), english.end(), '%'));
-      if (n <= 70) EXPECT_LE(printedLength(n, text), 79u);
+      if (n <= 70) {
+        EXPECT_LE(printedLength(n, text), 79u);
+      }
       if (isOptionLine(n)) {
         std::size_t column = optionColumn(english);
         EXPECT_EQ(text.substr(0, column), english.substr(0, column));
@@ -112,41 +115,14 @@ TEST(Translations, SummariesKeepTheirTotalAfterTheSemicolon) {
   for (const CatalogueLanguage& language : catalogueLanguages())
     for (int n = 76; n <= 79; ++n) {
       const std::string& text = catalogue().message(language.slot, n);
-      SCOPED_TRACE(testing::Message() << "slot " << language.slot << " message " << n << ": " << text);
+      SCOPED_TRACE(::testing::Message() << "slot " << language.slot << " message " << n << ": " << text);
       ASSERT_EQ(std::count(text.begin(), text.end(), ';'), 1);
       EXPECT_GT(text.rfind('%'), text.find(';'));
-      if (n == 76 || n == 78) EXPECT_LT(text.find('%'), text.find(';'));
+      if (n == 76 || n == 78) {
+        EXPECT_LT(text.find('%'), text.find(';'));
+      }
     }
 }
-
-class FakeCountry final : public platform::Country {
- public:
-  platform::CountryInfo info;
-  std::uint16_t page = 437;
-  std::string layout;
-  platform::CountryInfo countryInfo() const override { return info; }
-  std::uint16_t codePage() const override { return page; }
-  std::string keyboardLayout() const override { return layout; }
-  std::optional<std::array<std::uint8_t, 128>> upperCaseTable() const override { return std::nullopt; }
-};
-
-class FakeSystem final : public platform::System {
- public:
-  std::map<std::string, std::string, std::less<>> variables;
-  std::optional<std::string> environment(std::string_view name) const override {
-    auto found = variables.find(name);
-    if (found == variables.end()) return std::nullopt;
-    return found->second;
-  }
-  std::string programPath() const override { return "C:\\TESSARYN.EXE"; }
-  const std::vector<std::string>& parameters() const override { return parameters_; }
-  platform::LocalDateTime now() const override { return {}; }
-  std::uint16_t dosVersion() const override { return 0x0616; }
-  [[noreturn]] void exitProcess(int) override { std::abort(); }
-
- private:
-  std::vector<std::string> parameters_;
-};
 
 struct ChoiceCase {
   std::uint16_t country;
@@ -176,18 +152,18 @@ TEST(Catalogue, ChoosesLanguageFromTheSystem) {
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.traceLine);
-    FakeCountry country;
-    country.info.countryCode = c.country;
-    country.page = c.codePage;
-    FakeSystem system;
-    if (c.pmrsc) system.variables["PMRSC"] = *c.pmrsc;
-    Nls nls(country, system);
-    Catalogue chosen;
-    EXPECT_EQ(chosen.applyLanguageChoice(nls, system), c.traceLine);
+    testing::FakeRun fake;
+    fake.country.info.countryCode = c.country;
+    fake.country.activeCodePage = c.codePage;
+    if (c.pmrsc) fake.system.environmentVariables["PMRSC"] = *c.pmrsc;
+    fake.trace.setOn(true);
+    Catalogue& chosen = fake.catalogue;
+    chosen.chooseLanguage(fake.nls, fake.system, fake.trace);
+    EXPECT_EQ(fake.output(), std::string(c.traceLine) + "\n");
     EXPECT_EQ(chosen.languageSlot(), c.slot);
     EXPECT_EQ(chosen.pmrscCode(), c.pmrscCode);
     EXPECT_EQ(chosen.resourceCode(), c.resource);
-    EXPECT_EQ(nls.sourceAlphabet(), c.source);
+    EXPECT_EQ(fake.nls.sourceAlphabet(), c.source);
     EXPECT_EQ(chosen.msg(74), chosen.message(c.slot, 74));
   }
 }
