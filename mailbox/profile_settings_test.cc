@@ -1,0 +1,167 @@
+#include "mailbox/profile_settings.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/text.h"
+#include "mailbox/fixed_layout.h"
+#include "mailbox/pmail_cfg.h"
+#include "mailbox/testing/fake_platform.h"
+
+namespace tessaryn {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// `size` zero bytes with each text laid in at its offset.
+std::string layout(std::size_t size, std::vector<std::pair<std::size_t, std::string>> fields) {
+  std::string bytes(size, '\0');
+  for (auto& [offset, text] : fields) bytes.replace(offset, text.size(), text);
+  return bytes;
+}
+
+TEST(FixedLayoutTest, ReadsTextUpToNulEndOfFileOr80Characters) {
+  testing::MemoryFileSystem files;
+  files.files["F"] = std::string("HELLO\0WORLD", 11);
+  files.files["LONG"] = std::string(100, 'x');
+  platform::FileHandle file = -1, longFile = -1;
+  ASSERT_EQ(files.open("F", platform::FileAccess::Read, platform::FileSharing::DenyNone, file), 0);
+  ASSERT_EQ(files.open("LONG", platform::FileAccess::Read, platform::FileSharing::DenyNone, longFile), 0);
+  EXPECT_EQ(readTextAt(files, file, 0), "HELLO");
+  EXPECT_EQ(readTextAt(files, file, 6), "WORLD");
+  EXPECT_EQ(readTextAt(files, file, 11), "");
+  EXPECT_EQ(readTextAt(files, file, 500), "");
+  EXPECT_EQ(readTextAt(files, longFile, 0), std::string(80, 'x'));
+  EXPECT_EQ(readByteAt(files, file, 10), std::optional<std::uint8_t>('D'));
+  EXPECT_EQ(readByteAt(files, file, 11), std::nullopt);
+}
+
+TEST(PmailCfgTest, TakesBothTemplatesAndAFieldCutShortByTheEndOfFile) {
+  testing::RunFixture f;
+  f.files.files["C:\\PM\\pmail.cfg"] = layout(70, {{0, "c:\\pmail\\new\\~8"}, {66, "C:\\X"}});
+  auto templates = readPmailCfg(f.run);
+  ASSERT_TRUE(templates);
+  EXPECT_EQ(templates->newMail, "c:\\pmail\\new\\~8");
+  EXPECT_EQ(templates->home, "C:\\X");
+  EXPECT_EQ(f.lines(), (Lines{"# C:\\PM\\pmail.cfg ioresult=0", "# pmail.cfg [1]=c:\\pmail\\new\\~8",
+                              "# pmail.cfg [2]=C:\\X"}));
+  EXPECT_EQ(f.files.opens.at(0).sharing, platform::FileSharing::DenyNone);
+  EXPECT_EQ(f.files.openHandles(), 0);
+}
+
+TEST(PmailCfgTest, AMissingFileGivesNoTemplates) {
+  testing::RunFixture f;
+  EXPECT_FALSE(readPmailCfg(f.run));
+  EXPECT_EQ(f.lines(), Lines{"# C:\\PM\\pmail.cfg ioresult=2"});
+}
+
+class ProfileSettingsTest : public ::testing::Test {
+ protected:
+  ProfileSettingsTest() {
+    f.mailbox.inboxDir = "C:\\PMAIL\\NEW\\JOHN";
+    f.mailbox.homeMailbox = "C:\\PMAIL\\HOME\\JOHN";
+  }
+  testing::RunFixture f;
+};
+
+TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
+  struct Case {
+    const char* name;
+    std::size_t mhsName, mhsDir, flag, mhsAddress;
+  } cases[] = {{"cnmail.pro", 365, 458, 470, 477}, {"winpmail.pro", 367, 460, 472, 479}};
+  for (const Case& c : cases) {
+    testing::RunFixture run;
+    run.mailbox.inboxDir = "C:\\IN";
+    run.mailbox.homeMailbox = "C:\\IN";
+    run.files.files[std::string("C:\\IN\\") + c.name] =
+        layout(600, {{92, "H:\\MY HOME\\~8"},
+                     {c.mhsName, "JOHN SMITH ANDERSON"},
+                     {c.mhsDir, "PMAIL"},
+                     {c.flag, "\x01"},
+                     {c.mhsAddress, "john @ site"}});
+    readProfileSettings(run.run);
+    EXPECT_EQ(run.mailbox.homeMailbox, "H:\\MYHOME\\~8") << c.name;
+    EXPECT_EQ(run.mailbox.mhsMailboxName, "JOHNSMITHAN") << c.name;  // 12 cut, then blanks gone
+    EXPECT_EQ(run.mailbox.mhsApplicationDir, "PMAIL") << c.name;
+    EXPECT_TRUE(run.mailbox.scanMhsApplicationDir) << c.name;
+    EXPECT_EQ(run.mailbox.mhsAddress, "john@site") << c.name;
+    EXPECT_EQ(run.files.openHandles(), 0) << c.name;
+  }
+}
+
+TEST_F(ProfileSettingsTest, AShortFixedProfileClearsTheMhsFieldsAndKeepsTheHome) {
+  f.mailbox.mhsMailboxName = "OLD";
+  f.mailbox.scanMhsApplicationDir = true;
+  f.files.files["C:\\PMAIL\\NEW\\JOHN\\cnmail.pro"] = layout(80, {});
+  readProfileSettings(f.run);
+  EXPECT_EQ(f.mailbox.homeMailbox, "C:\\PMAIL\\HOME\\JOHN");
+  EXPECT_EQ(f.mailbox.mhsMailboxName, "");
+  EXPECT_FALSE(f.mailbox.scanMhsApplicationDir);
+}
+
+TEST_F(ProfileSettingsTest, TriesTheCandidatesInOrderUntilOneOpens) {
+  f.files.files["C:\\PMAIL\\HOME\\JOHN\\winpmail.pro"] = layout(100, {{92, "H:\\ELSEWHERE"}});
+  readProfileSettings(f.run);
+  EXPECT_EQ(f.lines(), (Lines{
+                           "# C:\\PMAIL\\NEW\\JOHN\\pmail.ini IOresult=2",
+                           "# C:\\PMAIL\\NEW\\JOHN\\cnmail.pro IOresult=2",
+                           "# C:\\PMAIL\\NEW\\JOHN\\winpmail.pro IOresult=2",
+                           "# C:\\PMAIL\\HOME\\JOHN\\cnmail.pro IOresult=2",
+                           "# C:\\PMAIL\\HOME\\JOHN\\winpmail.pro IOresult=0",
+                       }));
+  EXPECT_EQ(f.mailbox.homeMailbox, "H:\\ELSEWHERE");
+  EXPECT_EQ(f.mailbox.profileFile, "C:\\PMAIL\\HOME\\JOHN\\WINPMAIL.PRO");
+  for (const auto& open : f.files.opens) {
+    EXPECT_EQ(open.access, platform::FileAccess::Read) << open.path;
+    EXPECT_EQ(open.sharing, platform::FileSharing::DenyNone) << open.path;
+  }
+}
+
+TEST_F(ProfileSettingsTest, WithoutAnyProfileTheHomeAndMhsFieldsStay) {
+  f.mailbox.mhsMailboxName = "EARLIER";
+  readProfileSettings(f.run);
+  EXPECT_EQ(f.lines().size(), 6u);
+  EXPECT_EQ(f.lines().back(), "# C:\\PM\\pmdflts.ini IOresult=2");
+  EXPECT_EQ(f.mailbox.homeMailbox, "C:\\PMAIL\\HOME\\JOHN");
+  EXPECT_EQ(f.mailbox.mhsMailboxName, "EARLIER");
+  EXPECT_EQ(f.mailbox.profileFile, "");
+}
+
+TEST_F(ProfileSettingsTest, SettingsProfileStopsAtTheFifthMatchingLine) {
+  f.files.files["C:\\PMAIL\\NEW\\JOHN\\pmail.ini"] =
+      "[Pegasus Mail]\n"
+      "Home mailbox location = H:\\one\n"
+      "MHS mailbox name = JOHN\n"
+      "Home mailbox location = H:\\two\n"
+      "Something else = 1\n"
+      "Home mailbox location = H:\\three\n"
+      "Home mailbox location = H:\\four very long name that goes past sixty-seven characters in all\n"
+      "MHS Application directory = PMAIL\n";
+  readProfileSettings(f.run);
+  EXPECT_EQ(f.mailbox.homeMailbox, cutTo("H:\\fourverylongnamethatgoespastsixty-sevencharactersinall", 67));
+  EXPECT_EQ(f.mailbox.mhsMailboxName, "JOHN");
+  EXPECT_EQ(f.mailbox.mhsApplicationDir, "");  // the line after the fifth match is not read
+  EXPECT_EQ(f.lines().back(),
+            "#   [Home mailbox location = H:\\four very long name that goes past sixty-seven "
+            "characters in all]");
+}
+
+TEST(SettingsProfileTest, ScanFlagNeedsAnUpperCaseY) {
+  const std::pair<const char*, bool> cases[] = {{"y", false}, {"Y", true}, {"Yes", true}, {"", false}};
+  for (auto [value, expected] : cases) {
+    testing::RunFixture run;
+    run.mailbox.scanMhsApplicationDir = !expected;
+    run.files.files["C:\\PM\\pmdflts.ini"] =
+        std::string("Scan MHS application directory = ") + value + "\nMHS address = j @ x\n";
+    readProfileSettings(run.run);
+    EXPECT_EQ(run.mailbox.scanMhsApplicationDir, expected) << value;
+    EXPECT_EQ(run.mailbox.mhsAddress, "j@x");
+    EXPECT_EQ(run.mailbox.profileFile, "C:\\PM\\PMDFLTS.INI");
+  }
+}
+
+}  // namespace
+}  // namespace tessaryn
