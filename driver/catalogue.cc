@@ -18,6 +18,8 @@ constexpr std::array kLanguages = {
     CatalogueLanguage{1, englishTexts, 437},
     CatalogueLanguage{2, czechTexts, 852},
     CatalogueLanguage{3, germanTexts, 850},
+    CatalogueLanguage{4, hungarianTexts, 852},
+    CatalogueLanguage{5, norwegianTexts, 865},
 };
 
 // The text of every message of a slot without texts of its own.

@@ -17,6 +17,8 @@ using CatalogueTexts = std::array<std::string_view, kMessageCount>;
 const CatalogueTexts& englishTexts();
 const CatalogueTexts& czechTexts();
 const CatalogueTexts& germanTexts();
+const CatalogueTexts& hungarianTexts();
+const CatalogueTexts& norwegianTexts();
 
 // A language slot's written texts and the code page they are stored in.
 // Slots without texts of their own (7 to 10) have no entry.
