@@ -20,6 +20,8 @@ constexpr std::array kLanguages = {
     CatalogueLanguage{3, germanTexts, 850},
     CatalogueLanguage{4, hungarianTexts, 852},
     CatalogueLanguage{5, norwegianTexts, 865},
+    CatalogueLanguage{6, spanishTexts, 850},
+    CatalogueLanguage{11, polishTexts, 852},
 };
 
 // The text of every message of a slot without texts of its own.

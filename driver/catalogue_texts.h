@@ -19,6 +19,8 @@ const CatalogueTexts& czechTexts();
 const CatalogueTexts& germanTexts();
 const CatalogueTexts& hungarianTexts();
 const CatalogueTexts& norwegianTexts();
+const CatalogueTexts& spanishTexts();
+const CatalogueTexts& polishTexts();
 
 // A language slot's written texts and the code page they are stored in.
 // Slots without texts of their own (7 to 10) have no entry.
