@@ -1,0 +1,410 @@
+#include "platform/linux_file_system.h"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_date_time.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn::platform {
+namespace {
+
+using testing::TempDir;
+
+// Drives and volumes given by the test.
+class FakeMappings final : public DriveMappings {
+ public:
+  std::map<char, Mount> drives;
+  std::map<std::pair<std::string, std::string>, Mount> volumes;
+
+  std::optional<Mount> drive(char letter) const override {
+    auto found = drives.find(letter);
+    if (found == drives.end()) return std::nullopt;
+    return found->second;
+  }
+  std::optional<Mount> volume(std::string_view server, std::string_view volume) const override {
+    auto found = volumes.find({std::string(server), std::string(volume)});
+    if (found == volumes.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
+class LinuxFileSystemTest : public ::testing::Test {
+ protected:
+  LinuxFileSystemTest() {
+    mappings.drives['C'] = Mount{tmp / "Site", "C:"};
+    mappings.volumes[{"FS1", "SYS"}] = Mount{tmp / "fs1sys", "\\\\FS1\\SYS"};
+    tmp.write("Site/Pmail/John/Nb.Pm#", "read status");
+    tmp.write("fs1sys/Mail/1A0002F/0001.CNM", "new mail");
+    tmp.write("mounts", "");
+  }
+
+  std::string readAll(std::string_view path, DosError* failure = nullptr) {
+    FileHandle handle = -1;
+    DosError error = files.open(path, FileAccess::Read, FileSharing::DenyNone, handle);
+    if (failure) *failure = error;
+    if (error) return "<error " + std::to_string(error) + ">";
+    std::uint8_t buffer[256];
+    std::size_t count = 0;
+    files.read(handle, buffer, count);
+    files.close(handle);
+    return std::string(reinterpret_cast<char*>(buffer), count);
+  }
+
+  DosError openWith(std::string_view path, FileAccess access, FileSharing sharing,
+                    FileHandle& handle) {
+    return files.open(path, access, sharing, handle);
+  }
+
+  TempDir tmp;
+  FakeMappings mappings;
+  LinuxFileSystem files{{&mappings}, tmp / "mounts"};
+};
+
+TEST_F(LinuxFileSystemTest, FindsDosPathsWhateverTheirCase) {
+  const char* paths[] = {
+      "C:\\PMAIL\\JOHN\\NB.PM#",
+      "c:/pmail/john/nb.pm#",
+      "C:Pmail\\John\\Nb.Pm#",
+      "C:\\PMAIL\\.\\JOHN\\..\\JOHN\\NB.PM#",
+      "FS1\\SYS:\\MAIL\\1A0002F\\..\\..\\..\\SITE\\PMAIL\\JOHN\\NB.PM#",
+  };
+  for (const char* path : paths) EXPECT_EQ(readAll(path), "read status") << path;
+  EXPECT_EQ(readAll(tmp / "SITE\\PMAIL/john\\nb.pm#"), "read status");
+  for (const char* path : {"FS1\\SYS:\\MAIL\\1A0002F\\0001.cnm", "fs1/sys:mail\\1a0002f\\0001.CNM",
+                           "\\\\FS1\\SYS\\MAIL\\1A0002F\\0001.CNM"}) {
+    EXPECT_EQ(readAll(path), "new mail") << path;
+  }
+}
+
+TEST_F(LinuxFileSystemTest, PrefersTheExactNameWhenTwoDifferOnlyInCase) {
+  tmp.write("Site/Pmail/John/NB.PM#", "upper");
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\Nb.Pm#"), "read status");
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.PM#"), "upper");
+}
+
+TEST_F(LinuxFileSystemTest, RelativePathsStartAtTheCurrentDirectory) {
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(tmp / "Site");
+  std::string contents = readAll("pmail\\john\\nb.pm#");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(contents, "read status");
+}
+
+TEST_F(LinuxFileSystemTest, ReportsMissingFilesAndPathsAsDosDoes) {
+  tmp.write("Site/Pmail/plain.txt", "x");
+  struct Case {
+    std::string path;
+    DosError error;
+  };
+  const Case cases[] = {
+      {"C:\\PMAIL\\JOHN\\NOFILE", dos::kFileNotFound},
+      {"C:\\PMAIL\\NODIR\\NB.PM#", dos::kPathNotFound},
+      {"C:\\PMAIL\\PLAIN.TXT\\NB.PM#", dos::kPathNotFound},
+      {"D:\\PMAIL\\NB.PM#", dos::kPathNotFound},
+      {"FS2\\SYS:\\MAIL\\X", dos::kPathNotFound},
+      {tmp / "nodir/nofile", dos::kPathNotFound},
+      {"C:\\PMAIL\\JOHN", dos::kAccessDenied},
+      {"", dos::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    DosError error = dos::kSuccess;
+    readAll(c.path, &error);
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  // A drive whose directory is missing has no files at all.
+  mappings.drives['E'] = Mount{tmp / "gone", "E:"};
+  DosError error = dos::kSuccess;
+  readAll("E:\\NB.PM#", &error);
+  EXPECT_EQ(error, dos::kPathNotFound);
+}
+
+TEST_F(LinuxFileSystemTest, SharingModesHoldBetweenHandles) {
+  struct Case {
+    FileAccess firstAccess;
+    FileSharing firstSharing;
+    FileAccess secondAccess;
+    FileSharing secondSharing;
+    DosError second;
+  };
+  using A = FileAccess;
+  using S = FileSharing;
+  const Case cases[] = {
+      {A::ReadWrite, S::DenyAll, A::Read, S::DenyNone, dos::kSharingViolation},
+      {A::Read, S::DenyNone, A::ReadWrite, S::DenyAll, dos::kSharingViolation},
+      {A::Read, S::DenyNone, A::Read, S::DenyNone, dos::kSuccess},
+      {A::ReadWrite, S::DenyNone, A::ReadWrite, S::DenyNone, dos::kSuccess},
+      {A::Read, S::DenyWrite, A::Read, S::DenyWrite, dos::kSuccess},
+      {A::Read, S::DenyWrite, A::ReadWrite, S::DenyNone, dos::kSharingViolation},
+      {A::ReadWrite, S::DenyNone, A::Read, S::DenyWrite, dos::kSharingViolation},
+      {A::Write, S::DenyRead, A::Read, S::DenyNone, dos::kSharingViolation},
+      {A::Write, S::DenyRead, A::Write, S::DenyNone, dos::kSuccess},
+  };
+  const char* path = "C:\\PMAIL\\JOHN\\NB.PM#";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(&c - cases));
+    FileHandle first = -1, second = -1;
+    ASSERT_EQ(openWith(path, c.firstAccess, c.firstSharing, first), dos::kSuccess);
+    EXPECT_EQ(openWith(path, c.secondAccess, c.secondSharing, second), c.second);
+    if (c.second == dos::kSuccess) files.close(second);
+    files.close(first);
+    // Closing the first handle ends what it denied.
+    ASSERT_EQ(openWith(path, c.secondAccess, c.secondSharing, second), dos::kSuccess);
+    files.close(second);
+  }
+}
+
+TEST_F(LinuxFileSystemTest, CreateLeavesAFileHeldDenyAllUntouched) {
+  FileHandle holder = -1, created = -1;
+  ASSERT_EQ(openWith("C:\\PMAIL\\JOHN\\NB.PM#", FileAccess::Read, FileSharing::DenyAll, holder),
+            dos::kSuccess);
+  EXPECT_EQ(files.create("C:\\PMAIL\\JOHN\\NB.PM#", FileSharing::DenyAll, created),
+            dos::kSharingViolation);
+  files.close(holder);
+  EXPECT_EQ(tmp.read("Site/Pmail/John/Nb.Pm#"), "read status");
+}
+
+TEST_F(LinuxFileSystemTest, CreateEmptiesAnExistingFileAndWritesThrough) {
+  FileHandle handle = -1;
+  ASSERT_EQ(files.create("C:\\PMAIL\\JOHN\\nb.pm#", FileSharing::DenyAll, handle), dos::kSuccess);
+  const std::uint8_t data[] = {'n', 'e', 'w'};
+  std::size_t written = 0;
+  EXPECT_EQ(files.write(handle, data, written), dos::kSuccess);
+  EXPECT_EQ(written, 3u);
+  std::int64_t position = -1;
+  EXPECT_EQ(files.seek(handle, 1, SeekOrigin::Start, position), dos::kSuccess);
+  std::uint8_t buffer[8];
+  std::size_t count = 0;
+  EXPECT_EQ(files.read(handle, buffer, count), dos::kSuccess);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), count), "ew");
+  EXPECT_EQ(files.commit(handle), dos::kSuccess);
+  EXPECT_EQ(files.close(handle), dos::kSuccess);
+  EXPECT_EQ(files.close(handle), dos::kInvalidHandle);
+  // Created over the existing name: no second file beside it.
+  EXPECT_EQ(tmp.read("Site/Pmail/John/Nb.Pm#"), "new");
+  EXPECT_FALSE(tmp.exists("Site/Pmail/John/nb.pm#"));
+}
+
+TEST_F(LinuxFileSystemTest, NewFileTakesPermissionsFromTheOldOne) {
+  ::chmod((tmp / "Site/Pmail/John/Nb.Pm#").c_str(), 0664);
+  struct Case {
+    const char* name;
+    std::string permissionsFrom;
+    mode_t mode;
+  };
+  mode_t mask = ::umask(022);
+  ::umask(mask);
+  const Case cases[] = {
+      {"NB.###", "C:\\PMAIL\\JOHN\\NB.PM#", 0664},  // past the umask 022
+      {"NB.##1", "C:\\PMAIL\\JOHN\\NOFILE", 0600},
+      {"NB.##2", "", 0666 & ~mask},
+  };
+  for (const Case& c : cases) {
+    FileHandle handle = -1;
+    ASSERT_EQ(files.create(std::string("C:\\PMAIL\\JOHN\\") + c.name, FileSharing::DenyAll, handle,
+                           c.permissionsFrom),
+              dos::kSuccess);
+    files.close(handle);
+    struct stat status = {};
+    ASSERT_EQ(::stat((tmp / "Site/Pmail/John/" + c.name).c_str(), &status), 0) << c.name;
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+  }
+}
+
+TEST_F(LinuxFileSystemTest, RenameNeverReplacesAnExistingName) {
+  tmp.write("Site/Pmail/John/nb.###", "next");
+  EXPECT_EQ(files.rename("C:\\PMAIL\\JOHN\\NB.###", "C:\\PMAIL\\JOHN\\NB.PM#"), dos::kAccessDenied);
+  EXPECT_EQ(tmp.read("Site/Pmail/John/Nb.Pm#"), "read status");
+  EXPECT_EQ(files.rename("C:\\PMAIL\\JOHN\\NB.~PM", "C:\\PMAIL\\JOHN\\NB.X"), dos::kFileNotFound);
+  EXPECT_EQ(files.rename("C:\\PMAIL\\JOHN\\NB.###", "C:\\NODIR\\NB.X"), dos::kPathNotFound);
+
+  // The save sequence: old file to the backup name, new file to the old name.
+  EXPECT_EQ(files.rename("C:\\PMAIL\\JOHN\\NB.PM#", "C:\\PMAIL\\JOHN\\nb.~pm"), dos::kSuccess);
+  EXPECT_EQ(files.rename("C:\\PMAIL\\JOHN\\nb.###", "C:\\PMAIL\\JOHN\\NB.PM#"), dos::kSuccess);
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\nb.pm#"), "next");
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.~PM"), "read status");
+  EXPECT_EQ(files.erase("C:\\PMAIL\\JOHN\\NB.~PM"), dos::kSuccess);
+  EXPECT_EQ(files.erase("C:\\PMAIL\\JOHN\\NB.~PM"), dos::kFileNotFound);
+  EXPECT_EQ(files.erase("C:\\PMAIL\\JOHN"), dos::kAccessDenied);
+}
+
+TEST_F(LinuxFileSystemTest, SeesItsOwnChangesAfterACaseInsensitiveLookup) {
+  // The lookup of "NB.PM#" lists the directory; a file created afterwards
+  // must still be found under any case.
+  ASSERT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.PM#"), "read status");
+  FileHandle handle = -1;
+  ASSERT_EQ(files.create("C:\\PMAIL\\JOHN\\nb.###", FileSharing::DenyAll, handle), dos::kSuccess);
+  files.close(handle);
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.###"), "");
+  ASSERT_EQ(files.rename("C:\\PMAIL\\JOHN\\nb.###", "C:\\PMAIL\\JOHN\\new.pm"), dos::kSuccess);
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NEW.PM"), "");
+  DosError error = dos::kSuccess;
+  readAll("C:\\PMAIL\\JOHN\\NB.###", &error);
+  EXPECT_EQ(error, dos::kFileNotFound);
+}
+
+class DirectorySearchTest : public LinuxFileSystemTest {
+ protected:
+  std::vector<DirEntry> search(std::string_view pattern, std::uint8_t attributes,
+                               DosError* failure = nullptr) {
+    DosError error = dos::kSuccess;
+    std::unique_ptr<DirectorySearch> found = files.findFirst(pattern, attributes, error);
+    if (failure) *failure = error;
+    std::vector<DirEntry> entries;
+    DirEntry entry;
+    while (found && found->next(entry)) entries.push_back(entry);
+    return entries;
+  }
+  static std::vector<std::string> namesOf(const std::vector<DirEntry>& entries) {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : entries) names.push_back(entry.name);
+    return names;
+  }
+};
+
+TEST_F(DirectorySearchTest, ListsWithPatternsAndAttributes) {
+  tmp.write("Site/nb/Nb.Id", "SHORTNAME=X\n");
+  tmp.write("Site/nb/0000001a.cnb", "12345");
+  tmp.write("Site/nb/.hidden", "");
+  tmp.makeDir("Site/nb/Staff");
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* pattern;
+    std::uint8_t attributes;
+    Names names;
+  };
+  const Case cases[] = {
+      {"C:\\NB\\*.*", attribute::kAll, {".HIDDEN", "0000001A.CNB", "NB.ID", "STAFF"}},
+      {"C:\\NB\\*.*", 0, {"0000001A.CNB", "NB.ID"}},
+      {"C:\\NB\\*.*", attribute::kDirectory, {"0000001A.CNB", "NB.ID", "STAFF"}},
+      {"c:/nb/*.CNB", attribute::kAll, {"0000001A.CNB"}},
+      {"C:\\NB\\*.", attribute::kAll, {".HIDDEN", "STAFF"}},
+      {"C:\\NB\\nb.?d", attribute::kAll, {"NB.ID"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(namesOf(search(c.pattern, c.attributes)), c.names) << c.pattern << " " << int(c.attributes);
+  }
+
+  std::vector<DirEntry> all = search("C:\\NB\\*.*", attribute::kAll);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0].attributes, attribute::kHidden);
+  EXPECT_EQ(all[1].size, 5u);
+  EXPECT_EQ(all[1].attributes, 0);
+  EXPECT_EQ(all[3].attributes, attribute::kDirectory);
+  EXPECT_EQ(all[3].size, 0u);
+}
+
+TEST_F(DirectorySearchTest, GivesTheLastWriteAsPackedLocalTime) {
+  tmp.write("Site/nb/0000001A.CNB", "x");
+  std::tm local = {};
+  local.tm_year = 2021 - 1900;
+  local.tm_mon = 6;  // July
+  local.tm_mday = 4;
+  local.tm_hour = 9;
+  local.tm_min = 30;
+  local.tm_sec = 58;
+  local.tm_isdst = -1;
+  struct timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  ASSERT_EQ(::utimes((tmp / "Site/nb/0000001A.CNB").c_str(), times), 0);
+  std::vector<DirEntry> found = search("C:\\NB\\*.CNB", attribute::kAll);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].packedTime, packDosDateTime({2021, 7, 4, 9, 30, 58}));
+}
+
+TEST_F(DirectorySearchTest, MarksFilesThisProcessCannotWriteReadOnly) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  tmp.write("Site/nb/LOCKED.CNB", "x");
+  ::chmod((tmp / "Site/nb/LOCKED.CNB").c_str(), 0444);
+  std::vector<DirEntry> found = search("C:\\NB\\*.CNB", attribute::kAll);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].attributes, attribute::kReadOnly);
+}
+
+TEST_F(DirectorySearchTest, LeavesOutLinksThatLeadBackUpTheTree) {
+  tmp.makeDir("Site/nb/Staff/News");
+  tmp.makeDir("elsewhere");
+  std::filesystem::create_directory_symlink("..", tmp / "Site/nb/Staff/UP");
+  std::filesystem::create_directory_symlink(".", tmp / "Site/nb/Staff/SELF");
+  std::filesystem::create_directory_symlink(tmp / "Site/nb", tmp / "Site/nb/Staff/News/ROOT");
+  std::filesystem::create_directory_symlink(tmp / "elsewhere", tmp / "Site/nb/Staff/OTHER");
+  std::filesystem::create_symlink(tmp / "missing", tmp / "Site/nb/Staff/DANGLING");
+  // Two links that lead into each other: x/TOY -> y, y/TOX -> x.
+  tmp.makeDir("Site/nb/x");
+  tmp.makeDir("Site/nb/y");
+  std::filesystem::create_directory_symlink("../y", tmp / "Site/nb/x/TOY");
+  std::filesystem::create_directory_symlink("../x", tmp / "Site/nb/y/TOX");
+
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(namesOf(search("C:\\NB\\STAFF\\*.*", attribute::kAll)), (Names{"NEWS", "OTHER"}));
+  EXPECT_EQ(namesOf(search("C:\\NB\\STAFF\\NEWS\\*.*", attribute::kAll)), Names{});
+  // A walk down the tree, as the noticeboard scan does it, comes to an end:
+  // x/TOY is y, whose TOX leads back to x, a directory on the way.
+  std::vector<std::string> visited;
+  std::function<void(const std::string&)> walk = [&](const std::string& directory) {
+    visited.push_back(directory);
+    if (visited.size() > 50) return;
+    for (const DirEntry& entry : search(directory + "\\*.*", attribute::kAll)) {
+      if (entry.attributes & attribute::kDirectory) walk(directory + "\\" + entry.name);
+    }
+  };
+  walk("C:\\NB");
+  EXPECT_EQ(visited, (Names{"C:\\NB", "C:\\NB\\STAFF", "C:\\NB\\STAFF\\NEWS", "C:\\NB\\STAFF\\OTHER",
+                            "C:\\NB\\X", "C:\\NB\\X\\TOY", "C:\\NB\\Y", "C:\\NB\\Y\\TOX"}));
+}
+
+TEST_F(DirectorySearchTest, ReportsMissingDirectoriesAndEmptyMatches) {
+  tmp.makeDir("Site/nb");
+  DosError error = dos::kSuccess;
+  search("C:\\NODIR\\*.*", attribute::kAll, &error);
+  EXPECT_EQ(error, dos::kPathNotFound);
+  search("D:\\*.*", attribute::kAll, &error);
+  EXPECT_EQ(error, dos::kPathNotFound);
+  search("C:\\NB\\*.CNB", attribute::kAll, &error);
+  EXPECT_EQ(error, dos::kNoMoreFiles);
+}
+
+TEST_F(LinuxFileSystemTest, TrueNamesAreCanonical) {
+  tmp.makeDir("share/Mail");
+  tmp.write("mounts", "sysfs /sys sysfs rw 0 0\n//fs2/Vol\\040A " + tmp.path() +
+                          "/share cifs rw,vers=3.0 0 0\n");
+  mappings.drives['H'] = Mount{tmp / "share", "H:"};
+  struct Case {
+    std::string path;
+    std::string canonical;
+  };
+  const Case cases[] = {
+      {"c:\\pmail\\john", "C:\\PMAIL\\JOHN"},
+      {"C:pmail/./john/../john/nb.new", "C:\\PMAIL\\JOHN\\NB.NEW"},
+      {"C:", "C:\\"},
+      {"fs1/sys:mail\\1a0002f", "\\\\FS1\\SYS\\MAIL\\1A0002F"},
+      {"H:\\mail", "H:\\MAIL"},
+      {tmp / "share/mail", "\\\\FS2\\VOL A\\MAIL"},
+      {tmp / "Site/Pmail", std::filesystem::canonical(tmp / "Site/Pmail").string()},
+      {"C:\\..\\share", "\\\\FS2\\VOL A"},
+  };
+  for (const Case& c : cases) {
+    std::string canonical;
+    EXPECT_EQ(files.trueName(c.path, canonical), dos::kSuccess) << c.path;
+    EXPECT_EQ(canonical, c.canonical) << c.path;
+  }
+  std::string canonical;
+  EXPECT_EQ(files.trueName("D:\\PMAIL", canonical), dos::kPathNotFound);
+  EXPECT_EQ(files.trueName("C:\\NODIR\\X", canonical), dos::kPathNotFound);
+}
+
+TEST_F(LinuxFileSystemTest, HostPathIsWhereTheFileLies) {
+  EXPECT_EQ(files.hostPath("C:\\PMAIL\\JOHN\\NB.PM#"), tmp / "Site/Pmail/John/Nb.Pm#");
+  EXPECT_EQ(files.hostPath("C:\\PMAIL\\QUERY.EXE"), tmp / "Site/Pmail/QUERY.EXE");
+  EXPECT_EQ(files.hostPath("C:\\NODIR\\QUERY.EXE"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessaryn::platform
