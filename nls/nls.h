@@ -29,7 +29,8 @@ class Nls {
   // Reads nothing yet; every value is taken from the platform when needed.
   Nls(const platform::Country& country, const platform::System& system);
 
-  // System values.
+  // System values. The country information is read anew on each query.
+  bool dosVersionAtLeast(std::uint16_t version) const;  // major * 256 + minor
   std::uint16_t countryCode() const;
   std::uint16_t codePage() const;  // read once, then kept
   std::string keyboardLayout() const;
@@ -57,6 +58,8 @@ class Nls {
   std::string formatTime(int hour, int minute) const;
 
  private:
+  platform::CountryInfo countryInformation() const;
+
   const platform::Country& country_;
   const platform::System& system_;
   Alphabet source_ = Alphabet::Ascii;
