@@ -14,7 +14,10 @@
 #include "driver/text.h"
 #include "driver/trace.h"
 #include "driver/trace_option.h"
+#include "mailbox/mailbox_location.h"
 #include "mailbox/mailbox_settings.h"
+#include "mailbox/site_settings.h"
+#include "mailbox/user_mailbox.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "noticeboards/noticeboard_check.h"
@@ -40,7 +43,7 @@ void startUp(Run& run) {
   run.netware.detectPresence();
   run.location = locateProgram(run.platform.system.programPath());
   openTraceAndOutput(run);
-  // The mailbox settings are cleared here.
+  clearMailSettings(run);
   // The character-set resource state is reset here.
   // The tune player builds its note table and hooks the timer tick here.
 }
@@ -61,17 +64,15 @@ void establishRun(Run& run, Selection& selection) {
   run.state.nowPacked = platform::packDosDateTime(run.platform.system.now());
   run.options.noticeboardRoot = cutTo(environmentValue(run, "NB"), kMaxRootPath);
   // The noticeboard depth counter starts at 254 here.
-  // The site settings are read from "pmsystem.ini" here.
-  // The site's user-name query program answers here ("-u").
+  readSiteSettings(run);
+  askQueryUserName(run);
   readOptions(run, selection);
   // The NetWare shell-version trace line is written here.
 }
 
 // Where the user's mail lies, and what is already known of the noticeboards.
 void locateMail(Run& run, Selection& selection, ReadStatusList& readStatus) {
-  // Unless this is an expiry run without -i: the new-mail-directory query
-  // program, the server of its answer, the mailbox location and the user's
-  // profile come here.
+  if (!run.options.expiryMode || run.options.messageInfo) findUserMailbox(run);
   // With -i the resource extensions for the character-set tables are set here.
   if (!run.options.expiryMode) readSwitchFiles(run, selection, readStatus);
   run.state.noticeboardServer = noticeboardServerOf(run);
