@@ -22,6 +22,8 @@ constexpr std::array kLanguages = {
     CatalogueLanguage{5, norwegianTexts, 865},
     CatalogueLanguage{6, spanishTexts, 850},
     CatalogueLanguage{11, polishTexts, 852},
+    CatalogueLanguage{12, russianTexts, 866},
+    CatalogueLanguage{13, italianTexts, 850},
 };
 
 // The text of every message of a slot without texts of its own.

@@ -21,6 +21,8 @@ const CatalogueTexts& hungarianTexts();
 const CatalogueTexts& norwegianTexts();
 const CatalogueTexts& spanishTexts();
 const CatalogueTexts& polishTexts();
+const CatalogueTexts& russianTexts();
+const CatalogueTexts& italianTexts();
 
 // A language slot's written texts and the code page they are stored in.
 // Slots without texts of their own (7 to 10) have no entry.
