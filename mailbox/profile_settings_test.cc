@@ -84,7 +84,7 @@ TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
                      {c.mhsAddress, "john @ site"}});
     readProfileSettings(run.run);
     EXPECT_EQ(run.mailbox.homeMailbox, "H:\\MYHOME\\~8") << c.name;
-    EXPECT_EQ(run.mailbox.mhsMailboxName, "JOHNSMITHAN") << c.name;  // 12 cut, then blanks gone
+    EXPECT_EQ(run.mailbox.mhsMailboxName, "JOHNSMITHA") << c.name;  // cut to 12, then blanks gone
     EXPECT_EQ(run.mailbox.mhsApplicationDir, "PMAIL") << c.name;
     EXPECT_TRUE(run.mailbox.scanMhsApplicationDir) << c.name;
     EXPECT_EQ(run.mailbox.mhsAddress, "john@site") << c.name;
