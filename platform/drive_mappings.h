@@ -19,7 +19,8 @@ class DriveMappings {
   // The directory a drive letter ('A' to 'Z', upper case) stands for.
   virtual std::optional<Mount> drive(char letter) const = 0;
   // The directory of a server's volume ("FS1", "SYS", both upper case), for
-  // paths of the form FS1\SYS:\MAIL or FS1/SYS:MAIL.
+  // paths of the form FS1\SYS:\MAIL, FS1/SYS:MAIL or \\FS1\SYS\MAIL. The server
+  // is empty for \SYS:\MAIL and SYS:MAIL: the volume of the default server.
   virtual std::optional<Mount> volume(std::string_view server, std::string_view volume) const = 0;
 };
 
