@@ -119,11 +119,12 @@ bool checkRead(ReadStatusList& list, std::optional<ReadStatusList::Node>& node,
   std::optional<ReadStatusList::Node> last;
   for (auto current = node; current; current = list.nextOfChain(*current)) {
     for (std::uint32_t& slot : (*current)->slots) {
-      if (slot == messageId) return true;
+      // A free slot ends the used part, so identifier 0 is never found.
       if (slot == 0) {
         if (markRead) slot = messageId;
         return false;
       }
+      if (slot == messageId) return true;
     }
     last = current;
   }

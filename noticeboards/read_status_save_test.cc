@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "noticeboards/read_status.h"
+#include "noticeboards/testing/memory_file_system.h"
+#include "noticeboards/testing/run_fixture.h"
+#include "platform/fault_injecting_file_system.h"
+
+namespace tessaryn {
+namespace {
+
+namespace dos = platform::dos;
+
+const std::string kDir = "C:\\PMAIL\\JOHN";
+
+ReadRecord recordWith(std::uint32_t id) {
+  ReadRecord r;
+  r.nameKey = 0x00410041;
+  r.nameLength = 1;
+  r.slots[0] = id;
+  return r;
+}
+
+std::string bytesOf(const ReadRecord& r) {
+  ReadRecordBytes encoded = encodeReadRecord(r);
+  return std::string(encoded.begin(), encoded.end());
+}
+
+// The home mailbox holds an old read status (identifier 1) and a stale
+// backup; the list to save holds identifier 2.
+class SaveReadStatusTest : public ::testing::Test {
+ protected:
+  SaveReadStatusTest() : faulty(fixture.memoryFiles) {
+    fixture.memoryFiles.addFile(kDir + "\\NB.PM#", oldFile);
+    fixture.memoryFiles.addFile(kDir + "\\NB.~PM", "stale backup");
+    list.assign({recordWith(2)});
+  }
+  SaveResult save() { return writeReadStatus(faulty, fixture.trace, kDir, list); }
+  std::optional<std::string> file(const std::string& name) {
+    return fixture.memoryFiles.contents(kDir + "\\" + name);
+  }
+
+  testing::RunFixture fixture;
+  platform::FaultInjectingFileSystem faulty;
+  ReadStatusList list;
+  const std::string oldFile = bytesOf(recordWith(1));
+  const std::string newFile = bytesOf(recordWith(2));
+};
+
+TEST_F(SaveReadStatusTest, ReplacesTheFileAndKeepsTheOldOneAsBackup) {
+  EXPECT_EQ(save(), SaveResult::Saved);
+  EXPECT_EQ(file("NB.PM#"), newFile);
+  EXPECT_EQ(file("nb.~pm"), oldFile);
+  EXPECT_FALSE(file("nb.###"));
+  EXPECT_EQ(fixture.memoryFiles.openHandles(), 0);
+  EXPECT_EQ(fixture.takeLinesStartingWith("#"),
+            (std::vector<std::string>{
+                "# " + kDir + "\\nb.### create",
+                "# " + kDir + "\\nb.~pm erase",
+                "# " + kDir + "\\nb.pm# rename OK; new nb.pm#  rename OK",
+            }));
+}
+
+TEST_F(SaveReadStatusTest, FirstSaveWithoutAnOldFile) {
+  ASSERT_EQ(fixture.memoryFiles.erase(kDir + "\\NB.PM#"), dos::kSuccess);
+  EXPECT_EQ(save(), SaveResult::Saved);
+  EXPECT_EQ(file("NB.PM#"), newFile);
+}
+
+TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::FaultInjectingFileSystem&)> inject;
+    SaveResult result;
+  };
+  const Case cases[] = {
+      {"temporary file cannot be created",
+       [](auto& fs) { fs.failCreate(kDir + "\\nb.###", dos::kAccessDenied); },
+       SaveResult::NotCreated},
+      {"record written short", [](auto& fs) { fs.shortenWrite(1); }, SaveResult::NotWritten},
+      {"commit fails", [](auto& fs) { fs.failCommit(dos::kWriteFault); }, SaveResult::NotWritten},
+      {"backup rename denied",
+       [](auto& fs) { fs.failRename(kDir + "\\nb.pm#", dos::kAccessDenied); },
+       SaveResult::BackupFailed},
+      {"final rename fails",
+       [](auto& fs) { fs.failRename(kDir + "\\nb.###", dos::kAccessDenied); },
+       SaveResult::NotRenamed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RunFixture fresh;
+    fresh.memoryFiles.addFile(kDir + "\\NB.PM#", oldFile);
+    platform::FaultInjectingFileSystem fs(fresh.memoryFiles);
+    c.inject(fs);
+    EXPECT_EQ(writeReadStatus(fs, fresh.trace, kDir, list), c.result);
+    // Pegasus Mail still finds the old read status where it looks for it.
+    EXPECT_EQ(fresh.memoryFiles.contents(kDir + "\\NB.PM#"), oldFile);
+    EXPECT_EQ(fresh.memoryFiles.openHandles(), 0);
+  }
+}
+
+TEST_F(SaveReadStatusTest, FinalRenameFailureKeepsTheNewContentsBeside) {
+  faulty.failRename(kDir + "\\nb.###", dos::kAccessDenied);
+  EXPECT_EQ(save(), SaveResult::NotRenamed);
+  EXPECT_EQ(file("nb.###"), newFile);
+  EXPECT_EQ(file("NB.PM#"), oldFile);
+}
+
+TEST_F(SaveReadStatusTest, ServerPrefixOfTheMailboxIsNotPartOfThePath) {
+  fixture.memoryFiles.addFile("SYS:MAIL\\1A0002F\\NB.PM#", oldFile);
+  fixture.mailbox.homeMailbox = "fs1\\SYS:MAIL\\1A0002F";
+  EXPECT_EQ(saveReadStatus(fixture.run, list), SaveResult::Saved);
+  EXPECT_EQ(fixture.memoryFiles.contents("SYS:MAIL\\1A0002F\\NB.PM#"), newFile);
+}
+
+}  // namespace
+}  // namespace tessaryn

@@ -1,0 +1,179 @@
+#include "noticeboards/read_status.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "noticeboards/testing/run_fixture.h"
+
+namespace tessaryn {
+namespace {
+
+const std::string kPath = "C:\\PMAIL\\JOHN\\nb.pm#";
+
+ReadRecord record(std::uint32_t key, std::uint8_t level, std::uint8_t length,
+                  std::initializer_list<std::uint32_t> ids) {
+  ReadRecord r;
+  r.nameKey = key;
+  r.level = level;
+  r.nameLength = length;
+  std::size_t i = 0;
+  for (std::uint32_t id : ids) r.slots[i++] = id;
+  return r;
+}
+
+// A full record of 30 identifiers starting at `first`.
+ReadRecord fullRecord(std::uint32_t key, std::uint32_t first) {
+  ReadRecord r = record(key, 0, 5, {});
+  for (std::size_t i = 0; i < kReadSlots; ++i) r.slots[i] = first + static_cast<std::uint32_t>(i);
+  return r;
+}
+
+std::string fileOf(const std::vector<ReadRecord>& records) {
+  std::string bytes;
+  for (const ReadRecord& r : records) {
+    ReadRecordBytes encoded = encodeReadRecord(r);
+    bytes.append(encoded.begin(), encoded.end());
+  }
+  return bytes;
+}
+
+// The first slot of every record in list order: the tests tell records apart by it.
+std::vector<std::uint32_t> firstSlots(const ReadStatusList& list) {
+  std::vector<std::uint32_t> slots;
+  for (const ReadRecord& r : list.records()) slots.push_back(r.slots[0]);
+  return slots;
+}
+
+class ReadStatusTest : public ::testing::Test {
+ protected:
+  void load(const std::string& bytes) {
+    fixture.memoryFiles.addFile(kPath, bytes);
+    loadReadStatus(fixture.run, list);
+  }
+  testing::RunFixture fixture;
+  ReadStatusList list;
+};
+
+TEST_F(ReadStatusTest, LoadSortsByKeysAndKeepsFileOrderOfEqualKeys) {
+  load(fileOf({
+      record(0x00000200, 0, 3, {1}),
+      record(0x80000000, 0, 3, {2}),  // negative as a signed key: first
+      record(0x00000200, 1, 3, {3}),  // same name key, greater key word
+      record(0x00000200, 0, 3, {4}),  // equal to the first: stays after it
+      record(0x00000200, 0, 2, {5}),  // smaller length byte, so a smaller key word
+  }));
+  EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{2, 5, 1, 4, 3}));
+}
+
+TEST_F(ReadStatusTest, TrailingPartialRecordIsIgnored) {
+  std::string bytes = fileOf({record(7, 0, 1, {10}), record(8, 0, 1, {20})});
+  bytes += std::string(44, '\xFF');  // 300 bytes in all
+  load(bytes);
+  EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{10, 20}));
+  auto trace = fixture.takeLinesStartingWith("#");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front(), "# " + kPath + " size=2*128");
+  EXPECT_EQ(trace.back(), "# NB.PM# precteno ");
+}
+
+TEST_F(ReadStatusTest, MissingFileGivesAnEmptyList) {
+  loadReadStatus(fixture.run, list);
+  EXPECT_TRUE(list.records().empty());
+  EXPECT_EQ(fixture.takeLinesStartingWith("# C:").front(), "# " + kPath + " size=0*128");
+}
+
+TEST_F(ReadStatusTest, TraceShowsEachRecordUpToItsFirstFreeSlot) {
+  load(fileOf({record(0x6E2E5F36, 1, 10, {0x1A, 0xB})}));
+  EXPECT_EQ(fixture.takeLinesStartingWith("##"),
+            (std::vector<std::string>{"## 6E2E5F36 1 10", "###  0000001A", "###  0000000B",
+                                      "###  00000000"}));
+}
+
+TEST_F(ReadStatusTest, LargeFileLoadsInSortedOrder) {
+  // Descending keys would make an insertion search quadratic.
+  std::vector<ReadRecord> records;
+  for (std::uint32_t i = 0; i < 200000; ++i) records.push_back(record(200000 - i, 0, 1, {i + 1}));
+  load(fileOf(records));
+  ASSERT_EQ(list.records().size(), records.size());
+  EXPECT_EQ(list.records().front().nameKey, 1u);
+  EXPECT_EQ(list.records().back().nameKey, 200000u);
+}
+
+// checkRead over a noticeboard with key K (level 0, length 5) whose first
+// record is full: identifiers 1 to 30, then 31 in a second record. The
+// record of another noticeboard follows the chain.
+class CheckReadTest : public ::testing::Test {
+ protected:
+  static constexpr std::uint32_t kKey = 0x100;
+  static constexpr std::uint8_t kDepth = 0;
+  static constexpr std::uint8_t kLength = 5;
+
+  void SetUp() override {
+    list.assign({fullRecord(kKey, 1), record(kKey, 0, kLength, {31}), record(0x200, 0, 1, {99})});
+    node = findReadRecord(list, kKey, kDepth, kLength);
+    ASSERT_TRUE(node);
+  }
+  bool check(std::uint32_t id, bool markRead) {
+    return checkRead(list, node, id, kKey, kDepth, kLength, markRead);
+  }
+  ReadStatusList list;
+  std::optional<ReadStatusList::Node> node;
+};
+
+TEST_F(CheckReadTest, FindsIdentifiersAlongTheChain) {
+  EXPECT_TRUE(check(1, false));
+  EXPECT_TRUE(check(30, false));
+  EXPECT_TRUE(check(31, false));   // in the second record
+  EXPECT_FALSE(check(99, false));  // another noticeboard's
+  EXPECT_FALSE(check(32, false));
+  EXPECT_FALSE(check(32, false));  // without -y nothing is recorded
+  EXPECT_EQ(list.records().size(), 3u);
+}
+
+TEST_F(CheckReadTest, MarkReadFillsTheFirstFreeSlotOfTheChain) {
+  EXPECT_FALSE(check(32, true));
+  EXPECT_TRUE(check(32, false));
+  EXPECT_EQ(std::next(list.records().begin())->slots[1], 32u);
+  EXPECT_EQ(list.records().size(), 3u);
+}
+
+TEST_F(CheckReadTest, MarkReadAddsARecordAfterAFullChain) {
+  for (std::uint32_t id = 32; id <= 60; ++id) check(id, true);  // second record now full
+  EXPECT_FALSE(check(61, true));
+  EXPECT_TRUE(check(61, false));
+  ASSERT_EQ(list.records().size(), 4u);
+  EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{1, 31, 61, 99}));
+  const ReadRecord& added = *std::next(list.records().begin(), 2);
+  EXPECT_EQ(added.nameKey, kKey);
+  EXPECT_EQ(added.keyWord(), keyWordOf(kDepth, kLength));
+}
+
+TEST_F(CheckReadTest, IdentifierZeroIsNeverRead) {
+  EXPECT_FALSE(check(0, true));
+  EXPECT_FALSE(check(0, false));
+  EXPECT_EQ(list.records().size(), 3u);
+}
+
+TEST(CheckReadNewNoticeboard, FirstRecordGoesToTheHeadAndServesLaterMessages) {
+  ReadStatusList list;
+  list.assign({record(0x100, 0, 1, {7})});
+  const std::uint32_t key = 0x7FFF0000;  // would sort last
+  auto node = findReadRecord(list, key, kRootDepth, 0);
+  EXPECT_FALSE(node);
+  EXPECT_FALSE(checkRead(list, node, 0x1A, key, kRootDepth, 0, true));
+  ASSERT_TRUE(node);
+  EXPECT_FALSE(checkRead(list, node, 0x1B, key, kRootDepth, 0, true));
+  ASSERT_EQ(list.records().size(), 2u);
+  const ReadRecord& head = list.records().front();
+  EXPECT_EQ(head.nameKey, key);
+  EXPECT_EQ(head.level, 0);  // the root's level
+  EXPECT_EQ(head.slots[0], 0x1Au);
+  EXPECT_EQ(head.slots[1], 0x1Bu);
+  EXPECT_EQ(findReadRecord(list, key, kRootDepth, 0), node);
+}
+
+}  // namespace
+}  // namespace tessaryn

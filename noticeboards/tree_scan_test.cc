@@ -1,0 +1,100 @@
+#include "noticeboards/tree_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "noticeboards/testing/run_fixture.h"
+
+namespace tessaryn {
+namespace {
+
+TEST(MessageId, HexadecimalBaseNamePaddedToEightCharacters) {
+  struct Case {
+    const char* name;
+    std::uint32_t id;
+  };
+  const Case cases[] = {
+      {"1A2B3C4D.CNB", 0x1A2B3C4D}, {"ABC.CNB", 0xABC},      {"MSG1.CNB", 0},
+      {"00000000.CNB", 0},          {"0000001G.CNB", 0x1},  {"123456789.CNB", 0x12345678},
+      {"FFFFFFFF.CNB", 0xFFFFFFFF}, {"1a.CNB", 0x1}, // lower case is no digit
+  };
+  for (const Case& c : cases) EXPECT_EQ(messageIdOf(c.name), c.id) << c.name;
+}
+
+class TreeScanTest : public ::testing::Test {
+ protected:
+  TreeScanTest() {
+    fixture.options.noticeboardRoot = "C:\\NB";
+    fixture.trace.setOn(false);
+  }
+  void board(const std::string& directory, const std::string& descriptor = "") {
+    fixture.memoryFiles.addFile(directory + "\\nb.id", descriptor);
+  }
+  void message(const std::string& path) { fixture.memoryFiles.addFile(path, "Subject: x\r\n"); }
+  std::vector<std::string> scan() {
+    runNoticeboardSummary(fixture.run, selection, readStatus);
+    return fixture.takeLines();
+  }
+  testing::RunFixture fixture;
+  Selection selection{fixture.run};
+  ReadStatusList readStatus;
+};
+
+TEST_F(TreeScanTest, TreeDeeperThanTheDepthCounterEnds) {
+  // A chain of 300 nested noticeboards with a message at the bottom: the
+  // 8-bit depth stops the walk before it wraps round to the root's value.
+  board("C:\\NB");
+  std::string path = "C:\\NB";
+  for (int level = 0; level < 300; ++level) {
+    path += "\\D";
+    board(path);
+  }
+  message(path + "\\00000001.CNB");
+  message("C:\\NB\\D\\00000002.CNB");
+  EXPECT_EQ(scan(), (std::vector<std::string>{"    1  <Root/Top Level>", " ",
+                                              "1 new or unread noticeboard messages"}));
+  EXPECT_EQ(fixture.state.messageCount, 1);
+}
+
+TEST_F(TreeScanTest, CountersStopAt32767) {
+  board("C:\\NB");
+  for (int i = 1; i <= 32800; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%08X.CNB", i);
+    message(std::string("C:\\NB\\") + name);
+  }
+  fixture.options.showAllInTotal = true;
+  EXPECT_EQ(scan().back(),
+            "32767 new or unread noticeboard messages; 32767 total noticeboard messages ");
+  EXPECT_EQ(fixture.state.messageCount, 99);
+}
+
+TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
+  board("C:\\NB", "SHORTNAME:Main\r\n");
+  board("C:\\NB\\Staff");
+  board("C:\\NB\\Sales");
+  message("C:\\NB\\0000001A.CNB");
+  message("C:\\NB\\Staff\\0000001B.CNB");
+  message("C:\\NB\\Sales\\0000001C.CNB");
+  fixture.memoryFiles.addFile("C:\\NB\\Sales\\00000009.CNB", "");  // empty: no message
+  selection.addSelection("SALES", SelectionKind::Unselect);
+  fixture.options.markRead = true;
+  scan();
+  EXPECT_EQ(fixture.state.messageCount, 2);
+
+  // Records are made as messages are met: STAFF's first, then the root's
+  // (after its listing reached STAFF), each at the head of the list.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
+  for (const ReadRecord& r : readStatus.records()) records.push_back({r.nameKey, r.slots[0]});
+  EXPECT_EQ(records, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                         {nameKey(""), 0x1A}, {nameKey("STAFF"), 0x1B}}));
+
+  fixture.options.markRead = false;
+  scan();
+  EXPECT_EQ(fixture.state.messageCount, 0);
+}
+
+}  // namespace
+}  // namespace tessaryn
