@@ -1,6 +1,6 @@
-#include <algorithm>
-
 #include "netware/hex_forms.h"
+
+#include <algorithm>
 
 namespace tessaryn {
 

@@ -140,8 +140,8 @@ bool NetWare::isUserInGroup(std::string_view user, std::string_view group) {
 }
 
 bool NetWare::isSupervisorEquivalent(std::string_view user) {
-  return isObjectInSet(user, kObjectTypeUser, "SECURITY_EQUALS", "SUPERVISOR",
-                       kObjectTypeUser) == kCompletionSuccess;
+  return isObjectInSet(user, kObjectTypeUser, "SECURITY_EQUALS", "SUPERVISOR", kObjectTypeUser) ==
+         kCompletionSuccess;
 }
 
 std::uint8_t NetWare::defaultConnection() {
@@ -201,7 +201,8 @@ std::uint16_t NetWare::connectionNumber() {
   // second copy of the low byte in the first entry.
   const std::uint8_t* entry = reply_.bytes.data();
   if (entry[0x17] != n) return n;
-  if (entry[0x1B] == entry[0x17]) return static_cast<std::uint16_t>(entry[0x1B] + 256 * entry[0x1C]);
+  if (entry[0x1B] == entry[0x17])
+    return static_cast<std::uint16_t>(entry[0x1B] + 256 * entry[0x1C]);
   return entry[0x17];
 }
 

@@ -50,15 +50,24 @@ class TrueNameFiles : public platform::FileSystem {
     return result;
   }
   platform::DosError open(std::string_view, platform::FileAccess, platform::FileSharing,
-                          platform::FileHandle&) override { return platform::dos::kFileNotFound; }
+                          platform::FileHandle&) override {
+    return platform::dos::kFileNotFound;
+  }
   platform::DosError create(std::string_view, platform::FileSharing, platform::FileHandle&,
-                            std::string_view) override { return platform::dos::kAccessDenied; }
-  platform::DosError read(platform::FileHandle, std::span<std::uint8_t>,
-                          std::size_t&) override { return platform::dos::kInvalidHandle; }
+                            std::string_view) override {
+    return platform::dos::kAccessDenied;
+  }
+  platform::DosError read(platform::FileHandle, std::span<std::uint8_t>, std::size_t&) override {
+    return platform::dos::kInvalidHandle;
+  }
   platform::DosError write(platform::FileHandle, std::span<const std::uint8_t>,
-                           std::size_t&) override { return platform::dos::kInvalidHandle; }
+                           std::size_t&) override {
+    return platform::dos::kInvalidHandle;
+  }
   platform::DosError seek(platform::FileHandle, std::int64_t, platform::SeekOrigin,
-                          std::int64_t&) override { return platform::dos::kInvalidHandle; }
+                          std::int64_t&) override {
+    return platform::dos::kInvalidHandle;
+  }
   platform::DosError commit(platform::FileHandle) override { return platform::dos::kInvalidHandle; }
   platform::DosError close(platform::FileHandle) override { return platform::dos::kInvalidHandle; }
   platform::DosError erase(std::string_view) override { return platform::dos::kFileNotFound; }
@@ -96,9 +105,9 @@ class NetWareTest : public ::testing::Test {
 
 TEST_F(NetWareTest, IsObjectInSetSendsTheRequestByteForByte) {
   answerBindery([](const Bytes&, std::span<std::uint8_t>) { return 0xEA; });
-  EXPECT_EQ(netware.isObjectInSet("JOHN", kObjectTypeUser, "GROUPS_I'M_IN", "STAFF",
-                                  kObjectTypeGroup),
-            0xEA);
+  EXPECT_EQ(
+      netware.isObjectInSet("JOHN", kObjectTypeUser, "GROUPS_I'M_IN", "STAFF", kObjectTypeGroup),
+      0xEA);
   ASSERT_EQ(shell.calls.size(), 1u);
   const RecordingShell::Call& call = shell.calls[0];
   EXPECT_EQ(call.registers.ax, 0xE300);
@@ -147,8 +156,8 @@ TEST_F(NetWareTest, PropertyReadsTakeValueAndFlags) {
     put(reply, 2, "SYS:\0\x41"sv);
     reply[130] = 0xFF;
     reply[131] = 0x02;
-    EXPECT_EQ(request, (Bytes{0x16, 0x00, 0x3D, 0x90, 0x09, 0x0C, 'P', 'E', 'G', 'A', 'S', 'U',
-                              'S', '_', 'M', 'A', 'I', 'L', 0x01, 0x04, 'P', 'C', 'M', 'V'}));
+    EXPECT_EQ(request, (Bytes{0x16, 0x00, 0x3D, 0x90, 0x09, 0x0C, 'P',  'E',  'G', 'A', 'S', 'U',
+                              'S',  '_',  'M',  'A',  'I',  'L',  0x01, 0x04, 'P', 'C', 'M', 'V'}));
     return 0;
   });
   PropertyText text = netware.readPropertyText("PEGASUS_MAIL", 0x9009, "PCMV", 1);
