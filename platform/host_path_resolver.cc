@@ -122,12 +122,17 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
 }
 
 void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
-  listings_.erase(hostDirectory);
+  struct stat status;
+  if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
 }
 
 const std::map<std::string, std::string>& HostPathResolver::listing(
     const std::string& hostDirectory) {
-  auto cached = listings_.find(hostDirectory);
+  static const std::map<std::string, std::string> kNothing;
+  struct stat status;
+  if (stat(hostDirectory.c_str(), &status) != 0) return kNothing;
+  std::pair<dev_t, ino_t> key{status.st_dev, status.st_ino};
+  auto cached = listings_.find(key);
   if (cached != listings_.end()) return cached->second;
 
   std::vector<std::string> names;
@@ -142,7 +147,7 @@ const std::map<std::string, std::string>& HostPathResolver::listing(
   for (const std::string& name : names) {
     if (name != "." && name != "..") byUpperName.emplace(upperAscii(name), name);
   }
-  return listings_.emplace(hostDirectory, std::move(byUpperName)).first->second;
+  return listings_.emplace(key, std::move(byUpperName)).first->second;
 }
 
 }  // namespace tessaryn::platform

@@ -5,6 +5,8 @@
 // kept for the run, so a path whose names match exactly costs no listing;
 // the owner forgets a directory's listing when it changes the directory.
 
+#include <sys/types.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +42,8 @@ class HostPathResolver {
   // a directory that may not be searched.
   DosError resolve(std::string_view dosPath, HostLocation& location);
 
-  // Drops the cached listing of a host directory.
+  // Drops the cached listing of a host directory, whichever path (links,
+  // "..") it was listed by.
   void forgetDirectory(const std::string& hostDirectory);
 
  private:
@@ -49,7 +52,9 @@ class HostPathResolver {
   const std::map<std::string, std::string>& listing(const std::string& hostDirectory);
 
   std::vector<const DriveMappings*> sources_;
-  std::map<std::string, std::map<std::string, std::string>> listings_;
+  // Keyed by the directory's device and inode, so that every spelling of a
+  // directory shares one listing.
+  std::map<std::pair<dev_t, ino_t>, std::map<std::string, std::string>> listings_;
 };
 
 // The process's current directory; "/" when it cannot be read.

@@ -237,13 +237,15 @@ TEST_F(LinuxFileSystemTest, RenameNeverReplacesAnExistingName) {
 }
 
 TEST_F(LinuxFileSystemTest, SeesItsOwnChangesAfterACaseInsensitiveLookup) {
-  // The lookup of "NB.PM#" lists the directory; a file created afterwards
-  // must still be found under any case.
+  // The lookup of "NB.PM#" lists the directory (by two spellings); a file
+  // created afterwards must still be found under any case, by either.
   ASSERT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.PM#"), "read status");
+  ASSERT_EQ(readAll("C:\\PMAIL\\JOHN\\..\\JOHN\\NB.PM#"), "read status");
   FileHandle handle = -1;
   ASSERT_EQ(files.create("C:\\PMAIL\\JOHN\\nb.###", FileSharing::DenyAll, handle), dos::kSuccess);
   files.close(handle);
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.###"), "");
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\..\\JOHN\\NB.###"), "");
   ASSERT_EQ(files.rename("C:\\PMAIL\\JOHN\\nb.###", "C:\\PMAIL\\JOHN\\new.pm"), dos::kSuccess);
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NEW.PM"), "");
   DosError error = dos::kSuccess;
