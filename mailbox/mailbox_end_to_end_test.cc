@@ -1,0 +1,117 @@
+// The built program on a standalone site in a scratch directory: drive C: is
+// the directory, the program is started as if it lay there, and the site's
+// query programs are shell scripts that the program really runs.
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Answers with the text given, into the buffer named by the second-to-last argument.
+std::string answering(const std::string& printfArguments) {
+  return "#!/bin/sh\neval fd=\\${$(($# - 1))}\nprintf " + printfArguments + " 1<>/dev/fd/$fd\n";
+}
+
+class MailboxEndToEndTest : public ::testing::Test {
+ protected:
+  void executable(const std::string& name, const std::string& text) {
+    site.write(name, text);
+    fs::permissions(site / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  }
+  void siteSettings(const std::string& lines) { site.write("pmsystem.ini", lines); }
+
+  testing::ProgramResult run(std::vector<std::string> arguments = {"-x"}) {
+    testing::ProgramRun spec;
+    spec.argv0 = site / "tessaryn";
+    spec.arguments = std::move(arguments);
+    spec.environment["DOS_DRIVE_C"] = site.path();
+    spec.environment["PATH"] = site.path() + ":/usr/bin:/bin";
+    spec.workingDirectory = site.path();
+    return testing::run(spec);
+  }
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+  }
+  static bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  testing::TempDir site;
+};
+
+TEST_F(MailboxEndToEndTest, QueriedUserFindsHisMailboxAndProfileOnDriveC) {
+  siteSettings("[Site]\r\nQuery program for user name = C:\\ask user.sh\r\n");
+  executable("askuser.sh", answering("'john\\0'"));
+  site.write("pmail/john/pmail.ini", "Home mailbox location = C:\\home\\john\r\n");
+  auto out = lines(run().standardOutput);
+  const std::string dir = site.path() + "/";
+  for (const std::string& expected : {
+           "# " + dir + "pmsystem.ini 0",
+           std::string("#   [[Site]]"),
+           std::string("#   [Query program for user name = C:\\ask user.sh]"),
+           std::string("# C:\\askuser.sh->john"),
+           "# " + dir + "pmail.cfg ioresult=2",
+           std::string("# C:\\PMAIL\\JOHN\\pmail.ini IOresult=0"),
+           std::string("#   [Home mailbox location = C:\\home\\john]"),
+       })
+    EXPECT_TRUE(has(out, expected)) << expected;
+  EXPECT_FALSE(has(out, "# C:\\PMAIL\\JOHN\\cnmail.pro IOresult=2"));  // the first profile was read
+}
+
+TEST_F(MailboxEndToEndTest, NewMailDirectoryAnswerReplacesTheStaticPath) {
+  siteSettings(
+      "Static new mail directory path = C:\\static\\~8\r\n"
+      "Query program for new mail directory = C:\\inbox.sh\r\n");
+  executable("inbox.sh", answering("'FS1\\\\SYS:MAIL\\\\%s\\0' \"$2\""));
+  auto out = lines(run({"-x", "-u:john"}).standardOutput);
+  EXPECT_TRUE(has(out, "# C:\\inbox.sh->FS1\\SYS:MAIL\\JOHN"));
+  EXPECT_TRUE(has(out, "# FS1\\SYS:MAIL\\JOHN\\pmail.ini IOresult=3"));
+}
+
+TEST_F(MailboxEndToEndTest, SilentProgramAnswersNothingAndTheStaticPathIsDropped) {
+  siteSettings(
+      "Static new mail directory path = C:\\static\\~8\r\n"
+      "Query program for new mail directory = C:\\silent.sh\r\n");
+  executable("silent.sh", "#!/bin/sh\nexit 3\n");
+  auto out = lines(run({"-x", "-u:john"}).standardOutput);
+  EXPECT_TRUE(has(out, "# C:\\silent.sh->"));
+  EXPECT_TRUE(has(out, "# C:\\PMAIL\\JOHN\\pmail.ini IOresult=3"));
+}
+
+TEST_F(MailboxEndToEndTest, MissingProgramIsReportedOnceAndTheRunGoesOn) {
+  siteSettings("Query program for user name = C:\\missing.sh\r\n");
+  auto result = run({"-x", "-u:john"});
+  auto out = lines(result.standardOutput);
+  EXPECT_EQ(std::count(out.begin(), out.end(), "+++ internal error: DOSERROR=2: C:\\missing.sh"), 1);
+  EXPECT_TRUE(has(out, "# C:\\missing.sh->"));
+  EXPECT_TRUE(has(out, "# C:\\PMAIL\\JOHN\\pmail.ini IOresult=3"));
+  EXPECT_EQ(result.exitCode, 255);  // no noticeboards: the run went to its normal end
+}
+
+TEST_F(MailboxEndToEndTest, UserTypedTextReachesTheProgramAsPlainArguments) {
+  siteSettings("Query program for new mail directory = C:\\echo.sh\r\n");
+  executable("echo.sh", answering("'%s:%s|%s|%s|%s\\0' \"$#\" \"$@\""));
+  executable("PWN", "#!/bin/sh\necho pwned > " + (site / "pwned") + "\n");
+  for (const std::string user : {"J;PWN", "J$(PWN)", "J`PWN`", "J|PWN&"}) {
+    auto out = lines(run({"-x", "-u:" + user}).standardOutput);
+    EXPECT_TRUE(has(out, "# C:\\echo.sh->4:-n|" + user + "|3|255")) << user;
+  }
+  EXPECT_FALSE(site.exists("pwned"));
+}
+
+}  // namespace
+}  // namespace tessaryn
