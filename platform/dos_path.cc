@@ -31,6 +31,7 @@ std::string upperAscii(std::string_view text) {
 }
 
 std::optional<DosPath> parseDosPath(std::string_view text) {
+  text = text.substr(0, text.find('\0'));  // DOS paths end at a NUL
   if (text.empty()) return std::nullopt;
   DosPath path;
 

@@ -7,7 +7,7 @@
 //   "/srv/pmail"                     a host absolute path
 //   "nb\staff"                       relative to the current directory
 // A leading single "\" is read as "/": there is no current drive to be
-// rooted on. The text of a component is kept as written.
+// rooted on. The text of a component is kept as written; a NUL ends the path.
 
 #include <optional>
 #include <string>

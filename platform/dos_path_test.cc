@@ -32,6 +32,7 @@ TEST(ParseDosPath, TakesEveryFormApart) {
       {"\\PMAIL", pathOf(PathBase::HostRoot, {"PMAIL"})},
       {"nb\\\\staff\\.\\..\\x", pathOf(PathBase::CurrentDirectory, {"nb", "staff", "..", "x"})},
       {".", pathOf(PathBase::CurrentDirectory, {})},
+      {std::string("C:\\NB.PM#\0\\X", 11), pathOf(PathBase::Drive, {"NB.PM#"}, 'C')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseDosPath(c.text), c.expected) << c.text;
