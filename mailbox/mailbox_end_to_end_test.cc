@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ class MailboxEndToEndTest : public ::testing::Test {
     spec.environment["DOS_DRIVE_C"] = site.path();
     spec.environment["PATH"] = site.path() + ":/usr/bin:/bin";
     spec.workingDirectory = site.path();
+    spec.environment.insert(environment.begin(), environment.end());
     return testing::run(spec);
   }
   static std::vector<std::string> lines(const std::string& text) {
@@ -51,6 +53,7 @@ class MailboxEndToEndTest : public ::testing::Test {
   }
 
   testing::TempDir site;
+  std::map<std::string, std::string> environment;  // more for the program's environment
 };
 
 TEST_F(MailboxEndToEndTest, QueriedUserFindsHisMailboxAndProfileOnDriveC) {
@@ -111,6 +114,20 @@ TEST_F(MailboxEndToEndTest, UserTypedTextReachesTheProgramAsPlainArguments) {
     EXPECT_TRUE(has(out, "# C:\\echo.sh->4:-n|" + user + "|3|255")) << user;
   }
   EXPECT_FALSE(site.exists("pwned"));
+}
+
+TEST_F(MailboxEndToEndTest, TheExampleQueryProgramsAnswer) {
+  for (const char* name : {"query-user.sh", "query-inbox.sh"})
+    fs::copy_file(testing::sourcePath(std::string("examples/") + name), site / name);
+  site.write("inboxes", "alice C:\\alice\njohn C:\\mail\\new\\john\n");
+  siteSettings(
+      "Query program for user name = C:\\query-user.sh\r\n"
+      "Query program for new mail directory = C:\\query-inbox.sh\r\n");
+  environment["LOGNAME"] = "john";
+  auto out = lines(run().standardOutput);
+  EXPECT_TRUE(has(out, "# C:\\query-user.sh->john"));
+  EXPECT_TRUE(has(out, "# C:\\query-inbox.sh->C:\\mail\\new\\john"));
+  EXPECT_TRUE(has(out, "# C:\\MAIL\\NEW\\JOHN\\pmail.ini IOresult=3"));
 }
 
 }  // namespace
