@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "netware/testing/true_name_files.h"
+
 namespace tessaryn {
 namespace {
 
@@ -37,51 +39,6 @@ class RecordingShell : public platform::NetWareShell {
   }
 };
 
-// Only the true name matters here.
-class TrueNameFiles : public platform::FileSystem {
- public:
-  std::string lastPath;
-  std::string canonical;
-  platform::DosError result = platform::dos::kSuccess;
-
-  platform::DosError trueName(std::string_view path, std::string& out) override {
-    lastPath = path;
-    out = canonical;
-    return result;
-  }
-  platform::DosError open(std::string_view, platform::FileAccess, platform::FileSharing,
-                          platform::FileHandle&) override {
-    return platform::dos::kFileNotFound;
-  }
-  platform::DosError create(std::string_view, platform::FileSharing, platform::FileHandle&,
-                            std::string_view) override {
-    return platform::dos::kAccessDenied;
-  }
-  platform::DosError read(platform::FileHandle, std::span<std::uint8_t>, std::size_t&) override {
-    return platform::dos::kInvalidHandle;
-  }
-  platform::DosError write(platform::FileHandle, std::span<const std::uint8_t>,
-                           std::size_t&) override {
-    return platform::dos::kInvalidHandle;
-  }
-  platform::DosError seek(platform::FileHandle, std::int64_t, platform::SeekOrigin,
-                          std::int64_t&) override {
-    return platform::dos::kInvalidHandle;
-  }
-  platform::DosError commit(platform::FileHandle) override { return platform::dos::kInvalidHandle; }
-  platform::DosError close(platform::FileHandle) override { return platform::dos::kInvalidHandle; }
-  platform::DosError erase(std::string_view) override { return platform::dos::kFileNotFound; }
-  platform::DosError rename(std::string_view, std::string_view) override {
-    return platform::dos::kFileNotFound;
-  }
-  std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view, std::uint8_t,
-                                                       platform::DosError& error) override {
-    error = platform::dos::kPathNotFound;
-    return nullptr;
-  }
-  std::optional<std::string> hostPath(std::string_view) override { return std::nullopt; }
-};
-
 class NetWareTest : public ::testing::Test {
  protected:
   // Answers E3h requests: completion code by subfunction, reply bytes put at
@@ -99,7 +56,7 @@ class NetWareTest : public ::testing::Test {
   }
 
   RecordingShell shell;
-  TrueNameFiles files;
+  testing::TrueNameFiles files;
   NetWare netware{shell, files};
 };
 
