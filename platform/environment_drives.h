@@ -1,7 +1,7 @@
 #pragma once
-// Drive letters mapped by the environment: DOS_DRIVE_C=/srv/pmail makes
-// C:\PMAIL\JOHN the host directory /srv/pmail/PMAIL/JOHN (found whatever its
-// case). Knows no network volumes.
+// Drive letters mapped by the environment: DOS_DRIVE_C=/srv/dos makes /srv/dos
+// the root of drive C, so C:\PMAIL\JOHN is /srv/dos/pmail/john (found whatever
+// its case). Knows no network volumes.
 
 #include "platform/drive_mappings.h"
 #include "platform/system.h"
