@@ -7,6 +7,8 @@
 #include "platform/linux_file_system.h"
 #include "platform/linux_process_launcher.h"
 #include "platform/linux_system.h"
+#include "platform/netware_station.h"
+#include "platform/simulated_netware_shell.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -38,22 +40,47 @@ class DefaultCountry final : public Country {
   }
 };
 
+// The NetWare station named by NW_STATION; none when unset or unreadable.
+std::optional<NetWareStation> loadStation(const System& system) {
+  std::optional<std::string> path = system.environment("NW_STATION");
+  if (!path || path->empty()) return std::nullopt;
+  std::optional<NetWareStation> station = NetWareStation::load(*path);
+  if (!station) std::fprintf(stderr, "NW_STATION: cannot read %s\n", path->c_str());
+  return station;
+}
+
+// The station's drives and volumes come before the environment's drives.
+std::vector<const DriveMappings*> driveSources(const std::optional<NetWareStation>& station,
+                                               const DriveMappings& environmentDrives) {
+  std::vector<const DriveMappings*> sources;
+  if (station) sources.push_back(&*station);
+  sources.push_back(&environmentDrives);
+  return sources;
+}
+
 }  // namespace
 
 struct LinuxPlatform::Services {
   Services(int argc, char** argv)
       : system(argc, argv),
+        station(loadStation(system)),
         environmentDrives(system),
-        files(std::vector<const DriveMappings*>{&environmentDrives}),
+        files(driveSources(station, environmentDrives)),
         processes(files) {}
 
   LinuxSystem system;
+  std::optional<NetWareStation> station;
   EnvironmentDrives environmentDrives;
   LinuxFileSystem files;
   StandardOutputConsole console;
   DefaultCountry country;
   LinuxProcessLauncher processes;
-  NoNetWareShell netwareShell;
+  NoNetWareShell noNetWareShell;
+  std::optional<SimulatedNetWareShell> simulatedShell =
+      station ? std::optional<SimulatedNetWareShell>(std::in_place, *station) : std::nullopt;
+  NetWareShell& netwareShell() {
+    return simulatedShell ? static_cast<NetWareShell&>(*simulatedShell) : noNetWareShell;
+  }
 };
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv)
@@ -61,7 +88,7 @@ LinuxPlatform::LinuxPlatform(int argc, char** argv)
       platform_(std::make_unique<Platform>(Platform{services_->system, services_->files,
                                                     services_->console, services_->country,
                                                     services_->processes,
-                                                    services_->netwareShell})) {}
+                                                    services_->netwareShell()})) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
