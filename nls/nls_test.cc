@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "nls/testing/fixed_country.h"
+#include "platform/code_pages.h"
+#include "platform/linux_country.h"
 #include "platform/testing/environment_system.h"
 
 namespace tessaryn {
@@ -84,6 +86,15 @@ TEST_F(SystemValues, UpperCaseWithoutATableStillCoversAsciiLetters) {
   std::string lower, upper;
   for (char c = 'a'; c <= 'z'; ++c) lower += c, upper += static_cast<char>(c - 'a' + 'A');
   EXPECT_EQ(nls.upperCase(lower + "09@[`{\x82"), upper + "09@[`{\x82");
+}
+
+TEST(UpperCase, AccentedLettersOfACodePage852Console) {
+  platform::testing::EnvironmentSystem system(
+      std::map<std::string, std::string, std::less<>>{{"DOS_COUNTRY", "42"}});
+  platform::LinuxCountry country(system);
+  Nls nls(country, system);
+  const std::string name = platform::encodeFromUtf8("příliš žluťoučký kůň, pěl ódy", 852);
+  EXPECT_EQ(platform::decodeToUtf8(nls.upperCase(name), 852), "PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ, PĚL ÓDY");
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Upper-casing of single Unicode characters, for the scripts the DOS code
+// pages carry: Basic Latin, Latin-1, Latin Extended-A, the modern Greek
+// letters and Cyrillic.
+// Independent of the host's locales.
+
+namespace tessaryn::platform {
+
+// The upper-case form of `c`; `c` itself when it has no single-character
+// upper case here (ß stays ß) or lies outside these blocks.
+char32_t unicodeUpperCase(char32_t c);
+
+}  // namespace tessaryn::platform
