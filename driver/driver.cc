@@ -67,7 +67,7 @@ void establishRun(Run& run, Selection& selection) {
   readSiteSettings(run);
   askQueryUserName(run);
   readOptions(run, selection);
-  // The NetWare shell-version trace line is written here.
+  if (run.trace.on()) run.trace.line(shellVersionTraceLine(run.netware.shellVersion()));
 }
 
 // Where the user's mail lies, and what is already known of the noticeboards.
