@@ -1,0 +1,242 @@
+// The built program run end to end on noticeboard trees in a temporary
+// directory: drive C: is the directory, so JOHN's standalone mailbox
+// C:\PMAIL\JOHN is <tmp>/pmail/john, and NB points at <tmp>/nb.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "noticeboards/read_record.h"
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramResult;
+using testing::TempDir;
+
+std::string crlf(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+std::string message(std::string_view subject) {
+  return crlf("From: \"Mary Jones\" <mary@acme.example>\nTo: staff@acme.example\nSubject: " +
+              std::string(subject) + "\nDate: Tue, 3 Mar 2026 09:15:00 +0100\n\nBody.\n");
+}
+
+std::string readStatusFile(const std::vector<ReadRecord>& records) {
+  std::string bytes;
+  for (const ReadRecord& r : records) {
+    ReadRecordBytes encoded = encodeReadRecord(r);
+    bytes.append(encoded.begin(), encoded.end());
+  }
+  return bytes;
+}
+
+ReadRecord readRecord(std::string_view fullName, std::uint8_t level,
+                      std::initializer_list<std::uint32_t> ids) {
+  ReadRecord r;
+  r.nameKey = nameKey(fullName);
+  r.level = level;
+  r.nameLength = static_cast<std::uint8_t>(fullName.size());
+  std::size_t i = 0;
+  for (std::uint32_t id : ids) r.slots[i++] = id;
+  return r;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The tree:                                          new or unread / all
+//   nb            root, no SHORTNAME                 1 / 2 (0000001A read)
+//   nb/Sales      SHORTNAME Sales                    1 / 1 (and an empty .CNB)
+//   nb/Staff      LONGNAME Staff notices             1 / 2 (00000021 read)
+//   nb/Staff/News SHORTNAME News, LONGNAME ...       3 / 3
+//   nb/Board      BROWSE boss; Board/Inner below it  hidden from JOHN
+//   nb/Archive    no nb.id                           not a noticeboard
+class NoticeboardsEndToEnd : public ::testing::Test {
+ protected:
+  NoticeboardsEndToEnd() {
+    tmp.write("nb/Nb.Id", crlf("LONGNAME: Acme noticeboards\n"));
+    tmp.write("nb/0000001A.cnb", message("Welcome"));
+    tmp.write("nb/0000001B.CNB", message("Office closed"));
+    tmp.write("nb/readme.txt", "not a message\r\n");
+    tmp.write("nb/Sales/nb.id", crlf("SHORTNAME: Sales\n"));
+    tmp.write("nb/Sales/00000061.cnb", message("Price list"));
+    tmp.write("nb/Sales/00000062.cnb", "");
+    tmp.write("nb/Staff/nb.id", crlf("LONGNAME: Staff notices\n"));
+    tmp.write("nb/Staff/00000021.cnb", message("Fire drill"));
+    tmp.write("nb/Staff/00000022.cnb", message("Holiday forms"));
+    tmp.write("nb/Staff/News/NB.ID", crlf("SHORTNAME: News\nLONGNAME: Company news\n"));
+    tmp.write("nb/Staff/News/00000031.cnb", message("Results"));
+    tmp.write("nb/Staff/News/00000032.cnb", message("New branch"));
+    tmp.write("nb/Staff/News/00000033.cnb", message("Parking"));
+    tmp.write("nb/Board/nb.id", crlf("LONGNAME: Board of directors\nBROWSE: boss\n"));
+    tmp.write("nb/Board/00000051.cnb", message("Minutes"));
+    tmp.write("nb/Board/Inner/nb.id", crlf("LONGNAME: Open inside a closed one\n"));
+    tmp.write("nb/Board/Inner/00000052.cnb", message("Secret"));
+    tmp.write("nb/Archive/00000009.cnb", message("Old"));
+    tmp.write("pmail/john/NB.PM#", readStatusFile({readRecord("", 0, {0x1A}),
+                                                   readRecord("STAFF", 0, {0x21})}));
+  }
+
+  ProgramResult run(std::vector<std::string> arguments) {
+    testing::ProgramRun spec;
+    spec.arguments = std::move(arguments);
+    spec.environment["NB"] = tmp / "nb";
+    spec.environment["DOS_DRIVE_C"] = tmp.path();
+    spec.environment["PMUSER"] = "john";
+    return testing::run(spec);
+  }
+  std::string home(std::string_view file) const { return "pmail/john/" + std::string(file); }
+
+  TempDir tmp;
+};
+
+TEST_F(NoticeboardsEndToEnd, DetailLinesDownToTheChosenLevel) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> lines;
+    int exitCode = 6;
+  };
+  const std::string summary = "6 new or unread noticeboard messages";
+  const std::string summaryAll = summary + "; 8 total noticeboard messages ";
+  const Case cases[] = {
+      {{"-oh"}, {" ", "    6  <Root/Top Level>", " ", summary}},
+      {{"-oh", "-v"}, {" ", "    6/8     <Root/Top Level>", " ", summaryAll}},
+      {{"-oh", "-vd", "-l:1"},
+       {" ", "    1/1     Sales", "    4/5     STAFF", "    1/2     <Root/Top Level>", " ", summary}},
+      {{"-oh", "-l:2", "-vt"},
+       {" ", "    1  Sales", "    3  STAFF.News", "    1  STAFF", "    1  <Root/Top Level>", " ",
+        summaryAll}},
+      // Without a LONGNAME the long name is the directory's name.
+      {{"-oh", "-l:2", "-f"},
+       {" ", "    1  SALES", "    3  Company news", "    1  Staff notices",
+        "    1  Acme noticeboards", " ", summary}},
+      {{"-oh", "-l:2", "-od"}, {" ", summary}},
+      {{"-oh", "-ot"}, {" ", "    6  <Root/Top Level>"}},
+      {{"-oh", "-1"}, {" ", "Exist new or unread noticeboard messages! "}, 1},
+      {{"-oh", "-l:1", "-n:staff.news"},
+       {" ", "    4  STAFF", "    1  <Root/Top Level>", " ", "5 new or unread noticeboard messages"},
+       5},
+      // BOSS may browse the board and what lies below it; he has no read status.
+      {{"-oh", "-l:1", "-u:boss"},
+       {" ", "    2  BOARD", "    1  Sales", "    5  STAFF", "    2  <Root/Top Level>", " ",
+        "10 new or unread noticeboard messages"},
+       10},
+  };
+  for (const Case& c : cases) {
+    std::string described;
+    for (const auto& a : c.arguments) described += a + " ";
+    SCOPED_TRACE(described);
+    ProgramResult result = run(c.arguments);
+    EXPECT_EQ(linesOf(result.standardOutput), c.lines);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+  }
+}
+
+TEST_F(NoticeboardsEndToEnd, MarkReadTwiceFindsEverythingRead) {
+  const std::string oldStatus = tmp.read(home("NB.PM#"));
+  ASSERT_EQ(chmod((tmp / home("NB.PM#")).c_str(), 0640), 0);
+
+  ProgramResult first = run({"-oh", "-y"});
+  EXPECT_EQ(first.exitCode, 6);
+  const std::string written = tmp.read(home("NB.PM#"));
+  EXPECT_EQ(written.size() % kReadRecordSize, 0u);
+  EXPECT_EQ(written.size(), 4 * kReadRecordSize);  // root, Sales, STAFF and STAFF.News
+  EXPECT_EQ(tmp.read(home("nb.~pm")), oldStatus);
+  EXPECT_FALSE(tmp.exists(home("nb.###")));
+  struct stat status {};
+  ASSERT_EQ(stat((tmp / home("NB.PM#")).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);  // the old file's permissions
+
+  ProgramResult second = run({"-oh", "-v"});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(linesOf(second.standardOutput),
+            (std::vector<std::string>{
+                " ", " ", "No new or unread noticeboard messages; 8 total noticeboard messages "}));
+}
+
+TEST_F(NoticeboardsEndToEnd, MarkReadWithoutAReadStatusFileMakesAPrivateOne) {
+  fs::remove(tmp / home("NB.PM#"));
+  EXPECT_EQ(run({"-oh", "-y"}).exitCode, 8);
+  struct stat status {};
+  ASSERT_EQ(stat((tmp / home("NB.PM#")).c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(run({"-oh"}).exitCode, 0);
+}
+
+TEST_F(NoticeboardsEndToEnd, SwitchFiles) {
+  tmp.write(home("nb.off"), crlf("staff.news\n"));
+  EXPECT_EQ(run({"-oh", "-l:1"}).standardOutput,
+            " \n    1  Sales\n    1  STAFF\n    1  <Root/Top Level>\n \n"
+            "3 new or unread noticeboard messages\n");
+  // -y ignores nb.off and reads nb.on only when no -n selected anything.
+  tmp.write(home("nb.on"), crlf("SALES\n"));
+  EXPECT_EQ(run({"-oh", "-l:1"}).exitCode, 2);  // nb.on: root and Sales
+  EXPECT_EQ(run({"-oh", "-l:1", "-y", "-n:STAFF"}).exitCode, 5);
+  EXPECT_EQ(tmp.read(home("NB.PM#")).size(), 3 * kReadRecordSize);  // root, STAFF, STAFF.News
+}
+
+TEST_F(NoticeboardsEndToEnd, RootSwitchedOffPrintsNothing) {
+  tmp.write(home("nb.off"), crlf("  < root >\n"));
+  ProgramResult result = run({"-l:2", "-v"});
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST_F(NoticeboardsEndToEnd, ListFileThatCannotBeOpenedIsReportedEvenUnderO) {
+  ProgramResult result = run({"-o", "-n:@missing.lst"});
+  EXPECT_EQ(result.standardOutput, "File open error:missing.lst\n");
+  EXPECT_EQ(result.exitCode, 6);
+}
+
+TEST_F(NoticeboardsEndToEnd, RootWithoutDescriptorIsNoNoticeboard) {
+  fs::remove(tmp / "nb/Nb.Id");
+  ProgramResult result = run({"-oh", "-l:2"});
+  EXPECT_EQ(linesOf(result.standardOutput),
+            (std::vector<std::string>{" ", "Noticeboards not defined."}));
+  EXPECT_EQ(result.exitCode, 255);
+}
+
+TEST_F(NoticeboardsEndToEnd, HostileTreeNeitherCrashesNorHangs) {
+  fs::create_directory_symlink("..", tmp / "nb/Staff/Loop");
+  fs::create_directory_symlink(tmp / "nb", tmp / "nb/Sales/Up");
+  tmp.write("nb/Long/nb.id", "SHORTNAME:" + std::string(10000, 'x') + "\r\nLONGNAME: after\r\n");
+  tmp.write("nb/Long/00000001.cnb", message("Long"));
+  std::string garbage;
+  for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 7919) % 251);
+  tmp.write("nb/Garbage/nb.id", garbage);
+  tmp.write("nb/Garbage/00000002.cnb", message("Garbage"));
+  tmp.write(home("NB.PM#"), garbage);  // 39 records of noise and a partial one
+  tmp.makeDir("nb/Closed");
+  tmp.write("nb/Closed/nb.id", "");
+  ASSERT_EQ(chmod((tmp / "nb/Closed").c_str(), 0), 0);
+
+  ProgramResult result = run({"-oh", "-l:1", "-y"});
+  EXPECT_EQ(result.exitCode, 10);
+  EXPECT_NE(result.standardOutput.find("    1  " + std::string(245, 'x') + "\n"), std::string::npos);
+  // The noise is carried over and the new records follow the sort rules.
+  EXPECT_EQ(tmp.read(home("nb.~pm")), garbage);
+  EXPECT_EQ(run({"-oh"}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace tessaryn
