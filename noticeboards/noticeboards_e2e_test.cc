@@ -233,8 +233,10 @@ TEST_F(NoticeboardsEndToEnd, HostileTreeNeitherCrashesNorHangs) {
   ProgramResult result = run({"-oh", "-l:1", "-y"});
   EXPECT_EQ(result.exitCode, 10);
   EXPECT_NE(result.standardOutput.find("    1  " + std::string(245, 'x') + "\n"), std::string::npos);
-  // The noise is carried over and the new records follow the sort rules.
+  // The noise is kept: its 39 whole records are written back beside the six
+  // new ones (root, Garbage, Long, Sales, STAFF, STAFF.News).
   EXPECT_EQ(tmp.read(home("nb.~pm")), garbage);
+  EXPECT_EQ(tmp.read(home("NB.PM#")).size(), (39 + 6) * kReadRecordSize);
   EXPECT_EQ(run({"-oh"}).exitCode, 0);
 }
 
