@@ -1,0 +1,152 @@
+#include "platform/linux_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/code_pages.h"
+
+namespace tessaryn::platform {
+
+namespace {
+
+constexpr int kRowsWithoutTerminal = 25;
+constexpr int kKeyPollMilliseconds = 50;
+constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Writes everything, resuming after signals and partial writes; gives up
+// quietly on any other error (a closed pipe, a full disk).
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+struct LinuxConsole::Terminal {
+  int fd = -1;
+  bool modeTaken = false;
+  termios saved{};
+};
+
+bool consoleWantsUtf8(const System& system) {
+  if (auto forced = system.environment("DOS_CONSOLE")) {
+    const std::string value = lowerAscii(*forced);
+    if (value == "raw") return false;
+    if (value == "utf8" || value == "utf-8") return true;
+  }
+  for (std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    auto value = system.environment(name);
+    if (!value || value->empty()) continue;
+    const std::string locale = lowerAscii(*value);
+    return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
+    : codePage_(codePage), utf8_(consoleWantsUtf8(system)) {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    terminal_ = std::make_unique<Terminal>();
+    terminal_->fd = fd;
+  }
+}
+
+LinuxConsole::~LinuxConsole() {
+  if (!terminal_) return;
+  restoreKeyboardMode();
+  ::close(terminal_->fd);
+}
+
+int LinuxConsole::lastRow() {
+  winsize size{};
+  if (terminal_ && ::ioctl(terminal_->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+    return size.ws_row - 1;
+  return kRowsWithoutTerminal - 1;
+}
+
+void LinuxConsole::clearScreen() {
+  if (terminal_) writeAll(terminal_->fd, kClearAndHome);
+}
+
+bool LinuxConsole::terminalInForeground() const {
+  // A background process that touched the terminal's mode or read from it
+  // would be stopped by the shell's job control.
+  return terminal_ && ::tcgetpgrp(terminal_->fd) == ::getpgrp();
+}
+
+bool LinuxConsole::hasKeyboard() { return terminalInForeground(); }
+
+void LinuxConsole::takeKeyboardMode() {
+  if (terminal_->modeTaken || ::tcgetattr(terminal_->fd, &terminal_->saved) != 0) return;
+  termios keys = terminal_->saved;
+  // Keys one at a time, not shown. Interrupt and suspend keys count as keys
+  // too, so the terminal is never left in this mode by a Ctrl-C.
+  keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+  keys.c_cc[VMIN] = 1;
+  keys.c_cc[VTIME] = 0;
+  if (::tcsetattr(terminal_->fd, TCSANOW, &keys) == 0) terminal_->modeTaken = true;
+}
+
+void LinuxConsole::restoreKeyboardMode() {
+  if (!terminal_ || !terminal_->modeTaken) return;
+  ::tcsetattr(terminal_->fd, TCSANOW, &terminal_->saved);
+  terminal_->modeTaken = false;
+}
+
+bool LinuxConsole::keyPressed() {
+  if (!terminalInForeground()) return false;
+  takeKeyboardMode();
+  pollfd request{terminal_->fd, POLLIN, 0};
+  const int ready = ::poll(&request, 1, kKeyPollMilliseconds);
+  restoreKeyboardMode();
+  return ready > 0 && (request.revents & POLLIN) != 0;
+}
+
+int LinuxConsole::readKey() {
+  if (!terminalInForeground()) return 0;
+  takeKeyboardMode();
+  unsigned char keys[16];
+  ssize_t n;
+  do {
+    n = ::read(terminal_->fd, keys, sizeof keys);
+  } while (n < 0 && errno == EINTR);
+  restoreKeyboardMode();
+  return n > 0 ? keys[0] : 0;
+}
+
+void LinuxConsole::writeStandardOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, encode(bytes)); }
+
+void LinuxConsole::writeScreen(std::string_view bytes) {
+  writeAll(terminal_ ? terminal_->fd : STDOUT_FILENO, encode(bytes));
+}
+
+std::string LinuxConsole::encode(std::string_view bytes) const {
+  return utf8_ ? decodeToUtf8(bytes, codePage_) : std::string(bytes);
+}
+
+void LinuxConsole::releaseTerminal() { restoreKeyboardMode(); }
+
+void LinuxConsole::reclaimTerminal() {
+  // The keyboard mode is taken afresh by every key test; nothing is held
+  // across a child program.
+}
+
+}  // namespace tessaryn::platform

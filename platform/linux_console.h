@@ -1,0 +1,65 @@
+#pragma once
+// The console on Linux: the controlling terminal (/dev/tty) for the screen
+// size, clearing and keys, the standard output (fd 1) for ordinary output.
+// Bytes are written with write(2) as they come, unbuffered, so output to the
+// standard output and to the screen keeps its order.
+//
+// The program writes bytes of the console's code page. When the host's
+// character set is UTF-8 (the first set of LC_ALL, LC_CTYPE and LANG names
+// "UTF-8" or "utf8") they are transcoded to UTF-8 on the way out; otherwise
+// they are written as they are. DOS_CONSOLE=raw or DOS_CONSOLE=utf8 forces
+// either.
+//
+// Without a controlling terminal (or while the process is in the
+// background) there is no keyboard: no key ever comes, and the screen is the
+// standard output, 25 lines high.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/console.h"
+#include "platform/system.h"
+
+namespace tessaryn::platform {
+
+class LinuxConsole final : public Console {
+ public:
+  LinuxConsole(const System& system, std::uint16_t codePage);
+  ~LinuxConsole() override;
+  LinuxConsole(const LinuxConsole&) = delete;
+  LinuxConsole& operator=(const LinuxConsole&) = delete;
+
+  // Terminal rows - 1; 24 without a terminal or when it reports no size.
+  int lastRow() override;
+  void clearScreen() override;
+  // Waits up to about 50 ms for a key, so that a polling wait does not spin.
+  // The terminal is in non-canonical, no-echo mode only during the test.
+  bool keyPressed() override;
+  // Reads one key; the rest of a key's byte sequence (an arrow key's escape
+  // sequence) that has already arrived is read with it and dropped.
+  int readKey() override;
+  bool hasKeyboard() override;
+  void writeStandardOutput(std::string_view bytes) override;
+  void writeScreen(std::string_view bytes) override;
+  std::string encode(std::string_view bytes) const override;
+  void releaseTerminal() override;
+  void reclaimTerminal() override;
+
+  bool transcodesToUtf8() const { return utf8_; }
+
+ private:
+  struct Terminal;
+
+  bool terminalInForeground() const;
+  void takeKeyboardMode();
+  void restoreKeyboardMode();
+
+  std::uint16_t codePage_;
+  bool utf8_ = false;
+  std::unique_ptr<Terminal> terminal_;  // null without a controlling terminal
+};
+
+// Whether text for this environment is transcoded to UTF-8 (see above).
+bool consoleWantsUtf8(const System& system);
+
+}  // namespace tessaryn::platform
