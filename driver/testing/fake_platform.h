@@ -100,9 +100,13 @@ class FakeFileSystem : public platform::FileSystem {
   platform::FileHandle nextHandle_ = 5;
 };
 
+// Without `keyboard` every wait for a key ends at once. With it, give the
+// keys the test expects: the fake clock stands still, so a wait with no key
+// would never run out.
 class FakeConsole : public platform::Console {
  public:
   int lastRowNumber = 24;
+  bool keyboard = false;
   std::deque<int> keys;
   std::string standardOutput;
   std::string screen;
@@ -111,6 +115,7 @@ class FakeConsole : public platform::Console {
   int lastRow() override { return lastRowNumber; }
   void clearScreen() override { ++clears; }
   bool keyPressed() override { return !keys.empty(); }
+  bool hasKeyboard() override { return keyboard; }
   int readKey() override;
   void writeStandardOutput(std::string_view bytes) override { standardOutput += bytes; }
   void writeScreen(std::string_view bytes) override { screen += bytes; }
