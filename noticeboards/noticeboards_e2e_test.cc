@@ -240,5 +240,50 @@ TEST_F(NoticeboardsEndToEnd, HostileTreeNeitherCrashesNorHangs) {
   EXPECT_EQ(run({"-oh"}).exitCode, 0);
 }
 
+
+// The sample NetWare station: the noticeboards lie on FS1 (drive N:), whose
+// bindery puts JOHN in STAFF and makes ADMIN supervisor-equivalent. Staff
+// and Managers are restricted to their groups.
+class NoticeboardsOnNetWare : public ::testing::Test {
+ protected:
+  NoticeboardsOnNetWare() {
+    fs::copy(testing::sourcePath("examples/station"), tmp.path(), fs::copy_options::recursive);
+  }
+  ProgramResult run(std::vector<std::string> arguments) {
+    testing::ProgramRun spec;
+    spec.arguments = std::move(arguments);
+    spec.environment["NW_STATION"] = tmp / "station.ini";
+    spec.environment["NB"] = "N:\\";
+    return testing::run(spec);
+  }
+  TempDir tmp;
+};
+
+TEST_F(NoticeboardsOnNetWare, GroupsOfTheNoticeboardServerGiveAccess) {
+  struct Case {
+    const char* user;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"john", {"    1  FS1.General", "    1  FS1.Staff", "    1  FS1"}},
+      {"admin", {"    1  FS1.General", "    1  FS1.Managers", "    1  FS1.Staff", "    1  FS1"}},
+      {"mary", {"    1  FS1.General", "    1  FS1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    ProgramResult result = run({"-oh", "-l:1", std::string("-u:") + c.user, "-ot"});
+    std::vector<std::string> expected{" "};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(linesOf(result.standardOutput), expected);
+    EXPECT_EQ(result.exitCode, static_cast<int>(c.lines.size()));  // one message each
+  }
+}
+
+TEST_F(NoticeboardsOnNetWare, MarkReadWritesTheMailboxOnTheServer) {
+  EXPECT_EQ(run({"-oh", "-u:john", "-y"}).exitCode, 3);
+  EXPECT_EQ(tmp.read("fs1/sys/MAIL/1A0002F/NB.PM#").size(), 3 * kReadRecordSize);
+  EXPECT_EQ(run({"-oh", "-u:john"}).exitCode, 0);
+}
+
 }  // namespace
 }  // namespace tessaryn
