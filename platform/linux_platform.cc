@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/environment_drives.h"
+#include "platform/linux_console.h"
+#include "platform/linux_country.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_process_launcher.h"
 #include "platform/linux_system.h"
@@ -12,33 +14,6 @@
 
 namespace tessaryn::platform {
 namespace {
-
-// Stand-ins until the terminal console and the locale's country are built:
-// plain standard output, no keyboard, United States settings, code page 437.
-class StandardOutputConsole final : public Console {
- public:
-  int lastRow() override { return 24; }
-  void clearScreen() override {}
-  bool keyPressed() override { return false; }
-  int readKey() override { return 0; }
-  void writeStandardOutput(std::string_view bytes) override {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  }
-  void writeScreen(std::string_view bytes) override { writeStandardOutput(bytes); }
-  std::string encode(std::string_view bytes) const override { return std::string(bytes); }
-  void releaseTerminal() override { std::fflush(stdout); }
-  void reclaimTerminal() override {}
-};
-
-class DefaultCountry final : public Country {
- public:
-  CountryInfo countryInfo() const override { return {}; }
-  std::uint16_t codePage() const override { return 437; }
-  std::string keyboardLayout() const override { return {}; }
-  std::optional<std::array<std::uint8_t, 128>> upperCaseTable() const override {
-    return std::nullopt;
-  }
-};
 
 // The NetWare station named by NW_STATION; none when unset or unreadable.
 std::optional<NetWareStation> loadStation(const System& system) {
@@ -66,14 +41,16 @@ struct LinuxPlatform::Services {
         station(loadStation(system)),
         environmentDrives(system),
         files(driveSources(station, environmentDrives)),
+        country(system),
+        console(system, country.codePage()),
         processes(files) {}
 
   LinuxSystem system;
   std::optional<NetWareStation> station;
   EnvironmentDrives environmentDrives;
   LinuxFileSystem files;
-  StandardOutputConsole console;
-  DefaultCountry country;
+  LinuxCountry country;
+  LinuxConsole console;
   LinuxProcessLauncher processes;
   NoNetWareShell noNetWareShell;
   std::optional<SimulatedNetWareShell> simulatedShell =
