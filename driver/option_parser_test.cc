@@ -228,6 +228,7 @@ TEST_F(LetterTableTest, ExpiryCheckTakesTodaysDayNumber) {
 }
 
 TEST_F(LetterTableTest, UsageScreenEndsTheRun) {
+  fake.console.keyboard = false;  // the screen pauses at every page
   EXPECT_EQ(readAs(kTessaryn, {"-?"}), 200);
   EXPECT_EQ(readAs(kTessaryn, {"/H"}), 200);
   EXPECT_EQ(readAs(kQuelp, {"-?"}), 200);

@@ -100,13 +100,13 @@ class FakeFileSystem : public platform::FileSystem {
   platform::FileHandle nextHandle_ = 5;
 };
 
-// Without `keyboard` every wait for a key ends at once. With it, give the
-// keys the test expects: the fake clock stands still, so a wait with no key
-// would never run out.
+// With `keyboard` on, give the keys the test expects: the fake clock stands
+// still, so a wait with no key would never run out. Without it every wait
+// for a key ends at once.
 class FakeConsole : public platform::Console {
  public:
   int lastRowNumber = 24;
-  bool keyboard = false;
+  bool keyboard = true;
   std::deque<int> keys;
   std::string standardOutput;
   std::string screen;
