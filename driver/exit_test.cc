@@ -1,0 +1,86 @@
+#include "driver/exit.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/testing/fake_platform.h"
+
+namespace tessaryn {
+namespace {
+
+using testing::FakeRun;
+using testing::ProcessExit;
+
+int exitStatus(FakeRun& fake, std::int16_t code) {
+  try {
+    exitWithCode(fake.run, code);
+  } catch (const ProcessExit& exit) {
+    return exit.status;
+  }
+  return -1;
+}
+
+TEST(ExitWithCode, ReportsTheCodeUnderTheModesRules) {
+  struct Case {
+    bool skelmorCompat;
+    std::int16_t code;
+    int status;
+  } cases[] = {
+      {false, 0, 0},     {false, 99, 99},   {false, -1, 255}, {false, 200, 200},
+      {false, 233, 233}, {true, -1, 0},     {true, 150, 150}, {true, 151, 0},
+      {true, 200, 0},    {true, 222, 0},    {true, 7, 7},
+  };
+  for (const auto& c : cases) {
+    FakeRun fake;
+    fake.options.skelmorCompat = c.skelmorCompat;
+    EXPECT_EQ(exitStatus(fake, c.code), c.status) << c.skelmorCompat << " " << c.code;
+  }
+}
+
+TEST(ExitWithCode, PausesAsTheOptionsAsk) {
+  struct Case {
+    bool pauseIfFound, pauseAlways;
+    std::int16_t code;
+    std::size_t keysTaken;
+  } cases[] = {
+      {true, false, 3, 1},   {true, false, 0, 0}, {true, false, 150, 0},
+      {true, false, 149, 1}, {false, true, 0, 1}, {true, true, 5, 2},
+  };
+  for (const auto& c : cases) {
+    FakeRun fake;
+    fake.console.keys = {'a', 'b', 'c'};
+    fake.options.pauseIfFound = c.pauseIfFound;
+    fake.options.pauseAlways = c.pauseAlways;
+    exitStatus(fake, c.code);
+    EXPECT_EQ(3 - fake.console.keys.size(), c.keysTaken) << c.code;
+  }
+}
+
+TEST(ExitWithCode, TracesTheFinalCode) {
+  FakeRun fake;
+  fake.trace.setOn(true);
+  fake.options.skelmorCompat = true;
+  exitStatus(fake, 222);
+  EXPECT_EQ(fake.output(), "# ERRORLEVEL=0\n");
+}
+
+TEST(InternalError, LineIsWrittenUnconvertedEvenUnderNoOutput) {
+  FakeRun fake;
+  fake.options.noOutput = true;
+  fake.options.skelmorCompat = false;
+  EXPECT_THROW(
+      {
+        try {
+          failInternal(fake.run, "Heap Error");
+        } catch (const ProcessExit& exit) {
+          EXPECT_EQ(exit.status, 233);
+          throw;
+        }
+      },
+      ProcessExit);
+  EXPECT_EQ(fake.output(), "+++ internal error: Heap Error\n");
+}
+
+}  // namespace
+}  // namespace tessaryn
