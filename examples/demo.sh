@@ -17,3 +17,15 @@ env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_DRIVE_C="$site" NB="$site/nb" PMUSER=
   "$build/tessaryn" -l:2 -v || status=$?
 echo
 echo "Exit code $status: the number of new or unread noticeboard messages."
+
+# The same job on a NetWare workstation (examples/station): the user is the
+# one logged in to FS1 (JOHN, no PMUSER needed), the noticeboards are on the
+# mapped drive N: (FS1\SYS:\PUBLIC\NB), and Staff is shown because FS1's
+# bindery has JOHN in the group STAFF; Managers stays hidden.
+echo
+echo "On the NetWare station:"
+status=0
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 NW_STATION="$here/station/station.ini" NB='N:\' \
+  "$build/tessaryn" -l:2 -v || status=$?
+echo
+echo "Exit code $status: the number of new or unread noticeboard messages."
