@@ -172,6 +172,7 @@ TEST_F(NoticeboardsEndToEnd, MarkReadTwiceFindsEverythingRead) {
   EXPECT_EQ(linesOf(second.standardOutput),
             (std::vector<std::string>{
                 " ", " ", "No new or unread noticeboard messages; 8 total noticeboard messages "}));
+  EXPECT_EQ(run({"-oh", "-o0"}).standardOutput, " \n");  // -o0: no summary for nothing
 }
 
 TEST_F(NoticeboardsEndToEnd, MarkReadWithoutAReadStatusFileMakesAPrivateOne) {
@@ -214,6 +215,13 @@ TEST_F(NoticeboardsEndToEnd, RootWithoutDescriptorIsNoNoticeboard) {
   EXPECT_EQ(linesOf(result.standardOutput),
             (std::vector<std::string>{" ", "Noticeboards not defined."}));
   EXPECT_EQ(result.exitCode, 255);
+
+  testing::ProgramRun skelmor;
+  skelmor.program = testing::buildPath("skelmor");
+  skelmor.environment["NB"] = tmp / "nb";
+  skelmor.environment["DOS_DRIVE_C"] = tmp.path();
+  skelmor.environment["PMUSER"] = "john";
+  EXPECT_EQ(testing::run(skelmor).exitCode, 0);  // the new-mail count reports no -1
 }
 
 TEST_F(NoticeboardsEndToEnd, HostileTreeNeitherCrashesNorHangs) {
