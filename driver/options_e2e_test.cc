@@ -1,0 +1,79 @@
+// Option reading as the user meets it: the built program started under a
+// link's name, with its option file beside the link.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace tt = tessaryn::testing;
+
+class OptionsEndToEnd : public ::testing::Test {
+ protected:
+  // The program as `name` in the scratch directory.
+  std::string linkAs(const std::string& name) {
+    std::filesystem::create_symlink(tt::buildPath("tessaryn"), dir / name);
+    return dir / name;
+  }
+  tt::ProgramResult start(const std::string& program, std::vector<std::string> arguments,
+                          std::map<std::string, std::string> extra = {}) {
+    tt::ProgramRun run;
+    run.program = program;
+    run.arguments = std::move(arguments);
+    run.environment.insert(extra.begin(), extra.end());
+    run.workingDirectory = dir.path();
+    return tt::run(run);
+  }
+  tt::TempDir dir;
+};
+
+TEST_F(OptionsEndToEnd, OptionFileBesideTheLinkThenTheCommandLine) {
+  const std::string skelmor = linkAs("Skelmor");
+  dir.write("Skelmor.cfg", "-u:fileuser\r\n-z\r\n\r\n  -q  \r\n");
+  dir.write("tessaryn.cfg", "-u:wronguser\r\n");
+
+  auto fromFile = start(skelmor, {"-x"});
+  EXPECT_NE(fromFile.standardOutput.find("# Compatibility Skelmor !\n# " + dir.path() +
+                                         "/Skelmor.cfg open=0\n# server= defUser=FILEUSER Con=0\n"),
+            std::string::npos)
+      << fromFile.standardOutput;
+  EXPECT_EQ(fromFile.standardOutput.find("Illegal option"), std::string::npos);
+
+  auto overridden = start(skelmor, {"-u:cmduser", "-w:"});
+  EXPECT_NE(overridden.standardOutput.find("for user CMDUSER\nIllegal option: -w:\n"),
+            std::string::npos)
+      << overridden.standardOutput;
+
+  auto bareWord = start(skelmor, {"jsmith"});
+  EXPECT_NE(bareWord.standardOutput.find("for user JSMITH\n"), std::string::npos)
+      << bareWord.standardOutput;
+}
+
+TEST_F(OptionsEndToEnd, UserNamesThatWouldLeaveTheMailDirectoryAreRefused) {
+  const std::string tessaryn = linkAs("tessaryn");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string pmuser;
+  };
+  const Case cases[] = {
+      {{"-u:.."}, "john"},
+      {{"-u:../john"}, "john"},
+      {{"-u:c:john"}, "john"},
+      {{}, "..\\john"},
+  };
+  for (const Case& c : cases) {
+    auto result = start(tessaryn, c.arguments, {{"PMUSER", c.pmuser}});
+    EXPECT_EQ(result.exitCode, 222) << c.pmuser;
+    EXPECT_EQ(result.standardOutput, "Illegal Username\n") << c.pmuser;
+  }
+}
+
+}  // namespace
+}  // namespace tessaryn
