@@ -84,6 +84,9 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
       {"backup rename denied",
        [](auto& fs) { fs.failRename(kDir + "\\nb.pm#", dos::kAccessDenied); },
        SaveResult::BackupFailed},
+      {"old backup cannot be erased",
+       [](auto& fs) { fs.failErase(kDir + "\\nb.~pm", dos::kAccessDenied); },
+       SaveResult::BackupFailed},
       {"final rename fails",
        [](auto& fs) { fs.failRename(kDir + "\\nb.###", dos::kAccessDenied); },
        SaveResult::NotRenamed},
@@ -92,6 +95,7 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
     SCOPED_TRACE(c.name);
     testing::RunFixture fresh;
     fresh.memoryFiles.addFile(kDir + "\\NB.PM#", oldFile);
+    fresh.memoryFiles.addFile(kDir + "\\NB.~PM", "stale backup");
     platform::FaultInjectingFileSystem fs(fresh.memoryFiles);
     c.inject(fs);
     EXPECT_EQ(writeReadStatus(fs, fresh.trace, kDir, list), c.result);
