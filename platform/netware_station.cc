@@ -248,6 +248,12 @@ class StationParser {
   void volume(const std::string& key, const std::string& value) {
     const std::string name = upper(key);
     if (name.empty() || value.empty() || name.find_first_of(" \\/:") != std::string::npos) return;
+    for (auto& [existing, directory] : server_->volumes) {
+      if (existing == name) {
+        directory = hostDirectoryOf(value, base_);
+        return;
+      }
+    }
     server_->volumes.emplace_back(name, hostDirectoryOf(value, base_));
   }
 
@@ -269,8 +275,15 @@ class StationParser {
       } else if (fields.size() != 1) {
         return;
       }
-      if (std::optional<std::uint32_t> id = numberOf<std::uint32_t>(fields.back(), 16))
-        server_->objects.push_back(BinderyObject{name, type, *id});
+      std::optional<std::uint32_t> id = numberOf<std::uint32_t>(fields.back(), 16);
+      if (!id) return;
+      for (BinderyObject& existing : server_->objects) {
+        if (existing.name == name && existing.type == type) {
+          existing.id = *id;
+          return;
+        }
+      }
+      server_->objects.push_back(BinderyObject{name, type, *id});
     } else if (parts.size() == 3 && (kind == "set" || kind == "item")) {
       BinderyProperty property{name, upper(parts[2]), kind == "set", {}, {}};
       if (property.isSet) {
@@ -350,6 +363,9 @@ NetWareStation NetWareStation::parse(std::string_view text, const std::string& b
   NetWareStation station;
   StationParser parser(station.shell_, station.slots_, station.servers_, station.drives_,
                        station.defaultConnection_, baseDirectory);
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);

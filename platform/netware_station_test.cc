@@ -8,9 +8,10 @@ namespace tessaryn::platform {
 namespace {
 
 TEST(NetWareStationTest, ReadsWhatIsSoundAndSkipsTheRest) {
-  const NetWareStation station = NetWareStation::parse(R"(
+  const NetWareStation station = NetWareStation::parse(
+      "\xEF\xBB\xBF"
+      R"([workstation]
 ; a comment
-[workstation]
 connection number = 12
 Default  Connection = 7
 shell version = four
@@ -26,9 +27,11 @@ login = MARY
 connection number = 40
 [volumes fs1]
 sys = volumes/fs1-sys
+DATA = /srv/old
 DATA = /srv/data/
 BAD:NAME = /tmp
 [bindery FS1]
+user JOHN = 1A00099
 user JOHN = 1A0002F
 user BROKEN = 1Z
 group STAFF = 2000010
@@ -45,7 +48,7 @@ H = FS1/SYS:..\ETC
 [unknown section]
 x = y
 )",
-                                                       "/base");
+      "/base");
   EXPECT_FALSE(station.inUse(1));
   EXPECT_EQ(station.slot(3).server, "FS1");
   EXPECT_EQ(station.slot(3).login, "JOHN");
@@ -59,7 +62,9 @@ x = y
   EXPECT_EQ(fs1->volume("SYS"), "/base/volumes/fs1-sys");
   EXPECT_EQ(fs1->volume("DATA"), "/srv/data");
   EXPECT_EQ(fs1->volumes.size(), 2u);
-  EXPECT_NE(fs1->object("JOHN", 1), nullptr);
+  ASSERT_NE(fs1->object("JOHN", 1), nullptr);
+  EXPECT_EQ(fs1->object("JOHN", 1)->id, 0x1A0002Fu);  // the later line
+  EXPECT_EQ(fs1->objects.size(), 3u);
   EXPECT_EQ(fs1->object("BROKEN"), nullptr);
   EXPECT_EQ(fs1->object("TYPELESS"), nullptr);
   ASSERT_NE(fs1->object("PEGASUS_MAIL"), nullptr);
