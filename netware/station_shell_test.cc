@@ -137,5 +137,24 @@ TEST_F(StationShellTest, PropertyValues) {
   EXPECT_EQ(netware.readPropertyText("PEGASUS_MAIL", 0x9009, "PCMV", 1).text, "");
 }
 
+TEST_F(StationShellTest, MalformedRequestsAreRefused) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes requests[] = {
+      {},                                    // no length word
+      {0x00, 0x00},                          // nothing after it
+      {0x09, 0x00, 0x35, 0x00, 0x01},        // length beyond the bytes sent
+      {0x04, 0x00, 0x35, 0x00, 0x01, 0x08},  // name longer than its request
+      {0x02, 0x00, 0x1C, 0x05},              // connection number cut short
+      {0x01, 0x00, 0x99},                    // no such subfunction
+  };
+  for (const Bytes& request : requests) {
+    std::array<std::uint8_t, 1000> reply{};
+    platform::ShellRegisters registers;
+    registers.ax = 0xE300;
+    EXPECT_TRUE(shell.call(registers, request, reply));
+    EXPECT_EQ(registers.ax & 0xFF, platform::netware_code::kFailure) << request.size();
+  }
+}
+
 }  // namespace
 }  // namespace tessaryn

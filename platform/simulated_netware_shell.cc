@@ -191,7 +191,8 @@ std::uint8_t SimulatedNetWareShell::binderyRequest(std::span<const std::uint8_t>
 
     case 0x16:    // connection information, 8-bit connection number
     case 0x1C: {  // connection information, 32-bit connection number
-      const std::uint32_t number = length >= 5 ? in.connection() : in.byte();
+      // 1Ch takes 4 bytes; 16h one, or 4 as this program sends it.
+      const std::uint32_t number = subfunction == 0x1C || length >= 5 ? in.connection() : in.byte();
       if (!in.ok()) return netware_code::kFailure;
       if (number == 0 || number > 0xFFFF) return netware_code::kBadConnection;
       // Only this workstation's own connection is known; others are unused.
