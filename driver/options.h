@@ -11,17 +11,18 @@ namespace tessaryn {
 
 enum class RunMode { NoticeboardInfo, MailCount, MailListing, Expiry };
 
-// Which letter table reads the options.
-enum class LetterTable { Information, Expiry, MailListing };
-
 inline constexpr std::uint16_t kNoPaging = 65535;
 inline constexpr int kMaxReportedParameter = 20;
 
+// The reset values; noticeboardRoot is set by the driver from NB before the
+// options are read and survives their reset.
 struct Options {
   RunMode runMode = RunMode::NoticeboardInfo;
   bool expiryMode = false;
   bool skelmorCompat = false;     // new-mail-count behaviour
-  bool mailListingTable = false;  // the MailListing letter table is in use
+  // The listing mode's letter table reads the options (until its -n turns
+  // the run into a new-mail count); expiryMode chooses the expiry table.
+  bool mailListingTable = false;
   bool networked = false;
 
   // The user.
