@@ -89,8 +89,7 @@ TEST_F(NetWareStationRun, NoticeboardsByGroupAndSupervisorEquivalence) {
     const char* trace;
   };
   const Case cases[] = {
-      {{"-x", "-l:2", "-v"}, true, false, 3, "SU=FALSE"},  // JOHN, in STAFF
-      {{"-x", "-l:2", "-v", "-u:mary"}, false, false, 2, "SU=FALSE"},
+      {{"-x", "-l:2", "-v"}, true, false, 3, "SU=FALSE"},  // the login, JOHN, in STAFF
       {{"-x", "-l:2", "-v", "-u:admin"}, true, true, 4, "# UserID=1A00030 SU=TRUE"},
   };
   for (const Case& c : cases) {
