@@ -173,6 +173,10 @@ TEST_F(NoticeboardsEndToEnd, MarkReadTwiceFindsEverythingRead) {
             (std::vector<std::string>{
                 " ", " ", "No new or unread noticeboard messages; 8 total noticeboard messages "}));
   EXPECT_EQ(run({"-oh", "-o0"}).standardOutput, " \n");  // -o0: no summary for nothing
+  // With nothing counted -y writes nothing: the backup is still the first one.
+  EXPECT_EQ(run({"-oh", "-y"}).exitCode, 0);
+  EXPECT_EQ(tmp.read(home("nb.~pm")), oldStatus);
+  EXPECT_EQ(tmp.read(home("NB.PM#")), written);
 }
 
 TEST_F(NoticeboardsEndToEnd, MarkReadWithoutAReadStatusFileMakesAPrivateOne) {
