@@ -1,0 +1,148 @@
+// The program on a real terminal: a tmux pane of 80 x 25 characters, read
+// back with capture-pane and driven with send-keys.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace tt = tessaryn::testing;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kPrompt = "Press any key for continue...";
+constexpr std::string_view kTitle = "Pegasus Mail new message information - 2.20  1995-2026 ";
+
+std::string findTool(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string path = std::string(dir) + "/" + name;
+    if (std::filesystem::exists(path)) return path;
+  }
+  return {};
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// One tmux server of its own (its socket in a scratch directory of this
+// test), with one pane running a shell command; the server is killed at the
+// end and its socket removed with the directory.
+class TmuxPane {
+ public:
+  TmuxPane(const std::string& tmux, const std::string& command)
+      : tmux_(tmux), socket_(socketDir_ / "tmux") {
+    // The pane reports the program's exit status and then stays open.
+    std::string wrapped = command + "; echo \"[exit $?]\"; exec cat";
+    tmuxCommand({"new-session", "-d", "-x", "80", "-y", "25", "-s", "main", wrapped});
+  }
+  ~TmuxPane() { tmuxCommand({"kill-server"}); }
+
+  // The 25 rows of the pane as they are now.
+  std::vector<std::string> screen() {
+    std::vector<std::string> rows = splitLines(tmuxCommand({"capture-pane", "-p", "-t", "main"}));
+    rows.resize(25);
+    return rows;
+  }
+  void sendKey(const std::string& key) { tmuxCommand({"send-keys", "-t", "main", key}); }
+
+  // Polls the screen until `ready` holds or the time runs out; false then.
+  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& ready,
+               std::chrono::seconds limit = 30s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      last_ = screen();
+      if (ready(last_)) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+  bool waitForText(std::string_view text, std::chrono::seconds limit = 30s) {
+    return waitFor([&](const auto& rows) { return rowOf(rows, text) >= 0; }, limit);
+  }
+  const std::vector<std::string>& lastScreen() const { return last_; }
+  std::string dump() const {
+    std::string all;
+    for (const auto& row : last_) all += "|" + row + "\n";
+    return all;
+  }
+
+  static int rowOf(const std::vector<std::string>& rows, std::string_view text) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
+
+ private:
+  std::string tmuxCommand(std::vector<std::string> arguments) {
+    tt::ProgramRun run;
+    run.program = tmux_;
+    arguments.insert(arguments.begin(), {"-S", socket_, "-f", "/dev/null"});
+    run.arguments = std::move(arguments);
+    return tt::run(run).standardOutput;
+  }
+
+  std::string tmux_;
+  tt::TempDir socketDir_;
+  std::string socket_;
+  std::vector<std::string> last_;
+};
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmux = findTool("tmux");
+    if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  }
+  std::string tmux;
+  const std::string program = tt::buildPath("tessaryn");
+};
+
+TEST_F(Terminal, UsageScreenClearsPagesAtTheBottomRowAndContinuesOnAKey) {
+  // Lines already on the screen must be gone once the usage screen starts.
+  TmuxPane pane(tmux, "seq 1 40; " + program + " -?");
+  ASSERT_TRUE(pane.waitForText(kPrompt)) << pane.dump();
+  auto rows = pane.lastScreen();
+  EXPECT_EQ(TmuxPane::rowOf(rows, kPrompt), 24) << pane.dump();
+  EXPECT_EQ(rows[0], "") << pane.dump();
+  EXPECT_EQ(rows[1].rfind(kTitle, 0), 0u) << pane.dump();
+  EXPECT_EQ(rows[3].rfind("Usage:    Tessaryn [options]", 0), 0u) << pane.dump();
+  EXPECT_EQ(TmuxPane::rowOf(rows, "40"), -1) << pane.dump();
+
+  pane.sendKey("x");
+  ASSERT_TRUE(pane.waitFor([](const auto& screen) {
+    return screen[24] == kPrompt && TmuxPane::rowOf(screen, "Options for Tessaryn and Skelmor") >= 0;
+  })) << pane.dump();
+  pane.sendKey("Space");
+  ASSERT_TRUE(pane.waitForText("[exit 200]")) << pane.dump();
+  EXPECT_GE(TmuxPane::rowOf(pane.lastScreen(), "Options for Quelp mode only:"), 0) << pane.dump();
+}
+
+TEST_F(Terminal, PageWaitEndsWithoutAKey) {
+  std::string faketime = findTool("faketime");
+  if (faketime.empty()) GTEST_SKIP() << "faketime is not installed";
+  // The clock runs fifty times as fast, so each 60-second wait passes quickly.
+  TmuxPane pane(tmux, faketime + " -f '+0 x50' " + program + " -?");
+  ASSERT_TRUE(pane.waitForText("[exit 200]", 50s)) << pane.dump();
+  EXPECT_GE(TmuxPane::rowOf(pane.lastScreen(), "Options for Quelp mode only:"), 0) << pane.dump();
+}
+
+}  // namespace
+}  // namespace tessaryn
