@@ -350,12 +350,15 @@ std::optional<std::string> StationServer::volume(std::string_view name) const {
 }
 
 std::optional<NetWareStation> NetWareStation::load(const std::string& hostPath) {
+  std::error_code error;
+  if (!fs::is_regular_file(hostPath, error)) return std::nullopt;
   std::ifstream in(hostPath, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return std::nullopt;
-  const fs::path absolute = fs::absolute(fs::path(hostPath));
+  fs::path absolute = fs::absolute(fs::path(hostPath), error);
+  if (error) absolute = fs::path(hostPath);
   return parse(text.str(), absolute.parent_path().string());
 }
 

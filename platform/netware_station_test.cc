@@ -126,6 +126,7 @@ TEST(NetWareStationTest, MappedDriveFoundOnTheHostWhateverItsCase) {
   EXPECT_EQ(station->drive('Q')->hostDirectory, dir / "fs1/sys/NEW");  // not there (yet)
   EXPECT_FALSE(station->drive('P').has_value());
   EXPECT_FALSE(NetWareStation::load(dir / "missing.ini").has_value());
+  EXPECT_FALSE(NetWareStation::load(dir / "fs1").has_value());
 }
 
 }  // namespace
