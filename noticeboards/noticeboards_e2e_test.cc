@@ -98,12 +98,12 @@ class NoticeboardsEndToEnd : public ::testing::Test {
   }
 
   ProgramResult run(std::vector<std::string> arguments) {
-    testing::ProgramRun spec;
-    spec.arguments = std::move(arguments);
-    spec.environment["NB"] = tmp / "nb";
-    spec.environment["DOS_DRIVE_C"] = tmp.path();
-    spec.environment["PMUSER"] = "john";
-    return testing::run(spec);
+    testing::ProgramRun invocation;
+    invocation.arguments = std::move(arguments);
+    invocation.environment["NB"] = tmp / "nb";
+    invocation.environment["DOS_DRIVE_C"] = tmp.path();
+    invocation.environment["PMUSER"] = "john";
+    return testing::run(invocation);
   }
   std::string home(std::string_view file) const { return "pmail/john/" + std::string(file); }
 
@@ -262,11 +262,11 @@ class NoticeboardsOnNetWare : public ::testing::Test {
     fs::copy(testing::sourcePath("examples/station"), tmp.path(), fs::copy_options::recursive);
   }
   ProgramResult run(std::vector<std::string> arguments) {
-    testing::ProgramRun spec;
-    spec.arguments = std::move(arguments);
-    spec.environment["NW_STATION"] = tmp / "station.ini";
-    spec.environment["NB"] = "N:\\";
-    return testing::run(spec);
+    testing::ProgramRun invocation;
+    invocation.arguments = std::move(arguments);
+    invocation.environment["NW_STATION"] = tmp / "station.ini";
+    invocation.environment["NB"] = "N:\\";
+    return testing::run(invocation);
   }
   TempDir tmp;
 };
