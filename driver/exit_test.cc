@@ -1,5 +1,8 @@
 #include "driver/exit.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -80,6 +83,25 @@ TEST(InternalError, LineIsWrittenUnconvertedEvenUnderNoOutput) {
       },
       ProcessExit);
   EXPECT_EQ(fake.output(), "+++ internal error: Heap Error\n");
+}
+
+// A memory request that cannot be met ends the run with the error line and
+// exit code 233, in a child process of its own.
+TEST(HeapErrorDeathTest, ExhaustedMemoryEndsTheRunWith233) {
+  EXPECT_EXIT(
+      {
+        FakeRun fake;
+        installHeapErrorHandler(fake.run);
+        try {
+          void* never = ::operator new(std::size_t{1} << 62);
+          ::operator delete(never);
+        } catch (const ProcessExit& exit) {
+          std::fputs(fake.output().c_str(), stderr);
+          std::_Exit(exit.status);
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(233), "\\+\\+\\+ internal error: Heap Error");
 }
 
 }  // namespace
