@@ -33,14 +33,14 @@ class MailboxEndToEndTest : public ::testing::Test {
   void siteSettings(const std::string& lines) { site.write("pmsystem.ini", lines); }
 
   testing::ProgramResult run(std::vector<std::string> arguments = {"-x"}) {
-    testing::ProgramRun spec;
-    spec.argv0 = site / "tessaryn";
-    spec.arguments = std::move(arguments);
-    spec.environment["DOS_DRIVE_C"] = site.path();
-    spec.environment["PATH"] = site.path() + ":/usr/bin:/bin";
-    spec.workingDirectory = site.path();
-    spec.environment.insert(environment.begin(), environment.end());
-    return testing::run(spec);
+    testing::ProgramRun child;
+    child.argv0 = site / "tessaryn";
+    child.arguments = std::move(arguments);
+    child.environment["DOS_DRIVE_C"] = site.path();
+    child.environment["PATH"] = site.path() + ":/usr/bin:/bin";
+    child.workingDirectory = site.path();
+    child.environment.insert(environment.begin(), environment.end());
+    return testing::run(child);
   }
   static std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;

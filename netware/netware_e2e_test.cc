@@ -31,12 +31,12 @@ class NetWareStationRun : public ::testing::Test {
 
   ProgramResult run(std::vector<std::string> arguments,
                     std::map<std::string, std::string> extra = {}) {
-    testing::ProgramRun spec;
-    spec.arguments = std::move(arguments);
-    spec.environment["NW_STATION"] = station / "station.ini";
-    spec.environment["NB"] = "N:\\";
-    for (auto& [name, value] : extra) spec.environment[name] = value;
-    return testing::run(spec);
+    testing::ProgramRun child;
+    child.arguments = std::move(arguments);
+    child.environment["NW_STATION"] = station / "station.ini";
+    child.environment["NB"] = "N:\\";
+    for (auto& [name, value] : extra) child.environment[name] = value;
+    return testing::run(child);
   }
 
   TempDir station;
@@ -128,11 +128,11 @@ TEST_F(NetWareStationRun, UserUnknownToTheBinderyIsIllegal) {
 TEST(NoNetWareStation, GroupNoticeboardsStayHiddenWithoutAShell) {
   TempDir station;
   fs::copy(testing::sourcePath("examples/station"), station.path(), fs::copy_options::recursive);
-  testing::ProgramRun spec;
-  spec.arguments = {"-x", "-l:2", "-v"};
-  spec.environment["NB"] = station / "fs1/sys/PUBLIC/NB";
-  spec.environment["PMUSER"] = "john";
-  const ProgramResult result = testing::run(spec);
+  testing::ProgramRun child;
+  child.arguments = {"-x", "-l:2", "-v"};
+  child.environment["NB"] = station / "fs1/sys/PUBLIC/NB";
+  child.environment["PMUSER"] = "john";
+  const ProgramResult result = testing::run(child);
   EXPECT_FALSE(holds(result.standardOutput, "# UserID="));
   EXPECT_TRUE(holds(result.standardOutput, "# ShellType=0 ShellVersion/rev=0/0 OS_version=0\n"));
   EXPECT_TRUE(holds(result.standardOutput, "FS1.General\n"));

@@ -52,7 +52,7 @@ void pump(int inFd, const std::string& input, int outFd, int errFd, ProgramResul
 
 }  // namespace
 
-ProgramResult run(const ProgramRun& spec) {
+ProgramResult run(const ProgramRun& child) {
   ProgramResult result;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -64,19 +64,19 @@ ProgramResult run(const ProgramRun& spec) {
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  if (!spec.workingDirectory.empty())
-    posix_spawn_file_actions_addchdir_np(&actions, spec.workingDirectory.c_str());
+  if (!child.workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, child.workingDirectory.c_str());
 
   std::vector<std::string> argvText;
-  argvText.push_back(spec.argv0.value_or(spec.program));
-  argvText.insert(argvText.end(), spec.arguments.begin(), spec.arguments.end());
+  argvText.push_back(child.argv0.value_or(child.program));
+  argvText.insert(argvText.end(), child.arguments.begin(), child.arguments.end());
   std::vector<char*> argv;
   for (auto& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
 
   std::vector<std::string> envText;
   bool hasPath = false;
-  for (const auto& [name, value] : spec.environment) {
+  for (const auto& [name, value] : child.environment) {
     envText.push_back(name + "=" + value);
     hasPath = hasPath || name == "PATH";
   }
@@ -91,16 +91,16 @@ ProgramResult run(const ProgramRun& spec) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, spec.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  int rc = posix_spawn(&pid, child.program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(in[0]); close(out[1]); close(err[1]);
   if (rc != 0) {
     close(in[1]); close(out[0]); close(err[0]);
-    ADD_FAILURE() << "cannot start " << spec.program << ": " << std::strerror(rc);
+    ADD_FAILURE() << "cannot start " << child.program << ": " << std::strerror(rc);
     return result;
   }
-  pump(in[1], spec.standardInput, out[0], err[0], result);
+  pump(in[1], child.standardInput, out[0], err[0], result);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -34,6 +34,6 @@ struct ProgramResult {
 };
 
 // Starts the child and waits for it; fails the current test when it cannot start.
-ProgramResult run(const ProgramRun& spec);
+ProgramResult run(const ProgramRun& child);
 
 }  // namespace tessaryn::testing
