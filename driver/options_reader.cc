@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/option_file.h"
+#include "driver/text_file_reader.h"
 #include "driver/text.h"
 #include "driver/user_identity.h"
 #include "messages/day_number.h"
@@ -56,11 +56,15 @@ void applyModeDefaults(Run& run, std::string_view upperBaseName) {
   }
 }
 
+// Lines of the option file longer than this are cut; the rest of the line is skipped.
+constexpr std::size_t kMaxOptionLine = 255;
+
 void readOptionFileLines(Run& run, OptionParser& parser) {
   std::string path = run.location.programDirectory + run.location.baseName + ".cfg";
-  platform::DosError result = readOptionFile(
-      run.platform.files, path, [&parser](std::string_view line) { parser.parseOption(line, 0); });
+  TextFileReader file(run.platform.files);
+  platform::DosError result = file.open(path);
   run.trace.line("# " + path + " open=" + std::to_string(result));
+  for (std::string line; file.nextLine(line, kMaxOptionLine);) parser.parseOption(line, 0);
 }
 
 void traceParameters(Run& run) {

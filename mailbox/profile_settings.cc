@@ -6,6 +6,7 @@
 
 #include "driver/text.h"
 #include "mailbox/fixed_profile.h"
+#include "driver/text_file_reader.h"
 #include "mailbox/settings_lines.h"
 
 namespace tessaryn {
@@ -30,7 +31,7 @@ void traceAttempt(Run& run, const std::string& path, platform::DosError error) {
 
 // Reads "pmail.ini" or "pmdflts.ini" until its end or the fifth matching line
 // (a key that occurs twice counts twice); the home mailbox location it gives.
-std::string readSettingsProfile(Run& run, SettingsLines& file) {
+std::string readSettingsProfile(Run& run, TextFileReader& file) {
   MailboxSettings& mailbox = run.mailbox;
   enum Field { Home, MhsName, MhsDir, MhsAddress, ScanMhsDir };
   const std::array<std::string, kProfileKeys> keys{
@@ -43,7 +44,7 @@ std::string readSettingsProfile(Run& run, SettingsLines& file) {
   std::string home;
   int found = 0;
   std::string line;
-  while (found < kProfileKeys && file.readLine(line)) {
+  while (found < kProfileKeys && file.nextLine(line, kMaxSettingsLine)) {
     run.trace.line("#   [" + line + "]");
     auto setting = parseSetting(line, run.nls);
     if (!setting || setting->line.size() < shortest) continue;
@@ -66,7 +67,7 @@ std::string readSettingsProfile(Run& run, SettingsLines& file) {
 bool tryProfile(Run& run, const Candidate& candidate, std::string& home) {
   auto& files = run.platform.files;
   if (candidate.kind == ProfileKind::SettingsLines) {
-    SettingsLines file(files);
+    TextFileReader file(files);
     platform::DosError error = file.open(candidate.path);
     traceAttempt(run, candidate.path, error);
     if (error != platform::dos::kSuccess) return false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/text.h"
+#include "driver/text_file_reader.h"
 #include "mailbox/settings_lines.h"
 
 namespace tessaryn {
@@ -19,7 +20,7 @@ void readSiteSettings(Run& run) {
 
   const std::string path = run.location.programDirectory + "pmsystem.ini";
   run.trace.text("# " + path);
-  SettingsLines file(run.platform.files);
+  TextFileReader file(run.platform.files);
   platform::DosError error = file.open(path);
   run.trace.text(" " + std::to_string(error));
   run.trace.endLine();
@@ -40,7 +41,7 @@ void readSiteSettings(Run& run) {
   }};
 
   std::string line;
-  while (file.readLine(line)) {
+  while (file.nextLine(line, kMaxSettingsLine)) {
     run.trace.line("#   [" + line + "]");
     auto setting = parseSetting(line, run.nls);
     if (!setting) continue;

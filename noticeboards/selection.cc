@@ -3,7 +3,7 @@
 #include <string>
 
 #include "driver/text.h"
-#include "noticeboards/text_file_reader.h"
+#include "driver/text_file_reader.h"
 
 namespace tessaryn {
 

@@ -1,4 +1,4 @@
-#include "noticeboards/text_file_reader.h"
+#include "driver/text_file_reader.h"
 
 namespace tessaryn {
 
