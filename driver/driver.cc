@@ -63,7 +63,6 @@ void establishRun(Run& run, Selection& selection) {
   run.catalogue.chooseLanguage(run.nls, run.platform.system, run.trace);
   run.state.nowPacked = platform::packDosDateTime(run.platform.system.now());
   run.options.noticeboardRoot = cutTo(environmentValue(run, "NB"), kMaxRootPath);
-  // The noticeboard depth counter starts at 254 here.
   readSiteSettings(run);
   askQueryUserName(run);
   readOptions(run, selection);
