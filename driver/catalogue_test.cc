@@ -39,7 +39,7 @@ TEST(EnglishCatalogue, TextsAreTheSystemsOwn) {
   for (int n = 1; n <= kMessageCount; ++n) {
     const std::string& text = catalogue().message(1, n);
     EXPECT_FALSE(text.empty()) << "message " << n;
-    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c > 0; }))
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         << "message " << n << " is not plain ASCII";
   }
 }
