@@ -16,7 +16,7 @@ const CatalogueTexts& italianTexts() {
       /* 8 */ " -1                  Fermati appena trovato il primo messaggio nuovo.",
       /* 9 */ " -v   -vd  -vt       Mostra il numero dei non letti rispetto al totale.",
       /* 10 */ " -m                  Trova il numero di messaggi non letti nella casella.",
-      /* 11 */ " -r   -mn            Non mostrare la posta letta e conservata tra la nuova",
+      /* 11 */ " -r   -mn            Ometti la posta nuova già letta e conservata",
       /* 12 */ " -p                  Pausa a fine output se ci sono messaggi nuovi.",
       /* 13 */ " -b                  Dividi l'output in pagine",
       /* 14 */ " -c                  Informazioni sulla posta nuova solo dal server corrente",

@@ -16,7 +16,7 @@ const CatalogueTexts& spanishTexts() {
       /* 8 */ " -1                  Parar en cuanto se encuentre el 1er mensaje nuevo.",
       /* 9 */ " -v   -vd  -vt       Mostrar el número de no leídos frente al de todos.",
       /* 10 */ " -m                  Contar el correo no leído del buzón del usuario.",
-      /* 11 */ " -r   -mn            No mostrar el correo leído y guardado de la carpeta nueva",
+      /* 11 */ " -r   -mn            Omitir el correo nuevo ya leído y guardado",
       /* 12 */ " -p                  Pausa al terminar la salida si hay mensajes nuevos.",
       /* 13 */ " -b                  Paginar la salida por pantallas",
       /* 14 */ " -c                  Información de correo nuevo sólo del servidor actual",
