@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build demo test clean
+.PHONY: all build demo test bench clean
 
 all: build
 
@@ -18,6 +18,10 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Speed of the read-status list on a very large file (needs libbenchmark-dev).
+bench: build
+	$(BUILD)/bench/read_status_benchmark
 
 clean:
 	rm -rf $(BUILD)
