@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "nls/nls.h"
-#include "nls/testing/fixed_country.h"
 #include "platform/code_pages.h"
-#include "platform/testing/environment_system.h"
+#include "testsupport/fake_country.h"
+#include "testsupport/fake_system.h"
 
 namespace tessaryn {
 namespace {
 
-using platform::testing::EnvironmentSystem;
-using testing::FixedCountry;
+using testing::FakeCountry;
+using testing::FakeSystem;
 
 struct ConsoleSetup {
   std::uint16_t codePage;
@@ -26,8 +26,8 @@ class NlsOn {
     country.info.currencySymbol = setup.currency;
     if (setup.alphabetVariable) system.variables["ALPHABET"] = *setup.alphabetVariable;
   }
-  FixedCountry country;
-  EnvironmentSystem system;
+  FakeCountry country;
+  FakeSystem system;
   Nls nls;
 };
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "nls/nls.h"
-#include "nls/testing/fixed_country.h"
-#include "platform/testing/environment_system.h"
+#include "testsupport/fake_country.h"
+#include "testsupport/fake_system.h"
 
 namespace tessaryn {
 namespace {
@@ -31,8 +31,8 @@ class Formatting : public ::testing::Test {
     country.info.timeSeparator = style.timeSeparator;
     return Nls(country, system);
   }
-  testing::FixedCountry country;
-  platform::testing::EnvironmentSystem system;
+  testing::FakeCountry country;
+  testing::FakeSystem system;
 };
 
 TEST_F(Formatting, DatesInTheCountrysOrder) {

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "nls/testing/fixed_country.h"
 #include "platform/code_pages.h"
 #include "platform/linux_country.h"
-#include "platform/testing/environment_system.h"
+#include "testsupport/fake_country.h"
+#include "testsupport/fake_system.h"
 
 namespace tessaryn {
 namespace {
 
 class SystemValues : public ::testing::Test {
  protected:
-  testing::FixedCountry country;
-  platform::testing::EnvironmentSystem system;
+  testing::FakeCountry country;
+  testing::FakeSystem system;
   Nls nls{country, system};
 };
 
@@ -74,9 +74,9 @@ TEST_F(SystemValues, UpperCaseUsesTheDosTableAboveAscii) {
   EXPECT_EQ(nls.upperCase("abc xyz \x9F{}"), "ABC XYZ \xAC{}");
 
   // Before DOS 3.30 there is no table to ask; only ASCII letters change.
-  testing::FixedCountry oldCountry;
+  testing::FakeCountry oldCountry;
   oldCountry.upperTable = table;
-  platform::testing::EnvironmentSystem oldSystem;
+  testing::FakeSystem oldSystem;
   oldSystem.version = 0x0300;
   Nls oldNls(oldCountry, oldSystem);
   EXPECT_EQ(oldNls.upperCase("abc\x9F"), "ABC\x9F");
@@ -89,7 +89,7 @@ TEST_F(SystemValues, UpperCaseWithoutATableStillCoversAsciiLetters) {
 }
 
 TEST(UpperCase, AccentedLettersOfACodePage852Console) {
-  platform::testing::EnvironmentSystem system(
+  testing::FakeSystem system(
       std::map<std::string, std::string, std::less<>>{{"DOS_COUNTRY", "42"}});
   platform::LinuxCountry country(system);
   Nls nls(country, system);

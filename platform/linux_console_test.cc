@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/environment_system.h"
+#include "testsupport/fake_system.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -27,7 +27,7 @@ TEST(LinuxConsole, TranscodesForAUtf8CharacterSetOnly) {
       {{{"DOS_CONSOLE", "fancy"}, {"LANG", "en_US.UTF-8"}}, true},
   };
   for (const Case& c : cases) {
-    testing::EnvironmentSystem system(c.environment);
+    testing::FakeSystem system(c.environment);
     LinuxConsole console(system, 852);
     SCOPED_TRACE(::testing::Message() << "expected utf8 " << c.utf8);
     EXPECT_EQ(console.transcodesToUtf8(), c.utf8);

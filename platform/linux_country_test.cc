@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/code_pages.h"
-#include "platform/testing/environment_system.h"
+#include "testsupport/fake_system.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -33,7 +33,7 @@ TEST(LinuxCountry, CountryCodeFromDosCountryThenTheLocale) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "expected " << c.expected);
-    testing::EnvironmentSystem system(c.environment);
+    testing::FakeSystem system(c.environment);
     EXPECT_EQ(LinuxCountry(system).countryInfo().countryCode, c.expected);
   }
 }
@@ -82,7 +82,7 @@ TEST(LinuxCountry, CountryDataAndUsualCodePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "country " << c.info.countryCode << " code page " << c.codePage);
-    testing::EnvironmentSystem system(c.environment);
+    testing::FakeSystem system(c.environment);
     LinuxCountry country(system);
     const CountryInfo info = country.countryInfo();
     EXPECT_EQ(info.countryCode, c.info.countryCode);
@@ -104,7 +104,7 @@ TEST(LinuxCountry, KeyboardLayoutIsTwoLettersUpperCased) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable.value_or("(unset)"));
-    testing::EnvironmentSystem system;
+    testing::FakeSystem system;
     if (c.variable) system.variables["DOS_KEYBOARD"] = *c.variable;
     EXPECT_EQ(LinuxCountry(system).keyboardLayout(), c.expected);
   }
@@ -130,7 +130,7 @@ TEST(LinuxCountry, UpperCaseTableFollowsTheCodePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
-    testing::EnvironmentSystem system(Environment{{"DOS_CODEPAGE", std::to_string(c.codePage)}});
+    testing::FakeSystem system(Environment{{"DOS_CODEPAGE", std::to_string(c.codePage)}});
     const auto table = LinuxCountry(system).upperCaseTable();
     ASSERT_TRUE(table.has_value());
     const std::string lower = encodeFromUtf8(c.lower, c.codePage);
@@ -150,7 +150,7 @@ TEST(LinuxCountry, UpperCaseTableFollowsTheCodePage) {
 }
 
 TEST(LinuxCountry, UpperCaseTableLeavesSymbolsAndSharpS) {
-  testing::EnvironmentSystem system(Environment{{"DOS_CODEPAGE", "437"}});
+  testing::FakeSystem system(Environment{{"DOS_CODEPAGE", "437"}});
   const auto table = LinuxCountry(system).upperCaseTable();
   ASSERT_TRUE(table.has_value());
   for (std::uint8_t byte : {0xE1 /* ß */, 0xC4 /* ─ */, 0xB3 /* │ */, 0x9C /* £ */, 0xE6 /* µ */, 0xFF})
@@ -158,7 +158,7 @@ TEST(LinuxCountry, UpperCaseTableLeavesSymbolsAndSharpS) {
 }
 
 TEST(LinuxCountry, NoUpperCaseTableForAnUnknownCodePage) {
-  testing::EnvironmentSystem system(Environment{{"DOS_CODEPAGE", "1250"}});
+  testing::FakeSystem system(Environment{{"DOS_CODEPAGE", "1250"}});
   EXPECT_FALSE(LinuxCountry(system).upperCaseTable().has_value());
 }
 

@@ -1,11 +1,17 @@
 #pragma once
-// A Country for tests that answers with whatever the test sets.
+// A Country for tests that answers with whatever the test sets: by default
+// the United States on code page 437, no keyboard driver, no upper-case table.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/country.h"
 
 namespace tessaryn::testing {
 
-class FixedCountry : public platform::Country {
+class FakeCountry : public platform::Country {
  public:
   platform::CountryInfo info;
   std::uint16_t activeCodePage = 437;
