@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "netware/testing/true_name_files.h"
+#include "testsupport/memory_file_system.h"
 
 namespace tessaryn {
 namespace {
@@ -56,7 +56,7 @@ class NetWareTest : public ::testing::Test {
   }
 
   RecordingShell shell;
-  testing::TrueNameFiles files;
+  testing::MemoryFileSystem files;
   NetWare netware{shell, files};
 };
 
@@ -266,16 +266,16 @@ TEST_F(NetWareTest, WithoutAShellEverythingIsEmpty) {
 }
 
 TEST_F(NetWareTest, CanonicalPathThroughTrueName) {
-  files.canonical = "\\\\FS1\\SYS\\NB";
+  files.setTrueName("F:\\NB", "\\\\FS1\\SYS\\NB");
   EXPECT_EQ(netware.canonicalPath("F:\\NB"), "\\\\FS1\\SYS\\NB");
-  EXPECT_EQ(files.lastPath, "F:\\NB");
+  EXPECT_EQ(files.trueNameQueries().back(), "F:\\NB");
 
   const std::string longPath = "C:\\" + std::string(100, 'A');
-  files.canonical = std::string(140, 'B');
+  files.setTrueName(longPath.substr(0, 79), std::string(140, 'B'));
   EXPECT_EQ(netware.canonicalPath(longPath), std::string(128, 'B'));
-  EXPECT_EQ(files.lastPath, longPath.substr(0, 79));
+  EXPECT_EQ(files.trueNameQueries().back(), longPath.substr(0, 79));
 
-  files.result = platform::dos::kPathNotFound;
+  files.failTrueName("Q:\\NOWHERE", platform::dos::kPathNotFound);
   EXPECT_EQ(netware.canonicalPath("Q:\\NOWHERE"), "");
 }
 

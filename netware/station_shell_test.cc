@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "netware/netware.h"
-#include "netware/testing/true_name_files.h"
 #include "platform/netware_station.h"
 #include "platform/simulated_netware_shell.h"
+#include "testsupport/memory_file_system.h"
 
 namespace tessaryn {
 namespace {
@@ -48,7 +48,7 @@ class StationShellTest : public ::testing::Test {
  protected:
   platform::NetWareStation station = platform::NetWareStation::parse(kStation, "/srv");
   platform::SimulatedNetWareShell shell{station};
-  testing::TrueNameFiles files;
+  testing::MemoryFileSystem files;
   NetWare netware{shell, files};
 };
 
