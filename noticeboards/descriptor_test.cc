@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "noticeboards/testing/run_fixture.h"
+#include "noticeboards/testing/noticeboard_run.h"
 
 namespace tessaryn {
 namespace {
@@ -15,13 +15,13 @@ const std::string kBoard = "C:\\NB\\STAFF";
 class DescriptorTest : public ::testing::Test {
  protected:
   NoticeboardDescriptor read(const std::string& contents) {
-    fixture.memoryFiles.addFile(kBoard + "\\nb.id", contents);
+    fixture.files.addFile(kBoard + "\\nb.id", contents);
     return readDescriptor(fixture.run, kBoard, [this](std::string_view group) {
       asked.insert(std::string(group));
       return memberOf.count(std::string(group)) > 0;
     });
   }
-  testing::RunFixture fixture;
+  testing::NoticeboardRun fixture;
   std::set<std::string> memberOf;  // the user's groups
   std::set<std::string> asked;     // groups the access rule asked about
 };

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "noticeboards/read_status.h"
-#include "noticeboards/testing/memory_file_system.h"
-#include "noticeboards/testing/run_fixture.h"
+#include "noticeboards/testing/noticeboard_run.h"
 #include "platform/fault_injecting_file_system.h"
 
 namespace tessaryn {
@@ -32,17 +31,17 @@ std::string bytesOf(const ReadRecord& r) {
 // backup; the list to save holds identifier 2.
 class SaveReadStatusTest : public ::testing::Test {
  protected:
-  SaveReadStatusTest() : faulty(fixture.memoryFiles) {
-    fixture.memoryFiles.addFile(kDir + "\\NB.PM#", oldFile);
-    fixture.memoryFiles.addFile(kDir + "\\NB.~PM", "stale backup");
+  SaveReadStatusTest() : faulty(fixture.files) {
+    fixture.files.addFile(kDir + "\\NB.PM#", oldFile);
+    fixture.files.addFile(kDir + "\\NB.~PM", "stale backup");
     list.assign({recordWith(2)});
   }
   SaveResult save() { return writeReadStatus(faulty, fixture.trace, kDir, list); }
   std::optional<std::string> file(const std::string& name) {
-    return fixture.memoryFiles.contents(kDir + "\\" + name);
+    return fixture.files.contents(kDir + "\\" + name);
   }
 
-  testing::RunFixture fixture;
+  testing::NoticeboardRun fixture;
   platform::FaultInjectingFileSystem faulty;
   ReadStatusList list;
   const std::string oldFile = bytesOf(recordWith(1));
@@ -54,7 +53,7 @@ TEST_F(SaveReadStatusTest, ReplacesTheFileAndKeepsTheOldOneAsBackup) {
   EXPECT_EQ(file("NB.PM#"), newFile);
   EXPECT_EQ(file("nb.~pm"), oldFile);
   EXPECT_FALSE(file("nb.###"));
-  EXPECT_EQ(fixture.memoryFiles.openHandles(), 0);
+  EXPECT_EQ(fixture.files.openHandles(), 0);
   EXPECT_EQ(fixture.takeLinesStartingWith("#"),
             (std::vector<std::string>{
                 "# " + kDir + "\\nb.### create",
@@ -64,7 +63,7 @@ TEST_F(SaveReadStatusTest, ReplacesTheFileAndKeepsTheOldOneAsBackup) {
 }
 
 TEST_F(SaveReadStatusTest, FirstSaveWithoutAnOldFile) {
-  ASSERT_EQ(fixture.memoryFiles.erase(kDir + "\\NB.PM#"), dos::kSuccess);
+  ASSERT_EQ(fixture.files.erase(kDir + "\\NB.PM#"), dos::kSuccess);
   EXPECT_EQ(save(), SaveResult::Saved);
   EXPECT_EQ(file("NB.PM#"), newFile);
 }
@@ -93,15 +92,15 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::RunFixture fresh;
-    fresh.memoryFiles.addFile(kDir + "\\NB.PM#", oldFile);
-    fresh.memoryFiles.addFile(kDir + "\\NB.~PM", "stale backup");
-    platform::FaultInjectingFileSystem fs(fresh.memoryFiles);
+    testing::NoticeboardRun fresh;
+    fresh.files.addFile(kDir + "\\NB.PM#", oldFile);
+    fresh.files.addFile(kDir + "\\NB.~PM", "stale backup");
+    platform::FaultInjectingFileSystem fs(fresh.files);
     c.inject(fs);
     EXPECT_EQ(writeReadStatus(fs, fresh.trace, kDir, list), c.result);
     // Pegasus Mail still finds the old read status where it looks for it.
-    EXPECT_EQ(fresh.memoryFiles.contents(kDir + "\\NB.PM#"), oldFile);
-    EXPECT_EQ(fresh.memoryFiles.openHandles(), 0);
+    EXPECT_EQ(fresh.files.contents(kDir + "\\NB.PM#"), oldFile);
+    EXPECT_EQ(fresh.files.openHandles(), 0);
   }
 }
 
@@ -113,10 +112,10 @@ TEST_F(SaveReadStatusTest, FinalRenameFailureKeepsTheNewContentsBeside) {
 }
 
 TEST_F(SaveReadStatusTest, ServerPrefixOfTheMailboxIsNotPartOfThePath) {
-  fixture.memoryFiles.addFile("SYS:MAIL\\1A0002F\\NB.PM#", oldFile);
+  fixture.files.addFile("SYS:MAIL\\1A0002F\\NB.PM#", oldFile);
   fixture.mailbox.homeMailbox = "fs1\\SYS:MAIL\\1A0002F";
   EXPECT_EQ(saveReadStatus(fixture.run, list), SaveResult::Saved);
-  EXPECT_EQ(fixture.memoryFiles.contents("SYS:MAIL\\1A0002F\\NB.PM#"), newFile);
+  EXPECT_EQ(fixture.files.contents("SYS:MAIL\\1A0002F\\NB.PM#"), newFile);
 }
 
 }  // namespace

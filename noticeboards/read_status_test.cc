@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "noticeboards/testing/run_fixture.h"
+#include "noticeboards/testing/noticeboard_run.h"
 
 namespace tessaryn {
 namespace {
@@ -50,10 +50,10 @@ std::vector<std::uint32_t> firstSlots(const ReadStatusList& list) {
 class ReadStatusTest : public ::testing::Test {
  protected:
   void load(const std::string& bytes) {
-    fixture.memoryFiles.addFile(kPath, bytes);
+    fixture.files.addFile(kPath, bytes);
     loadReadStatus(fixture.run, list);
   }
-  testing::RunFixture fixture;
+  testing::NoticeboardRun fixture;
   ReadStatusList list;
 };
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "noticeboards/testing/run_fixture.h"
+#include "noticeboards/testing/noticeboard_run.h"
 
 namespace tessaryn {
 namespace {
 
 class SelectionTest : public ::testing::Test {
  protected:
-  testing::RunFixture fixture;
+  testing::NoticeboardRun fixture;
   Selection selection{fixture.run};
 };
 
@@ -65,7 +65,7 @@ TEST_F(SelectionTest, EntriesLoseBlanksAndAreUpperCased) {
 }
 
 TEST_F(SelectionTest, OffFileUnselectsAndItsRootEntrySwitchesTheCheckOff) {
-  fixture.memoryFiles.addFile("C:\\PMAIL\\JOHN\\nb.off",
+  fixture.files.addFile("C:\\PMAIL\\JOHN\\nb.off",
                               "staff\r\n\r\n   \t\r\n  < Root >\r\n" + std::string(100, 'L') + "\r\n");
   selection.readOffFile("C:\\PMAIL\\JOHN\\nb.off");
   EXPECT_TRUE(selection.rootSwitchedOff());
@@ -90,7 +90,7 @@ TEST_F(SelectionTest, MissingSwitchAndListFiles) {
 }
 
 TEST_F(SelectionTest, ListFileSelectsEveryNonEmptyLine) {
-  fixture.memoryFiles.addFile("C:\\LISTS\\boards.lst", "staff.news\r\n\r\n  sales \r\n");
+  fixture.files.addFile("C:\\LISTS\\boards.lst", "staff.news\r\n\r\n  sales \r\n");
   selection.readSelectFile("C:\\LISTS\\boards.lst", false);
   ASSERT_EQ(selection.entries().size(), 2u);
   EXPECT_EQ(selection.entries()[1].name, "SALES");

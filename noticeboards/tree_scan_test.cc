@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "noticeboards/testing/run_fixture.h"
+#include "noticeboards/testing/noticeboard_run.h"
 
 namespace tessaryn {
 namespace {
@@ -30,14 +30,14 @@ class TreeScanTest : public ::testing::Test {
     fixture.trace.setOn(false);
   }
   void board(const std::string& directory, const std::string& descriptor = "") {
-    fixture.memoryFiles.addFile(directory + "\\nb.id", descriptor);
+    fixture.files.addFile(directory + "\\nb.id", descriptor);
   }
-  void message(const std::string& path) { fixture.memoryFiles.addFile(path, "Subject: x\r\n"); }
+  void message(const std::string& path) { fixture.files.addFile(path, "Subject: x\r\n"); }
   std::vector<std::string> scan() {
     runNoticeboardSummary(fixture.run, selection, readStatus);
     return fixture.takeLines();
   }
-  testing::RunFixture fixture;
+  testing::NoticeboardRun fixture;
   Selection selection{fixture.run};
   ReadStatusList readStatus;
 };
@@ -78,7 +78,7 @@ TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
   message("C:\\NB\\0000001A.CNB");
   message("C:\\NB\\Staff\\0000001B.CNB");
   message("C:\\NB\\Sales\\0000001C.CNB");
-  fixture.memoryFiles.addFile("C:\\NB\\Sales\\00000009.CNB", "");  // empty: no message
+  fixture.files.addFile("C:\\NB\\Sales\\00000009.CNB", "");  // empty: no message
   selection.addSelection("SALES", SelectionKind::Unselect);
   fixture.options.markRead = true;
   scan();
