@@ -99,7 +99,8 @@ void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatu
     return;
   }
   if (options.noticeboardRoot.empty()) {
-    options.noticeboardRoot = cutTo(run.location.programDirectory + "NB", kMaxRootPath);
+    // Not cut: the program's own directory may be longer than a root given by NB.
+    options.noticeboardRoot = run.location.programDirectory + "NB";
     run.trace.line("# RootDir=" + options.noticeboardRoot);
   }
   if (!options.noDetail) run.out.outputLine(" ");

@@ -7,7 +7,7 @@
 namespace tessaryn {
 
 struct ProgramLocation {
-  std::string programDirectory;  // up to and including the last "\", "/" or ":"; at most 67
+  std::string programDirectory;  // up to and including the last "\", "/" or ":"; never cut
   std::string baseName;          // at most 8 characters, without extension, case as started
 };
 

@@ -27,9 +27,9 @@ TEST(LocateProgram, SplitsDirectoryAndBaseName) {
   }
 }
 
-TEST(LocateProgram, CutsTheDirectoryTo67Characters) {
-  std::string directory = "C:\\" + std::string(80, 'D') + "\\";
-  EXPECT_EQ(locateProgram(directory + "TESSARYN.EXE").programDirectory, directory.substr(0, 67));
+TEST(LocateProgram, KeepsALongDirectoryWhole) {
+  std::string directory = "/" + std::string(80, 'd') + "/";
+  EXPECT_EQ(locateProgram(directory + "tessaryn").programDirectory, directory);
 }
 
 }  // namespace
