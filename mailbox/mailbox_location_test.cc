@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/text.h"
-#include "mailbox/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
@@ -16,7 +16,7 @@ class MailboxLocationTest : public ::testing::Test {
     f.options.userName = "JOHN";
     f.options.userObjectId = 0x1A0002F;  // found earlier; a standalone PC has none
   }
-  testing::RunFixture f;
+  testing::TracedRun f;
 };
 
 TEST_F(MailboxLocationTest, StandaloneWithoutPmailCfgUsesTheDefault) {
@@ -30,7 +30,7 @@ TEST_F(MailboxLocationTest, PmailCfgTemplatesAreUpperCasedBeforeExpansion) {
   std::string cfg(132, '\0');
   cfg.replace(0, 15, "c:\\pmail\\new\\~8");
   cfg.replace(66, 16, "c:\\pmail\\home\\~n");
-  f.files.files["C:\\PM\\pmail.cfg"] = cfg;
+  f.files.addFile("C:\\PM\\pmail.cfg", cfg);
   f.options.userName = "John";
   locateMailbox(f.run, "");
   EXPECT_EQ(f.mailbox.inboxDir, "C:\\PMAIL\\NEW\\John");  // the inserted name keeps its case
@@ -40,11 +40,11 @@ TEST_F(MailboxLocationTest, PmailCfgTemplatesAreUpperCasedBeforeExpansion) {
 TEST_F(MailboxLocationTest, StaticDirectoryServesBothAndIsCutTo67) {
   f.system.variables["MAILROOT"] = std::string(70, 'm');
   f.mailbox.staticInboxDir = "h:\\~%mailroot%\\~8";
-  f.files.files["C:\\PM\\pmail.cfg"] = std::string(132, 'x');  // not consulted
+  f.files.addFile("C:\\PM\\pmail.cfg", std::string(132, 'x'));  // not consulted
   locateMailbox(f.run, "");
   EXPECT_EQ(f.mailbox.inboxDir, cutTo("H:\\" + std::string(70, 'm'), 67));
   EXPECT_EQ(f.mailbox.homeMailbox, f.mailbox.inboxDir);
-  EXPECT_TRUE(f.files.opens.empty());
+  EXPECT_TRUE(f.files.opens().empty());
 }
 
 }  // namespace

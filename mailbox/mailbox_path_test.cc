@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mailbox/testing/fake_platform.h"
+#include "testsupport/fake_system.h"
 
 namespace tessaryn {
 namespace {

@@ -9,7 +9,7 @@
 #include "driver/text.h"
 #include "mailbox/fixed_layout.h"
 #include "mailbox/pmail_cfg.h"
-#include "mailbox/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
@@ -25,8 +25,8 @@ std::string layout(std::size_t size, std::vector<std::pair<std::size_t, std::str
 
 TEST(FixedLayoutTest, ReadsTextUpToNulEndOfFileOr80Characters) {
   testing::MemoryFileSystem files;
-  files.files["F"] = std::string("HELLO\0WORLD", 11);
-  files.files["LONG"] = std::string(100, 'x');
+  files.addFile("F", std::string("HELLO\0WORLD", 11));
+  files.addFile("LONG", std::string(100, 'x'));
   platform::FileHandle file = -1, longFile = -1;
   ASSERT_EQ(files.open("F", platform::FileAccess::Read, platform::FileSharing::DenyNone, file), 0);
   ASSERT_EQ(files.open("LONG", platform::FileAccess::Read, platform::FileSharing::DenyNone, longFile), 0);
@@ -40,20 +40,20 @@ TEST(FixedLayoutTest, ReadsTextUpToNulEndOfFileOr80Characters) {
 }
 
 TEST(PmailCfgTest, TakesBothTemplatesAndAFieldCutShortByTheEndOfFile) {
-  testing::RunFixture f;
-  f.files.files["C:\\PM\\pmail.cfg"] = layout(70, {{0, "c:\\pmail\\new\\~8"}, {66, "C:\\X"}});
+  testing::TracedRun f;
+  f.files.addFile("C:\\PM\\pmail.cfg", layout(70, {{0, "c:\\pmail\\new\\~8"}, {66, "C:\\X"}}));
   auto templates = readPmailCfg(f.run);
   ASSERT_TRUE(templates);
   EXPECT_EQ(templates->newMail, "c:\\pmail\\new\\~8");
   EXPECT_EQ(templates->home, "C:\\X");
   EXPECT_EQ(f.lines(), (Lines{"# C:\\PM\\pmail.cfg ioresult=0", "# pmail.cfg [1]=c:\\pmail\\new\\~8",
                               "# pmail.cfg [2]=C:\\X"}));
-  EXPECT_EQ(f.files.opens.at(0).sharing, platform::FileSharing::DenyNone);
+  EXPECT_EQ(f.files.opens().at(0).sharing, platform::FileSharing::DenyNone);
   EXPECT_EQ(f.files.openHandles(), 0);
 }
 
 TEST(PmailCfgTest, AMissingFileGivesNoTemplates) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   EXPECT_FALSE(readPmailCfg(f.run));
   EXPECT_EQ(f.lines(), Lines{"# C:\\PM\\pmail.cfg ioresult=2"});
 }
@@ -63,8 +63,10 @@ class ProfileSettingsTest : public ::testing::Test {
   ProfileSettingsTest() {
     f.mailbox.inboxDir = "C:\\PMAIL\\NEW\\JOHN";
     f.mailbox.homeMailbox = "C:\\PMAIL\\HOME\\JOHN";
+    f.files.addDirectory(f.mailbox.inboxDir);
+    f.files.addDirectory(f.mailbox.homeMailbox);
   }
-  testing::RunFixture f;
+  testing::TracedRun f;
 };
 
 TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
@@ -73,15 +75,15 @@ TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
     std::size_t mhsName, mhsDir, flag, mhsAddress;
   } cases[] = {{"cnmail.pro", 365, 458, 470, 477}, {"winpmail.pro", 367, 460, 472, 479}};
   for (const Case& c : cases) {
-    testing::RunFixture run;
+    testing::TracedRun run;
     run.mailbox.inboxDir = "C:\\IN";
     run.mailbox.homeMailbox = "C:\\IN";
-    run.files.files[std::string("C:\\IN\\") + c.name] =
-        layout(600, {{92, "H:\\MY HOME\\~8"},
-                     {c.mhsName, "JOHN SMITH ANDERSON"},
-                     {c.mhsDir, "PMAIL"},
-                     {c.flag, "\x01"},
-                     {c.mhsAddress, "john @ site"}});
+    run.files.addFile(std::string("C:\\IN\\") + c.name,
+                      layout(600, {{92, "H:\\MY HOME\\~8"},
+                                   {c.mhsName, "JOHN SMITH ANDERSON"},
+                                   {c.mhsDir, "PMAIL"},
+                                   {c.flag, "\x01"},
+                                   {c.mhsAddress, "john @ site"}}));
     readProfileSettings(run.run);
     EXPECT_EQ(run.mailbox.homeMailbox, "H:\\MYHOME\\~8") << c.name;
     EXPECT_EQ(run.mailbox.mhsMailboxName, "JOHNSMITHA") << c.name;  // cut to 12, then blanks gone
@@ -95,7 +97,7 @@ TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
 TEST_F(ProfileSettingsTest, AShortFixedProfileClearsTheMhsFieldsAndKeepsTheHome) {
   f.mailbox.mhsMailboxName = "OLD";
   f.mailbox.scanMhsApplicationDir = true;
-  f.files.files["C:\\PMAIL\\NEW\\JOHN\\cnmail.pro"] = layout(80, {});
+  f.files.addFile("C:\\PMAIL\\NEW\\JOHN\\cnmail.pro", layout(80, {}));
   readProfileSettings(f.run);
   EXPECT_EQ(f.mailbox.homeMailbox, "C:\\PMAIL\\HOME\\JOHN");
   EXPECT_EQ(f.mailbox.mhsMailboxName, "");
@@ -103,7 +105,7 @@ TEST_F(ProfileSettingsTest, AShortFixedProfileClearsTheMhsFieldsAndKeepsTheHome)
 }
 
 TEST_F(ProfileSettingsTest, TriesTheCandidatesInOrderUntilOneOpens) {
-  f.files.files["C:\\PMAIL\\HOME\\JOHN\\winpmail.pro"] = layout(100, {{92, "H:\\ELSEWHERE"}});
+  f.files.addFile("C:\\PMAIL\\HOME\\JOHN\\winpmail.pro", layout(100, {{92, "H:\\ELSEWHERE"}}));
   readProfileSettings(f.run);
   EXPECT_EQ(f.lines(), (Lines{
                            "# C:\\PMAIL\\NEW\\JOHN\\pmail.ini IOresult=2",
@@ -114,7 +116,7 @@ TEST_F(ProfileSettingsTest, TriesTheCandidatesInOrderUntilOneOpens) {
                        }));
   EXPECT_EQ(f.mailbox.homeMailbox, "H:\\ELSEWHERE");
   EXPECT_EQ(f.mailbox.profileFile, "C:\\PMAIL\\HOME\\JOHN\\WINPMAIL.PRO");
-  for (const auto& open : f.files.opens) {
+  for (const auto& open : f.files.opens()) {
     EXPECT_EQ(open.access, platform::FileAccess::Read) << open.path;
     EXPECT_EQ(open.sharing, platform::FileSharing::DenyNone) << open.path;
   }
@@ -131,15 +133,15 @@ TEST_F(ProfileSettingsTest, WithoutAnyProfileTheHomeAndMhsFieldsStay) {
 }
 
 TEST_F(ProfileSettingsTest, SettingsProfileStopsAtTheFifthMatchingLine) {
-  f.files.files["C:\\PMAIL\\NEW\\JOHN\\pmail.ini"] =
-      "[Pegasus Mail]\n"
-      "Home mailbox location = H:\\one\n"
-      "MHS mailbox name = JOHN\n"
-      "Home mailbox location = H:\\two\n"
-      "Something else = 1\n"
-      "Home mailbox location = H:\\three\n"
-      "Home mailbox location = H:\\four very long name that goes past sixty-seven characters in all\n"
-      "MHS Application directory = PMAIL\n";
+  f.files.addFile("C:\\PMAIL\\NEW\\JOHN\\pmail.ini",
+                  "[Pegasus Mail]\n"
+                  "Home mailbox location = H:\\one\n"
+                  "MHS mailbox name = JOHN\n"
+                  "Home mailbox location = H:\\two\n"
+                  "Something else = 1\n"
+                  "Home mailbox location = H:\\three\n"
+                  "Home mailbox location = H:\\four very long name that goes past sixty-seven characters in all\n"
+                  "MHS Application directory = PMAIL\n");
   readProfileSettings(f.run);
   EXPECT_EQ(f.mailbox.homeMailbox, cutTo("H:\\fourverylongnamethatgoespastsixty-sevencharactersinall", 67));
   EXPECT_EQ(f.mailbox.mhsMailboxName, "JOHN");
@@ -152,10 +154,10 @@ TEST_F(ProfileSettingsTest, SettingsProfileStopsAtTheFifthMatchingLine) {
 TEST(SettingsProfileTest, ScanFlagNeedsAnUpperCaseY) {
   const std::pair<const char*, bool> cases[] = {{"y", false}, {"Y", true}, {"Yes", true}, {"", false}};
   for (auto [value, expected] : cases) {
-    testing::RunFixture run;
+    testing::TracedRun run;
     run.mailbox.scanMhsApplicationDir = !expected;
-    run.files.files["C:\\PM\\pmdflts.ini"] =
-        std::string("Scan MHS application directory = ") + value + "\nMHS address = j @ x\n";
+    run.files.addFile("C:\\PM\\pmdflts.ini",
+                      std::string("Scan MHS application directory = ") + value + "\nMHS address = j @ x\n");
     readProfileSettings(run.run);
     EXPECT_EQ(run.mailbox.scanMhsApplicationDir, expected) << value;
     EXPECT_EQ(run.mailbox.mhsAddress, "j@x");

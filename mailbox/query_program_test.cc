@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mailbox/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
@@ -13,14 +13,14 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(QueryProgramTest, WithoutAProgramTheFallbackComesBackAndNothingRuns) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   EXPECT_EQ(runQueryProgram(f.run, " \t ", "-u", "H:\\STATIC"), "H:\\STATIC");
   EXPECT_TRUE(f.launcher.starts.empty());
   EXPECT_TRUE(f.lines().empty());
 }
 
 TEST(QueryProgramTest, RunsTheProgramWithoutBlanksAndReturnsItsAnswer) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   std::vector<std::string> events;
   f.console.events = &events;
   f.launcher.events = &events;
@@ -35,7 +35,7 @@ TEST(QueryProgramTest, RunsTheProgramWithoutBlanksAndReturnsItsAnswer) {
 }
 
 TEST(QueryProgramTest, AnAnswerWithoutNulIsItsFirst255Bytes) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   f.launcher.answerBytes = std::string(300, 'a');
   EXPECT_EQ(runQueryProgram(f.run, "C:\\Q.EXE", "-u", ""), std::string(255, 'a'));
 }
@@ -50,7 +50,7 @@ TEST(QueryProgramTest, AProgramThatCannotStartIsReportedAndAnswersNothing) {
       {0, platform::dos::kNotEnoughMemory, "+++ internal error: DOSERROR=8: C:\\Q.EXE"},
   };
   for (const Case& c : cases) {
-    testing::RunFixture f;
+    testing::TracedRun f;
     f.launcher.startError = c.startError;
     f.launcher.bufferError = c.bufferError;
     EXPECT_EQ(runQueryProgram(f.run, "C:\\Q.EXE", "-u", "H:\\STATIC"), "");

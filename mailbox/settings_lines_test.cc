@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "mailbox/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
 
 TEST(SettingsLinesTest, ParsesKeyAndValueWithoutBlanks) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   struct Case {
     const char* line;
     bool isSetting;

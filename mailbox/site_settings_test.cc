@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mailbox/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
@@ -10,22 +10,22 @@ namespace {
 constexpr const char* kSitePath = "C:\\PM\\pmsystem.ini";
 
 TEST(SiteSettingsTest, ReadsTheThreeSettingsWhateverTheirSpelling) {
-  testing::RunFixture f;
-  f.files.files[kSitePath] =
-      "[Site]\r\n"
-      "static NEW mail Directory Path = H:\\MAIL\\~8\r\n"
-      "Query program for user name = C:\\PM\\ASK USER.EXE\r\n"
-      "QUERYPROGRAMFORNEWMAILDIRECTORY=C:\\PM\\first.exe\r\n"
-      "Query program for new mail directory = C:\\PM\\second.exe\r\n"
-      "Static outgoing delivery path = H:\\OUT\r\n"
-      "  [Query program for user name = X]\r\n";
+  testing::TracedRun f;
+  f.files.addFile(kSitePath,
+                  "[Site]\r\n"
+                  "static NEW mail Directory Path = H:\\MAIL\\~8\r\n"
+                  "Query program for user name = C:\\PM\\ASK USER.EXE\r\n"
+                  "QUERYPROGRAMFORNEWMAILDIRECTORY=C:\\PM\\first.exe\r\n"
+                  "Query program for new mail directory = C:\\PM\\second.exe\r\n"
+                  "Static outgoing delivery path = H:\\OUT\r\n"
+                  "  [Query program for user name = X]\r\n");
   readSiteSettings(f.run);
   EXPECT_EQ(f.mailbox.staticInboxDir, "H:\\MAIL\\~8");
   EXPECT_EQ(f.mailbox.userQueryProgram, "C:\\PM\\ASKUSER.EXE");
   EXPECT_EQ(f.mailbox.inboxQueryProgram, "C:\\PM\\second.exe");
-  ASSERT_EQ(f.files.opens.size(), 1u);
-  EXPECT_EQ(f.files.opens[0].access, platform::FileAccess::Read);
-  EXPECT_EQ(f.files.opens[0].sharing, platform::FileSharing::DenyNone);
+  ASSERT_EQ(f.files.opens().size(), 1u);
+  EXPECT_EQ(f.files.opens()[0].access, platform::FileAccess::Read);
+  EXPECT_EQ(f.files.opens()[0].sharing, platform::FileSharing::DenyNone);
   EXPECT_EQ(f.files.openHandles(), 0);
   auto lines = f.lines();
   ASSERT_EQ(lines.size(), 8u);
@@ -35,14 +35,14 @@ TEST(SiteSettingsTest, ReadsTheThreeSettingsWhateverTheirSpelling) {
 }
 
 TEST(SiteSettingsTest, CutsValuesTo79Characters) {
-  testing::RunFixture f;
-  f.files.files[kSitePath] = "Static new mail directory path=" + std::string(90, 'x') + "\n";
+  testing::TracedRun f;
+  f.files.addFile(kSitePath, "Static new mail directory path=" + std::string(90, 'x') + "\n");
   readSiteSettings(f.run);
   EXPECT_EQ(f.mailbox.staticInboxDir, std::string(79, 'x'));
 }
 
 TEST(SiteSettingsTest, AMissingFileEmptiesOnlyTheQueryPrograms) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   f.mailbox.staticInboxDir = "H:\\KEPT";
   f.mailbox.userQueryProgram = "C:\\OLD.EXE";
   f.mailbox.inboxQueryProgram = "C:\\OLD.EXE";

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "mailbox/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
 
 TEST(UserMailboxTest, AServerInTheQueriedDirectoryRestrictsTheRunToIt) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   f.options.userName = "JOHN";
   f.options.serverName = "HOME";
   f.mailbox.inboxQueryProgram = "C:\\Q.EXE";
@@ -25,7 +25,7 @@ TEST(UserMailboxTest, AServerInTheQueriedDirectoryRestrictsTheRunToIt) {
 }
 
 TEST(UserMailboxTest, WithoutAServerTheOptionsStayAndTheUserNameQueryIsCutTo50) {
-  testing::RunFixture f;
+  testing::TracedRun f;
   f.options.userName = "JOHN";
   f.options.serverName = "HOME";
   f.mailbox.staticInboxDir = "H:\\MAIL\\~8";  // no query program: the static path stays

@@ -18,9 +18,9 @@ FakeRun::FakeRun(platform::NetWareShell* shell)
 }
 
 void FakeRun::startAs(std::string_view programPath, std::vector<std::string> parameters) {
+  location = locateProgram(programPath);  // first: `programPath` may view system.path
   system.path = std::string(programPath);
   system.commandLine = std::move(parameters);
-  location = locateProgram(programPath);
 }
 
 std::vector<std::string> FakeRun::lines() const {
