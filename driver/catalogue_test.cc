@@ -6,8 +6,8 @@
 #include <map>
 
 #include "driver/catalogue_texts.h"
-#include "driver/testing/fake_platform.h"
 #include "platform/code_pages.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
@@ -155,7 +155,7 @@ TEST(Catalogue, ChoosesLanguageFromTheSystem) {
     testing::FakeRun fake;
     fake.country.info.countryCode = c.country;
     fake.country.activeCodePage = c.codePage;
-    if (c.pmrsc) fake.system.environmentVariables["PMRSC"] = *c.pmrsc;
+    if (c.pmrsc) fake.system.variables["PMRSC"] = *c.pmrsc;
     fake.trace.setOn(true);
     Catalogue& chosen = fake.catalogue;
     chosen.chooseLanguage(fake.nls, fake.system, fake.trace);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {
@@ -89,7 +89,7 @@ class KeyWait : public ::testing::Test {
  protected:
   TickingSystem system;
   FakeRun fake;
-  platform::Platform platform{system, fake.files, fake.console, fake.country, fake.processes,
+  platform::Platform platform{system, fake.files, fake.console, fake.country, fake.launcher,
                               fake.noShell};
   ConsoleOutput out{platform, fake.programOutput, fake.nls, fake.catalogue, fake.options};
 };

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/testing/fake_platform.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn {
 namespace {

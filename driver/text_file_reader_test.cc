@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/testing/fake_platform.h"
+#include "testsupport/memory_file_system.h"
 
 namespace tessaryn {
 namespace {
 
-using testing::FakeFileSystem;
+using testing::MemoryFileSystem;
 
 constexpr std::size_t kLimit = 255;
 
 std::vector<std::string> linesOf(const std::string& contents) {
-  FakeFileSystem files;
+  MemoryFileSystem files;
   files.addFile("C:\\PM\\TEXT.TXT", contents);
   std::vector<std::string> lines;
   {
@@ -23,7 +23,7 @@ std::vector<std::string> linesOf(const std::string& contents) {
     EXPECT_EQ(reader.open("C:\\PM\\TEXT.TXT"), platform::dos::kSuccess);
     for (std::string line; reader.nextLine(line, kLimit);) lines.push_back(line);
   }
-  EXPECT_EQ(files.openHandles(), 0u);
+  EXPECT_EQ(files.openHandles(), 0);
   return lines;
 }
 
@@ -54,7 +54,7 @@ TEST(TextFileReaderTest, LineEndsAndLimits) {
 }
 
 TEST(TextFileReaderTest, OpensReadOnlySharedAndReportsAMissingFile) {
-  FakeFileSystem files;
+  MemoryFileSystem files;
   files.addFile("C:\\PM\\TEXT.TXT", "-q");
   {
     TextFileReader reader(files);

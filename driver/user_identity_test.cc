@@ -50,7 +50,7 @@ TEST_F(OptionsTest, NamesThatWouldLeadElsewhereAreIllegal) {
   const std::string unsafe[] = {"-u:..", "-u:.", "-u:a\\b", "-u:a/b", "-u:a:b",
                                 "-u:a\x01", "-u:a\x7F", "-u:"};
   for (const std::string& option : unsafe) {
-    fake.system.environmentVariables.erase("PMUSER");
+    fake.system.variables.erase("PMUSER");
     fake.console.standardOutput.clear();
     EXPECT_EQ(readAs(kTessaryn, {option, "-o"}), 222) << option;
     EXPECT_EQ(fake.output(), kIllegalUsername) << option;  // shown even under -o
@@ -62,9 +62,9 @@ TEST_F(OptionsTest, NamesThatWouldLeadElsewhereAreIllegal) {
 }
 
 TEST_F(OptionsTest, AnUnsafeNameFromTheEnvironmentIsRejected) {
-  fake.system.environmentVariables["PMUSER"] = "..";
+  fake.system.variables["PMUSER"] = "..";
   EXPECT_EQ(readAs(kTessaryn), 222);
-  fake.system.environmentVariables.erase("PMUSER");
+  fake.system.variables.erase("PMUSER");
   EXPECT_EQ(readAs(kTessaryn), 222);
   EXPECT_EQ(readAs(kSkelmor), 0);  // the new-mail count reports 222 as 0
   EXPECT_TRUE(fake.output().ends_with(kIllegalUsername));

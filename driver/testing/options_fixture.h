@@ -10,15 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "driver/options_reader.h"
-#include "driver/testing/fake_platform.h"
 #include "noticeboards/selection.h"
+#include "testsupport/fake_run.h"
 
 namespace tessaryn::testing {
 
 class OptionsTest : public ::testing::Test {
  protected:
   explicit OptionsTest(platform::NetWareShell* shell = nullptr) : fake(shell) {
-    fake.system.environmentVariables["PMUSER"] = "pmuser";
+    fake.system.variables["PMUSER"] = "pmuser";
   }
 
   // Reads the options; the exit status when the run ended there.
