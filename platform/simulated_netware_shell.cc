@@ -266,11 +266,10 @@ std::uint8_t SimulatedNetWareShell::binderyRequest(std::span<const std::uint8_t>
       if (!property->isSet) return netware_code::kNotASet;
       const BinderyObject* member = server->object(memberName, memberType);
       if (!member) return netware_code::kNoSuchObject;
-      for (const std::string& listed : property->members) {
-        const BinderyObject* entry = server->object(listed);
-        if (entry && entry->name == member->name && entry->type == member->type)
-          return netware_code::kSuccess;
-      }
+      // Members are listed by name alone; a user and a group may share a
+      // name, so the type asked for decides which of them is meant.
+      for (const std::string& listed : property->members)
+        if (listed == member->name) return netware_code::kSuccess;
       return netware_code::kNoSuchMember;
     }
   }
