@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -128,6 +130,33 @@ TEST_F(MailboxEndToEndTest, TheExampleQueryProgramsAnswer) {
   EXPECT_TRUE(has(out, "# C:\\query-user.sh->john"));
   EXPECT_TRUE(has(out, "# C:\\query-inbox.sh->C:\\mail\\new\\john"));
   EXPECT_TRUE(has(out, "# C:\\MAIL\\NEW\\JOHN\\pmail.ini IOresult=3"));
+}
+
+// A user name with a blank reaches the program as two words; the buffer is
+// still the second-to-last argument. Run under bash too, which keeps the
+// script itself open on descriptor 255: a name ending in " 255" must not
+// make the example write its answer into its own file.
+TEST_F(MailboxEndToEndTest, ExampleInboxProgramFindsTheBufferWhateverTheUserName) {
+  std::ifstream source(testing::sourcePath("examples/query-inbox.sh"), std::ios::binary);
+  const std::string script{std::istreambuf_iterator<char>(source), {}};
+  ASSERT_EQ(script.rfind("#!/bin/sh\n", 0), 0u);
+  site.write("inboxes", "a C:\\mail\\a\njohn C:\\mail\\john\n");
+  siteSettings("Query program for new mail directory = C:\\query-inbox.sh\r\n");
+  for (const std::string shell : {"/bin/sh", "/bin/bash"}) {
+    if (!fs::exists(shell)) continue;
+    const std::string copy = "#!" + shell + script.substr(script.find('\n'));
+    executable("query-inbox.sh", copy);
+    struct Case {
+      std::string user, answer;
+    } cases[] = {{"john", "C:\\mail\\john"}, {"a 255", ""}, {"john smith", ""}};
+    for (const Case& c : cases) {
+      auto result = run({"-x", "-u:" + c.user});
+      EXPECT_TRUE(has(lines(result.standardOutput), "# C:\\query-inbox.sh->" + c.answer))
+          << shell << " " << c.user;
+      EXPECT_EQ(result.standardError, "") << shell << " " << c.user;
+      EXPECT_EQ(site.read("query-inbox.sh"), copy) << shell << " " << c.user;
+    }
+  }
 }
 
 }  // namespace
