@@ -49,6 +49,9 @@ void openTraceAndOutput(Run& run) {
     if (option->file.empty()) continue;
     // The last option that names a file decides where the output goes.
     fileNamed = true;
+    // The file named before is closed first, so that naming the same file
+    // again reopens it rather than clashing with the handle still open.
+    run.programOutput.useStandardOutput();
     if (!openTraceFile(run.programOutput, option->file)) run.programOutput.useStandardOutput();
   }
   run.trace.setOn(traceOn);
