@@ -132,6 +132,20 @@ TEST_F(MailboxEndToEndTest, TheExampleQueryProgramsAnswer) {
   EXPECT_TRUE(has(out, "# C:\\MAIL\\NEW\\JOHN\\pmail.ini IOresult=3"));
 }
 
+// On the sample NetWare station JOHN works on FS1; a static path on FS2 moves
+// his mailbox there, with the object ID FS2's bindery gives him.
+TEST_F(MailboxEndToEndTest, StaticPathNamingAServerLocatesTheMailboxOnIt) {
+  fs::copy(testing::sourcePath("examples/station"), site / "station", fs::copy_options::recursive);
+  environment["NW_STATION"] = site / "station/station.ini";
+  environment["NB"] = "N:\\";
+  site.write("station/fs2/sys/MAIL/2B00011/NB.PM#", std::string(128, '\0'));
+  siteSettings("Static new mail directory path = FS2\\SYS:MAIL\\~B\r\n");
+  auto out = lines(run().standardOutput);
+  EXPECT_TRUE(has(out, "# FS2\\SYS:MAIL\\2B00011\\pmail.ini IOresult=2"));
+  EXPECT_TRUE(has(out, "# FS2\\SYS:MAIL\\2B00011\\nb.pm# size=1*128"));
+  EXPECT_TRUE(has(out, "for user FS2/JOHN"));
+}
+
 // A user name with a blank reaches the program as two words; the buffer is
 // still the second-to-last argument. Run under bash too, which keeps the
 // script itself open on descriptor 255: a name ending in " 255" must not
