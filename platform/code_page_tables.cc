@@ -156,6 +156,9 @@ const CodePageTable* codePageTable(std::uint16_t codePage) {
     case 852: return &kCodePage852;
     case 865: return &kCodePage865;
     case 866: return &kCodePage866;
+    // 442 and 867 are other numbers under which Kamenicky was installed.
+    case 442:
+    case 867:
     case kCodePageKamenicky: return &kTableKamenicky;
     case kCodePageMazovia: return &kTableMazovia;
     default: return nullptr;

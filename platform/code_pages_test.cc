@@ -39,6 +39,10 @@ TEST(CodePages, CharactersOfKnownBytes) {
   }
 }
 
+TEST(CodePages, KamenickyUnderItsOtherNumbers) {
+  for (std::uint16_t cp : {442, 867}) EXPECT_EQ(codePageTable(cp), codePageTable(kCodePageKamenicky)) << cp;
+}
+
 TEST(CodePages, UnknownCodePage) {
   EXPECT_EQ(codePageTable(1252), nullptr);
   EXPECT_EQ(decodeToUtf8("a\x82z", 1252), "a\xEF\xBF\xBDz");
