@@ -75,14 +75,23 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   trace.text("# " + std::string(path));
   std::vector<ReadRecord> records;
   platform::FileHandle handle = -1;
-  if (files.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, handle) ==
-      dos::kSuccess) {
+  const DosError openError =
+      files.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, handle);
+  // A file that is there but cannot be read (no read permission, held by
+  // another program) still holds the user's read status.
+  bool unread = openError != dos::kSuccess && openError != dos::kFileNotFound &&
+                openError != dos::kPathNotFound;
+  if (openError == dos::kSuccess) {
     std::vector<std::uint8_t> buffer(kRecordsPerTransfer * kReadRecordSize);
     std::size_t held = 0;  // bytes of a record begun in the previous read
     for (;;) {
       std::size_t count = 0;
       auto room = std::span(buffer).subspan(held);
-      if (files.read(handle, room, count) != dos::kSuccess || count == 0) break;
+      if (files.read(handle, room, count) != dos::kSuccess) {
+        unread = true;
+        break;
+      }
+      if (count == 0) break;
       held += count;
       std::size_t whole = held / kReadRecordSize;
       for (std::size_t i = 0; i < whole; ++i)
@@ -99,6 +108,7 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   trace.text(" size=" + std::to_string(records.size()) + "*128");
   trace.endLine();
   list.assign(std::move(records));
+  list.setFileUnread(unread);
   traceList(trace, list);
   trace.line("# NB.PM# precteno ");
 }
@@ -149,6 +159,10 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   const std::string backup = dir + "\\nb.~pm";
   const std::string current = dir + "\\nb.pm#";
 
+  if (list.fileUnread()) {
+    trace.line("# " + current + " could not be read: not replaced");
+    return SaveResult::OldFileUnread;
+  }
   trace.text("# " + temporary);
   platform::FileHandle handle = -1;
   // The new file takes the old one's permissions (owner-only when there is

@@ -37,15 +37,22 @@ class ReadStatusList {
 
   const std::list<ReadRecord>& records() const { return records_; }
 
+  // Whether the file the list was loaded from exists but could not be read
+  // whole; such a file is never replaced, since its records would be lost.
+  bool fileUnread() const { return fileUnread_; }
+  void setFileUnread(bool unread) { fileUnread_ = unread; }
+
  private:
   using Key = std::pair<std::uint32_t, std::uint16_t>;
   std::list<ReadRecord> records_;
   std::map<Key, Node> firstOf_;  // first node of every key, so finding costs no walk
+  bool fileUnread_ = false;
 };
 
 // Loads the list from the file at `path`: every whole 128-byte record (a
 // trailing partial record is ignored). A file that cannot be opened gives an
-// empty list.
+// empty list; when it is there all the same (any error but file or path not
+// found), or a read fails, the list is marked fileUnread.
 void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_view path,
                         ReadStatusList& list);
 // loadReadStatusFile of the home mailbox's "nb.pm#".
@@ -72,12 +79,14 @@ enum class SaveResult {
   NotWritten,       // nb.### could not be written whole or committed; NB.PM# untouched
   BackupFailed,     // NB.PM# could not take the backup name; it is untouched
   NotRenamed,       // nb.### could not become NB.PM#; an old file was put back
+  OldFileUnread,    // NB.PM# could not be read, so it is not replaced
 };
 
 // Writes the list into `directory`: the records go to "nb.###" (committed to
 // the disk), the old backup "nb.~pm" is erased, "nb.pm#" becomes "nb.~pm",
 // and "nb.###" becomes "NB.PM#". When the last rename fails the backup is
-// renamed back, so Pegasus Mail still finds the previous read status.
+// renamed back, so Pegasus Mail still finds the previous read status. A list
+// whose file could not be read writes nothing.
 SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::string_view directory,
                            const ReadStatusList& list);
 // writeReadStatus into the home mailbox; a mailbox of the form
