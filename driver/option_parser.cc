@@ -43,8 +43,9 @@ void OptionParser::parseOption(std::string_view text, int index) {
   Options& options = run_.options;
   if (!option.part.empty() && (option.part[0] == '-' || option.part[0] == '/')) {
     option.part.erase(0, 1);
-  } else if (options.skelmorCompat) {
-    // A bare word is the user name.
+  } else if (options.skelmorCompat && !option.part.empty()) {
+    // A bare word is the user name. A text that starts with its ":" is no
+    // word: it stays an unrecognised option rather than clear the name.
     option.parameter = option.part;
     option.part.assign(1, 'U');
   }

@@ -1,0 +1,40 @@
+// The bare word of the new-mail count: a word is the user name, a text that
+// begins with its ":" is none and leaves the name given before.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/option_parser.h"
+#include "noticeboards/selection.h"
+#include "testsupport/fake_run.h"
+
+namespace tessaryn {
+namespace {
+
+TEST(BareWordOfTheNewMailCount, IsTheUserNameUnlessItIsNoWord) {
+  struct Case {
+    std::string text;
+    std::string userName;
+    bool illegal;
+  } cases[] = {
+      {"jsmith", "JSMITH", false},
+      {"jsmith:x", "JSMITH", false},  // the part before the ":" is the word
+      {":x", "JOHN", true},
+      {":", "JOHN", true},
+      {"  :x  ", "JOHN", true},
+  };
+  for (const Case& c : cases) {
+    testing::FakeRun fake;
+    fake.options.skelmorCompat = true;
+    Selection selection(fake.run);
+    OptionParser parser(fake.run, selection);
+    parser.parseOption("-u:john", 1);
+    parser.parseOption(c.text, 2);
+    EXPECT_EQ(fake.options.userName, c.userName) << c.text;
+    EXPECT_EQ(fake.options.illegalOption[2], c.illegal) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace tessaryn
