@@ -28,7 +28,10 @@ std::string noticeboardServerOf(Run& run) {
 
 void checkNoticeboardTree(Run& run, const Selection& selection, ReadStatusList& readStatus) {
   runNoticeboardSummary(run, selection, readStatus);
-  if (run.state.messageCount > 0 && run.options.markRead) saveReadStatus(run, readStatus);
+  // An expiry run never loads the read status, so what it marked must not
+  // replace the user's file.
+  if (run.state.messageCount > 0 && run.options.markRead && !run.options.expiryMode)
+    saveReadStatus(run, readStatus);
 }
 
 }  // namespace tessaryn
