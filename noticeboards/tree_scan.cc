@@ -219,7 +219,7 @@ void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages)
   else
     line = catalogue.msg(options.expiryMode ? 79 : 77);
   line = substitute(line, allMessages);
-  if (!options.showAllInTotal) line = line.substr(0, line.find(';'));
+  if (!options.showAllInTotal) line.resize(std::min(line.size(), line.find(';')));
   if (options.noTotal || (count == 0 && options.silentIfNone)) return;
   run_.out.outputLine(" ");
   run_.out.outputLine(line);

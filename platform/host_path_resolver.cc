@@ -46,7 +46,8 @@ std::string currentHostDirectory() {
     if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
     buffer.resize(buffer.size() * 2);
   }
-  return buffer.c_str();
+  buffer.resize(buffer.find('\0'));
+  return buffer;
 }
 
 std::optional<Mount> HostPathResolver::mountOf(const DosPath& path) const {

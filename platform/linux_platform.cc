@@ -56,7 +56,8 @@ struct LinuxPlatform::Services {
   std::optional<SimulatedNetWareShell> simulatedShell =
       station ? std::optional<SimulatedNetWareShell>(std::in_place, *station) : std::nullopt;
   NetWareShell& netwareShell() {
-    return simulatedShell ? static_cast<NetWareShell&>(*simulatedShell) : noNetWareShell;
+    if (simulatedShell) return *simulatedShell;
+    return noNetWareShell;
   }
 };
 
