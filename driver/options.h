@@ -1,7 +1,7 @@
 #pragma once
 // The run's option settings and the identity of the user the run is made for.
 // One record for the whole run, filled by readOptions and read everywhere
-// else; Parts name options by their letters (-o, -m, -i, ...).
+// else; the comments name options by their letters (-o, -m, -i, ...).
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The run-wide state, owned by the driver and handed by reference to every
-// Part that needs it. Nothing here is global: a test builds its own.
+// step that needs it. Nothing here is global: a test builds its own.
 
 #include <cstdint>
 #include <string>

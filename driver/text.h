@@ -31,7 +31,7 @@ std::string trimSpaces(std::string_view text);
 // Appends blanks until the text is at least `length` long.
 std::string padRight(std::string_view text, std::size_t length);
 
-// `value` right-aligned in `width` characters.
+// `text` right-aligned in `width` characters; a longer text is kept whole.
 std::string padLeft(std::string_view text, std::size_t width);
 
 // Upper-case hexadecimal, exactly `digits` digits.
