@@ -55,11 +55,4 @@ std::string padLeft(std::string_view text, std::size_t width) {
   return result;
 }
 
-std::string hexDigits(std::uint32_t value, int digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string result(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) result[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-  return result;
-}
-
 }  // namespace tessaryn

@@ -4,7 +4,6 @@
 // keeps its first kMaxText.
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,8 +32,5 @@ std::string padRight(std::string_view text, std::size_t length);
 
 // `text` right-aligned in `width` characters; a longer text is kept whole.
 std::string padLeft(std::string_view text, std::size_t width);
-
-// Upper-case hexadecimal, exactly `digits` digits.
-std::string hexDigits(std::uint32_t value, int digits);
 
 }  // namespace tessaryn

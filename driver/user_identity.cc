@@ -6,6 +6,7 @@
 
 #include "driver/exit.h"
 #include "driver/text.h"
+#include "netware/hex_forms.h"
 
 namespace tessaryn {
 

@@ -3,6 +3,7 @@
 #include "driver/text.h"
 #include "mailbox/mailbox_path.h"
 #include "mailbox/pmail_cfg.h"
+#include "netware/hex_forms.h"
 #include "netware/netware.h"
 
 namespace tessaryn {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/text.h"
+#include "netware/hex_forms.h"
 
 namespace tessaryn {
 
@@ -24,10 +25,10 @@ bool precedes(const ReadRecord& a, const ReadRecord& b) {
 void traceList(Trace& trace, const ReadStatusList& list) {
   if (!trace.on()) return;
   for (const ReadRecord& record : list.records()) {
-    trace.line("## " + hexDigits(record.nameKey, 8) + " " + std::to_string(record.level) + " " +
+    trace.line("## " + hexLong(record.nameKey) + " " + std::to_string(record.level) + " " +
                std::to_string(record.nameLength));
     for (std::uint32_t id : record.slots) {
-      trace.line("###  " + hexDigits(id, 8));
+      trace.line("###  " + hexLong(id));
       if (id == 0) break;
     }
   }

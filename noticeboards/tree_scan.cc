@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "driver/text.h"
+#include "netware/hex_forms.h"
 #include "noticeboards/descriptor.h"
 
 namespace tessaryn {
@@ -178,7 +179,7 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
   }
   run_.trace.line("# total=" + std::to_string(board.total) + ",own=" + std::to_string(board.own) +
                   ",ownall=" + std::to_string(board.ownAll) + ",level=" +
-                  std::to_string(depth_) + ",secret=" + hexDigits(board.key, 8) +
+                  std::to_string(depth_) + ",secret=" + hexLong(board.key) +
                   ",name=" + displayName + ",Exp=" + std::to_string(board.expiryDays));
 
   if (board.own <= 0 || options.detailLevel <= displayLevel || options.noDetail) return;
