@@ -188,10 +188,7 @@ void OptionParser::chooseServer(std::string_view parameter) {
 void OptionParser::startExpiryCheck() {
   Options& options = run_.options;
   options.expiryCheck = true;
-  platform::LocalDateTime now = run_.platform.system.now();
-  options.todayDayNumber = dayNumber(static_cast<std::uint16_t>(now.year),
-                                     static_cast<std::uint16_t>(now.month),
-                                     static_cast<std::uint16_t>(now.day));
+  options.todayDayNumber = dayNumber(run_.platform.system.now());
 }
 
 void selectInfoFields(Options& options, std::string_view optionPart) {

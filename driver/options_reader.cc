@@ -44,15 +44,11 @@ void applyModeDefaults(Run& run, std::string_view upperBaseName) {
       options.clearScreen = options.mailListingTable = true;
       run.trace.line("# Compatibility Quelp !");
       break;
-    case RunMode::Expiry: {
+    case RunMode::Expiry:
       options.expiryMode = options.expiryCheck = true;
-      platform::LocalDateTime now = run.platform.system.now();
-      options.todayDayNumber = dayNumber(static_cast<std::uint16_t>(now.year),
-                                         static_cast<std::uint16_t>(now.month),
-                                         static_cast<std::uint16_t>(now.day));
+      options.todayDayNumber = dayNumber(run.platform.system.now());
       run.trace.line("# Compatibility Vorlundeka !");
       break;
-    }
   }
 }
 

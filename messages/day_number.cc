@@ -38,4 +38,9 @@ std::int32_t dayNumber(std::uint16_t year, std::uint16_t month, std::uint16_t da
   return count + day;
 }
 
+std::int32_t dayNumber(const platform::LocalDateTime& date) {
+  return dayNumber(static_cast<std::uint16_t>(date.year), static_cast<std::uint16_t>(date.month),
+                   static_cast<std::uint16_t>(date.day));
+}
+
 }  // namespace tessaryn

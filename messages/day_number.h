@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/system.h"
+
 namespace tessaryn {
 
 // 29 for February of a leap year; 0 for a month outside 1 to 12.
@@ -13,5 +15,7 @@ std::uint16_t daysInYear(std::uint16_t year);
 
 // The day number of a date; 0 when the month is 0. Only whole days count.
 std::int32_t dayNumber(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+// The day number of a local date, such as today's from System::now().
+std::int32_t dayNumber(const platform::LocalDateTime& date);
 
 }  // namespace tessaryn
