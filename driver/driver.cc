@@ -29,7 +29,6 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::size_t kMaxRootPath = 79;
 constexpr std::size_t kMaxMailVolume = 67;
 
 std::string environmentValue(Run& run, std::string_view name) {

@@ -9,8 +9,6 @@
 namespace tessaryn {
 
 namespace {
-constexpr std::size_t kMaxUserName = 20;
-constexpr std::size_t kMaxRootPath = 79;
 constexpr int kServerSlots = 8;
 // The letters the expiry table shares with the information table.
 constexpr std::string_view kExpiryLetters = "ABDFGH?IKLNOPQUVX";

@@ -4,6 +4,7 @@
 // else; the comments name options by their letters (-o, -m, -i, ...).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,8 @@ enum class RunMode { NoticeboardInfo, MailCount, MailListing, Expiry };
 
 inline constexpr std::uint16_t kNoPaging = 65535;
 inline constexpr int kMaxReportedParameter = 20;
+inline constexpr std::size_t kMaxUserName = 20;
+inline constexpr std::size_t kMaxRootPath = 79;
 
 // The reset values; noticeboardRoot is set by the driver from NB before the
 // options are read and survives their reset.
@@ -26,12 +29,12 @@ struct Options {
   bool networked = false;
 
   // The user.
-  std::string userName;  // at most 20 characters, upper case
+  std::string userName;  // at most kMaxUserName characters, upper case
   std::string serverName;
   std::uint32_t userObjectId = 0;
   bool supervisorEquivalent = false;
 
-  std::string noticeboardRoot;  // at most 79 characters
+  std::string noticeboardRoot;  // at most kMaxRootPath characters
   bool currentServerOnly = false;
 
   bool pauseIfFound = false;  // -p

@@ -11,7 +11,6 @@
 namespace tessaryn {
 
 namespace {
-constexpr std::size_t kMaxUserName = 20;
 constexpr int kIllegalUsernameMessage = 74;
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "driver/text.h"
 #include "mailbox/fixed_layout.h"
+#include "mailbox/mailbox_settings.h"
 
 namespace tessaryn {
 
@@ -12,9 +13,9 @@ FixedProfile readFixedProfile(platform::FileSystem& files, platform::FileHandle 
   };
   FixedProfile profile;
   profile.homeMailbox = field(layout.homeMailbox, 79);
-  profile.mhsMailboxName = field(layout.mhsMailboxName, 12);
-  profile.mhsApplicationDir = field(layout.mhsApplicationDir, 12);
-  profile.mhsAddress = field(layout.mhsAddress, 48);
+  profile.mhsMailboxName = field(layout.mhsMailboxName, kMaxMhsName);
+  profile.mhsApplicationDir = field(layout.mhsApplicationDir, kMaxMhsName);
+  profile.mhsAddress = field(layout.mhsAddress, kMaxMhsAddress);
   auto flag = readByteAt(files, file, layout.scanMhsApplicationDir);
   profile.scanMhsApplicationDir = flag && *flag != 0;
   return profile;

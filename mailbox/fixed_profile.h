@@ -22,9 +22,9 @@ inline constexpr FixedProfileLayout kWinpmailProLayout{92, 367, 460, 472, 479};
 
 struct FixedProfile {
   std::string homeMailbox;        // at most 79; empty when the profile gives none
-  std::string mhsMailboxName;     // at most 12
-  std::string mhsApplicationDir;  // at most 12
-  std::string mhsAddress;         // at most 48
+  std::string mhsMailboxName;     // at most kMaxMhsName
+  std::string mhsApplicationDir;  // at most kMaxMhsName
+  std::string mhsAddress;         // at most kMaxMhsAddress
   bool scanMhsApplicationDir = false;
 };
 

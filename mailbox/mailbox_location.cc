@@ -10,7 +10,6 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::size_t kMailboxDirWidth = 67;
 constexpr std::string_view kNetWareMailTemplate = "\\sys:\\mail\\~B";
 constexpr std::string_view kStandaloneTemplate = "C:\\pmail\\~8";
 
@@ -60,10 +59,10 @@ void locateMailbox(Run& run, std::string_view server) {
   newMail = run.nls.upperCase(newMail);
   home = run.nls.upperCase(home);
 
-  mailbox.inboxDir = cutTo(expandMailboxPath(run, newMail, server), kMailboxDirWidth);
+  mailbox.inboxDir = cutTo(expandMailboxPath(run, newMail, server), kMaxMailboxDir);
   mailbox.homeMailbox = newMail == home
                             ? mailbox.inboxDir
-                            : cutTo(expandMailboxPath(run, home, server), kMailboxDirWidth);
+                            : cutTo(expandMailboxPath(run, home, server), kMaxMailboxDir);
 }
 
 }  // namespace tessaryn

@@ -1,20 +1,27 @@
 #pragma once
 // Where the user's mail lies, as the mailbox location finds it.
 
+#include <cstddef>
 #include <string>
 
 namespace tessaryn {
+
+// The longest new-mail directory or home mailbox path the program keeps.
+inline constexpr std::size_t kMaxMailboxDir = 67;
+// The widths of the profile's MHS fields.
+inline constexpr std::size_t kMaxMhsName = 12;  // the mailbox name and the application directory
+inline constexpr std::size_t kMaxMhsAddress = 48;
 
 struct MailboxSettings {
   std::string staticInboxDir;     // site's fixed new-mail directory template, at most 79
   std::string userQueryProgram;   // at most 79
   std::string inboxQueryProgram;  // at most 79
-  std::string inboxDir;           // the new-mail directory, at most 67
-  std::string homeMailbox;        // the home mailbox: NB.PM#, nb.off, nb.on; at most 67
+  std::string inboxDir;           // the new-mail directory, at most kMaxMailboxDir
+  std::string homeMailbox;        // the home mailbox: NB.PM#, nb.off, nb.on; at most kMaxMailboxDir
   std::string profileFile;        // the profile file read, upper case; trace only
-  std::string mhsMailboxName;     // at most 12
-  std::string mhsApplicationDir;  // at most 12
-  std::string mhsAddress;         // at most 48; read, not used
+  std::string mhsMailboxName;     // at most kMaxMhsName
+  std::string mhsApplicationDir;  // at most kMaxMhsName
+  std::string mhsAddress;         // at most kMaxMhsAddress; read, not used
   bool scanMhsApplicationDir = false;
 };
 

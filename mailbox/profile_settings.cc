@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::size_t kHomeWidth = 79;
 constexpr std::size_t kProfilePathWidth = 79;
-constexpr std::size_t kHomeMailboxWidth = 67;
 constexpr int kProfileKeys = 5;
 
 enum class ProfileKind { SettingsLines, CnmailPro, WinpmailPro };
@@ -54,9 +53,9 @@ std::string readSettingsProfile(Run& run, TextFileReader& file) {
     const std::string& value = setting->value;
     switch (static_cast<Field>(match - keys.begin())) {
       case Home: home = cutTo(value, kHomeWidth); break;
-      case MhsName: mailbox.mhsMailboxName = cutTo(value, 12); break;
-      case MhsDir: mailbox.mhsApplicationDir = cutTo(value, 12); break;
-      case MhsAddress: mailbox.mhsAddress = cutTo(value, 48); break;
+      case MhsName: mailbox.mhsMailboxName = cutTo(value, kMaxMhsName); break;
+      case MhsDir: mailbox.mhsApplicationDir = cutTo(value, kMaxMhsName); break;
+      case MhsAddress: mailbox.mhsAddress = cutTo(value, kMaxMhsAddress); break;
       case ScanMhsDir: mailbox.scanMhsApplicationDir = !value.empty() && value.front() == 'Y'; break;
     }
   }
@@ -114,7 +113,7 @@ void readProfileSettings(Run& run) {
   }
   if (!read) mailbox.profileFile.clear();
   if (home.empty()) home = mailbox.homeMailbox;
-  mailbox.homeMailbox = cutTo(home, kHomeMailboxWidth);
+  mailbox.homeMailbox = cutTo(home, kMaxMailboxDir);
   mailbox.profileFile = cutTo(run.nls.upperCase(mailbox.profileFile), kProfilePathWidth);
 }
 

@@ -233,7 +233,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
 }
 
 SaveResult saveReadStatus(Run& run, const ReadStatusList& list) {
-  std::string directory = cutTo(run.mailbox.homeMailbox, 67);
+  std::string directory = cutTo(run.mailbox.homeMailbox, kMaxMailboxDir);
   std::string savedServer;
   bool switched = false;
   std::size_t colon = directory.find(':');
