@@ -37,16 +37,13 @@ std::string readSettingsProfile(Run& run, TextFileReader& file) {
       settingKey("Home mailbox location", run.nls), settingKey("MHS mailbox name", run.nls),
       settingKey("MHS Application directory", run.nls), settingKey("MHS address", run.nls),
       settingKey("Scan MHS application directory", run.nls)};
-  std::size_t shortest = keys[0].size();
-  for (const auto& key : keys) shortest = std::min(shortest, key.size());
-
   std::string home;
   int found = 0;
   std::string line;
   while (found < kProfileKeys && file.nextLine(line, kMaxSettingsLine)) {
     run.trace.line("#   [" + line + "]");
     auto setting = parseSetting(line, run.nls);
-    if (!setting || setting->line.size() < shortest) continue;
+    if (!setting) continue;
     auto match = std::find(keys.begin(), keys.end(), setting->key);
     if (match == keys.end()) continue;
     ++found;

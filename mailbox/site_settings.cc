@@ -26,18 +26,16 @@ void readSiteSettings(Run& run) {
   run.trace.endLine();
   if (error != platform::dos::kSuccess) return;
 
-  // The outgoing delivery settings belong to the mail system's own clients;
-  // they are known keys here so that they are not mistaken for anything else.
+  // The file's other settings (the outgoing delivery path and its query
+  // program) belong to the mail system's own clients and are passed over.
   struct Key {
     std::string name;
     std::string* field;
   };
-  const std::array<Key, 5> keys{{
+  const std::array<Key, 3> keys{{
       {settingKey("Static new mail directory path", run.nls), &mailbox.staticInboxDir},
       {settingKey("Query program for new mail directory", run.nls), &mailbox.inboxQueryProgram},
       {settingKey("Query program for user name", run.nls), &mailbox.userQueryProgram},
-      {settingKey("Static outgoing delivery path", run.nls), nullptr},
-      {settingKey("Query program for delivery path", run.nls), nullptr},
   }};
 
   std::string line;
@@ -46,7 +44,7 @@ void readSiteSettings(Run& run) {
     auto setting = parseSetting(line, run.nls);
     if (!setting) continue;
     for (const Key& key : keys)
-      if (setting->key == key.name && key.field) *key.field = cutTo(setting->value, kSiteValueWidth);
+      if (setting->key == key.name) *key.field = cutTo(setting->value, kSiteValueWidth);
   }
 }
 
