@@ -135,7 +135,8 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
     return;
   }
   const std::uint32_t id = messageIdOf(name);
-  run_.trace.text("# >" + paddedBaseName(name) + " ");
+  // Built only for the trace: this runs for every message of the tree.
+  if (run_.trace.on()) run_.trace.text("# >" + paddedBaseName(name) + " ");
   addCount(board.ownAll, 1);
   if (checkRead(readStatus_, board.readNode, id, board.key, depth_,
                 static_cast<std::uint8_t>(board.fullName.size()), options.markRead)) {
@@ -177,10 +178,11 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
     board.own = board.total;
     board.ownAll = board.totalAll;
   }
-  run_.trace.line("# total=" + std::to_string(board.total) + ",own=" + std::to_string(board.own) +
-                  ",ownall=" + std::to_string(board.ownAll) + ",level=" +
-                  std::to_string(depth_) + ",secret=" + hexLong(board.key) +
-                  ",name=" + displayName + ",Exp=" + std::to_string(board.expiryDays));
+  if (run_.trace.on())
+    run_.trace.line("# total=" + std::to_string(board.total) + ",own=" + std::to_string(board.own) +
+                    ",ownall=" + std::to_string(board.ownAll) + ",level=" +
+                    std::to_string(depth_) + ",secret=" + hexLong(board.key) +
+                    ",name=" + displayName + ",Exp=" + std::to_string(board.expiryDays));
 
   if (board.own <= 0 || options.detailLevel <= displayLevel || options.noDetail) return;
   std::string line = padLeft(std::to_string(board.own), 5);
