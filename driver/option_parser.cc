@@ -203,6 +203,10 @@ void selectInfoFields(Options& options, std::string_view optionPart) {
       default: break;
     }
   }
+  showAllFieldsWhenNoneChosen(options);
+}
+
+void showAllFieldsWhenNoneChosen(Options& options) {
   if (!options.showFrom && !options.showSubject && !options.showDate)
     options.showFrom = options.showSubject = options.showDate = options.showAttachments = true;
 }

@@ -47,6 +47,9 @@ class OptionParser {
 // selected, all four are shown.
 void selectInfoFields(Options& options, std::string_view optionPart);
 
+// Without From, Subject or Date selected, selects all four fields.
+void showAllFieldsWhenNoneChosen(Options& options);
+
 // The number of option -l: signed 16-bit decimal with an optional sign, or
 // "$" and hexadecimal digits; 0 for anything else.
 std::int16_t detailLevelFrom(std::string_view parameter);

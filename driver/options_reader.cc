@@ -85,8 +85,7 @@ void switchToMailCount(Run& run) {
 }
 
 void setColumnWidths(Options& options) {
-  if (!options.showFrom && !options.showSubject && !options.showDate)
-    options.showFrom = options.showSubject = options.showDate = options.showAttachments = true;
+  showAllFieldsWhenNoneChosen(options);
   options.columnWidths = columnWidthsFor(options.showFrom, options.showSubject, options.showDate);
 }
 
