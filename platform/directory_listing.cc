@@ -15,6 +15,7 @@
 #include "platform/dos_date_time.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
+#include "platform/listed_search.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -91,9 +92,7 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     if (name.front() == '.') entry.attributes |= attribute::kHidden;
     entry.packedTime = packedLastWrite(status);
 
-    constexpr std::uint8_t kSearchBits =
-        attribute::kHidden | attribute::kSystem | attribute::kDirectory;
-    if (entry.attributes & kSearchBits & ~attributes) continue;
+    if (leftOutOfSearch(entry.attributes, attributes)) continue;
     entries.push_back(std::move(entry));
   }
   return entries.empty() ? dos::kNoMoreFiles : dos::kSuccess;

@@ -10,25 +10,12 @@
 
 #include "platform/directory_listing.h"
 #include "platform/host_errors.h"
+#include "platform/listed_search.h"
 #include "platform/mount_table.h"
 #include "platform/share_locks.h"
 
 namespace tessaryn::platform {
 namespace {
-
-class ListedSearch final : public DirectorySearch {
- public:
-  explicit ListedSearch(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
-  bool next(DirEntry& entry) override {
-    if (position_ >= entries_.size()) return false;
-    entry = entries_[position_++];
-    return true;
-  }
-
- private:
-  std::vector<DirEntry> entries_;
-  std::size_t position_ = 0;
-};
 
 // Opens without blocking (a FIFO must not hang the run), then accepts only
 // what a DOS program could open as a file: not a directory, FIFO or socket.

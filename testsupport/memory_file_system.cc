@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos_wildcard.h"
+#include "platform/listed_search.h"
 
 namespace tessaryn::testing {
 
@@ -11,20 +12,6 @@ using platform::DosError;
 namespace dos = platform::dos;
 
 namespace {
-
-class ListedSearch final : public platform::DirectorySearch {
- public:
-  explicit ListedSearch(std::vector<platform::DirEntry> entries) : entries_(std::move(entries)) {}
-  bool next(platform::DirEntry& entry) override {
-    if (at_ == entries_.size()) return false;
-    entry = entries_[at_++];
-    return true;
-  }
-
- private:
-  std::vector<platform::DirEntry> entries_;
-  std::size_t at_ = 0;
-};
 
 // The map key of a path: upper case, "\" separators, no trailing "\".
 std::string keyOf(std::string_view path) {
@@ -46,14 +33,6 @@ std::string parentOf(const std::string& key) {
 std::string lastComponent(std::string_view path) {
   std::size_t cut = path.find_last_of("\\/");
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
-// True when the search attributes leave the entry out: it is hidden, system
-// or a directory, and the search did not ask for that.
-bool leftOut(std::uint8_t entryAttributes, std::uint8_t searchAttributes) {
-  constexpr std::uint8_t kSpecial =
-      platform::attribute::kHidden | platform::attribute::kSystem | platform::attribute::kDirectory;
-  return (entryAttributes & kSpecial & ~searchAttributes) != 0;
 }
 
 }  // namespace
@@ -198,7 +177,7 @@ std::unique_ptr<platform::DirectorySearch> MemoryFileSystem::findFirst(std::stri
   }
   std::vector<platform::DirEntry> entries;
   auto add = [&](platform::DirEntry entry) {
-    if (!leftOut(entry.attributes, attributes) && platform::matchesDosWildcard(namePattern, entry.name))
+    if (!platform::leftOutOfSearch(entry.attributes, attributes) && platform::matchesDosWildcard(namePattern, entry.name))
       entries.push_back(std::move(entry));
   };
   add({".", 0, 0, platform::attribute::kDirectory});
@@ -213,7 +192,7 @@ std::unique_ptr<platform::DirectorySearch> MemoryFileSystem::findFirst(std::stri
     return nullptr;
   }
   error = dos::kSuccess;
-  return std::make_unique<ListedSearch>(std::move(entries));
+  return std::make_unique<platform::ListedSearch>(std::move(entries));
 }
 
 DosError MemoryFileSystem::trueName(std::string_view path, std::string& canonical) {
