@@ -1,7 +1,6 @@
 #include "driver/catalogue.h"
 
 #include <array>
-#include <optional>
 
 #include "driver/catalogue_texts.h"
 #include "driver/language_choice.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "driver/text.h"
-#include "mailbox/fixed_profile.h"
 #include "driver/text_file_reader.h"
+#include "mailbox/fixed_profile.h"
 #include "mailbox/settings_lines.h"
 
 namespace tessaryn {

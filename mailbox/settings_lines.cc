@@ -1,7 +1,5 @@
 #include "mailbox/settings_lines.h"
 
-#include <span>
-
 #include "driver/text.h"
 #include "nls/nls.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "driver/text.h"
 #include "netware/hex_forms.h"

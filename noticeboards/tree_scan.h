@@ -10,7 +10,6 @@
 // identifier is its hexadecimal base name.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
