@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -15,25 +14,18 @@
 #include "platform/dos_date_time.h"
 #include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
+#include "platform/host_path_resolver.h"
 #include "platform/listed_search.h"
 
 namespace tessaryn::platform {
 namespace {
-
-std::optional<std::string> realPathOf(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return std::nullopt;
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
-}
 
 // The real paths of the directory and of every directory on its path.
 std::set<std::string> realPathsOfAncestors(const std::string& directory) {
   std::set<std::string> ancestors{"/"};
   for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
     std::string prefix = directory.substr(0, slash);
-    if (std::optional<std::string> real = realPathOf(prefix)) ancestors.insert(*real);
+    if (std::optional<std::string> real = realHostPath(prefix)) ancestors.insert(*real);
     if (slash == std::string::npos) break;
   }
   return ancestors;
@@ -55,20 +47,31 @@ std::uint32_t packedLastWrite(const struct stat& status) {
 
 }  // namespace
 
+int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& names) {
+  names.clear();
+  DIR* directory = opendir(hostDirectory.c_str());
+  if (!directory) return errno;
+  while (dirent* entry = readdir(directory)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(directory);
+  std::sort(names.begin(), names.end());
+  return 0;
+}
+
 DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
                        std::uint8_t attributes, std::vector<DirEntry>& entries) {
   entries.clear();
-  DIR* directory = opendir(hostDirectory.c_str());
-  if (!directory) return errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
   std::vector<std::string> names;
-  while (dirent* entry = readdir(directory)) names.emplace_back(entry->d_name);
-  closedir(directory);
-  std::sort(names.begin(), names.end());
+  if (int error = hostNamesIn(hostDirectory, names)) {
+    return error == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
+  }
 
   std::string prefix = hostDirectory == "/" ? std::string() : hostDirectory;
   std::optional<std::set<std::string>> ancestors;  // only needed when a link is met
   for (const std::string& name : names) {
-    if (name == "." || name == ".." || !matchesDosWildcard(pattern, name)) continue;
+    if (!matchesDosWildcard(pattern, name)) continue;
     std::string path = prefix + "/" + name;
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) continue;
@@ -80,7 +83,7 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     if (S_ISDIR(status.st_mode)) {
       if (link) {
         if (!ancestors) ancestors = realPathsOfAncestors(hostDirectory);
-        std::optional<std::string> target = realPathOf(path);
+        std::optional<std::string> target = realHostPath(path);
         if (!target || ancestors->count(*target)) continue;
       }
       entry.attributes |= attribute::kDirectory;

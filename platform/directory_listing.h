@@ -28,4 +28,9 @@ namespace tessaryn::platform {
 DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
                        std::uint8_t attributes, std::vector<DirEntry>& entries);
 
+// The names in a host directory in byte order, "." and ".." left out. The
+// result is 0, or the errno of a directory that cannot be opened (`names`
+// then empty).
+int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& names);
+
 }  // namespace tessaryn::platform

@@ -1,13 +1,13 @@
 #include "platform/host_path_resolver.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
+#include "platform/directory_listing.h"
 #include "platform/host_errors.h"
 
 namespace tessaryn::platform {
@@ -48,6 +48,14 @@ std::string currentHostDirectory() {
   }
   buffer.resize(buffer.find('\0'));
   return buffer;
+}
+
+std::optional<std::string> realHostPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
 }
 
 std::optional<Mount> HostPathResolver::mountOf(const DosPath& path) const {
@@ -136,18 +144,12 @@ const std::map<std::string, std::string>& HostPathResolver::listing(
   auto cached = listings_.find(key);
   if (cached != listings_.end()) return cached->second;
 
+  // An unreadable directory lists nothing. The names come in byte order, so
+  // that of two names differing only in case the same one wins on every run.
   std::vector<std::string> names;
-  if (DIR* directory = opendir(hostDirectory.c_str())) {
-    while (dirent* entry = readdir(directory)) names.emplace_back(entry->d_name);
-    closedir(directory);
-  }
-  // Sorted, so that of two names differing only in case the same one wins
-  // on every run.
-  std::sort(names.begin(), names.end());
+  hostNamesIn(hostDirectory, names);
   std::map<std::string, std::string> byUpperName;
-  for (const std::string& name : names) {
-    if (name != "." && name != "..") byUpperName.emplace(upperAscii(name), name);
-  }
+  for (const std::string& name : names) byUpperName.emplace(upperAscii(name), name);
   return listings_.emplace(key, std::move(byUpperName)).first->second;
 }
 

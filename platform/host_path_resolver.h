@@ -60,4 +60,8 @@ class HostPathResolver {
 // The process's current directory; "/" when it cannot be read.
 std::string currentHostDirectory();
 
+// `path` with every link, "." and ".." resolved (realpath); nullopt when a
+// part of it is missing or cannot be searched.
+std::optional<std::string> realHostPath(const std::string& path);
+
 }  // namespace tessaryn::platform

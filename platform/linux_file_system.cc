@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/directory_listing.h"
 #include "platform/host_errors.h"
@@ -46,14 +45,6 @@ std::string readWholeFile(const std::string& path) {
   }
   ::close(fd);
   return text;
-}
-
-std::string realPathOrSelf(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
 }
 
 // rename() without replacing an existing `to`. Falls back to link + unlink
@@ -280,9 +271,10 @@ DosError LinuxFileSystem::trueName(std::string_view path, std::string& canonical
     return dos::kSuccess;
   }
 
-  std::string real = location.exists
-                         ? realPathOrSelf(location.path)
-                         : realPathOrSelf(location.directory) + "/" + location.name;
+  std::string real =
+      location.exists
+          ? realHostPath(location.path).value_or(location.path)
+          : realHostPath(location.directory).value_or(location.directory) + "/" + location.name;
   if (real.starts_with("//")) real.erase(0, 1);
   std::optional<std::string> network =
       networkTrueName(parseMountTable(readWholeFile(mountTable_)), real);
