@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "noticeboards/read_record.h"
+#include "noticeboards/testing/read_records.h"
 #include "testsupport/program_run.h"
 #include "testsupport/temp_dir.h"
 
@@ -35,24 +36,10 @@ std::string message(std::string_view subject) {
               std::string(subject) + "\nDate: Tue, 3 Mar 2026 09:15:00 +0100\n\nBody.\n");
 }
 
-std::string readStatusFile(const std::vector<ReadRecord>& records) {
-  std::string bytes;
-  for (const ReadRecord& r : records) {
-    ReadRecordBytes encoded = encodeReadRecord(r);
-    bytes.append(encoded.begin(), encoded.end());
-  }
-  return bytes;
-}
-
 ReadRecord readRecord(std::string_view fullName, std::uint8_t level,
                       std::initializer_list<std::uint32_t> ids) {
-  ReadRecord r;
-  r.nameKey = nameKey(fullName);
-  r.level = level;
-  r.nameLength = static_cast<std::uint8_t>(fullName.size());
-  std::size_t i = 0;
-  for (std::uint32_t id : ids) r.slots[i++] = id;
-  return r;
+  return testing::readRecordOf(nameKey(fullName), level,
+                               static_cast<std::uint8_t>(fullName.size()), ids);
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -93,8 +80,8 @@ class NoticeboardsEndToEnd : public ::testing::Test {
     tmp.write("nb/Board/Inner/nb.id", crlf("LONGNAME: Open inside a closed one\n"));
     tmp.write("nb/Board/Inner/00000052.cnb", message("Secret"));
     tmp.write("nb/Archive/00000009.cnb", message("Old"));
-    tmp.write("pmail/john/NB.PM#", readStatusFile({readRecord("", 0, {0x1A}),
-                                                   readRecord("STAFF", 0, {0x21})}));
+    tmp.write("pmail/john/NB.PM#", testing::readStatusBytes({readRecord("", 0, {0x1A}),
+                                                            readRecord("STAFF", 0, {0x21})}));
   }
 
   ProgramResult run(std::vector<std::string> arguments) {

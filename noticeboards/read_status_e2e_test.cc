@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "noticeboards/read_record.h"
+#include "noticeboards/testing/read_records.h"
 #include "testsupport/program_run.h"
 #include "testsupport/temp_dir.h"
 
@@ -22,10 +23,7 @@ using testing::TempDir;
 constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 std::string rootRecordReading(std::uint32_t id) {
-  ReadRecord record;
-  record.slots[0] = id;
-  ReadRecordBytes bytes = encodeReadRecord(record);
-  return std::string(bytes.begin(), bytes.end());
+  return testing::readStatusBytes({testing::readRecordOf(0, 0, 0, {id})});
 }
 
 class UnreadableReadStatus : public ::testing::Test {

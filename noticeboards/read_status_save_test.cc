@@ -5,6 +5,7 @@
 
 #include "noticeboards/read_status.h"
 #include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/read_records.h"
 #include "platform/fault_injecting_file_system.h"
 
 namespace tessaryn {
@@ -14,18 +15,8 @@ namespace dos = platform::dos;
 
 const std::string kDir = "C:\\PMAIL\\JOHN";
 
-ReadRecord recordWith(std::uint32_t id) {
-  ReadRecord r;
-  r.nameKey = 0x00410041;
-  r.nameLength = 1;
-  r.slots[0] = id;
-  return r;
-}
-
-std::string bytesOf(const ReadRecord& r) {
-  ReadRecordBytes encoded = encodeReadRecord(r);
-  return std::string(encoded.begin(), encoded.end());
-}
+// A record of the noticeboard "A" holding one identifier.
+ReadRecord recordWith(std::uint32_t id) { return testing::readRecordOf(0x00410041, 0, 1, {id}); }
 
 // The home mailbox holds an old read status (identifier 1) and a stale
 // backup; the list to save holds identifier 2.
@@ -44,8 +35,8 @@ class SaveReadStatusTest : public ::testing::Test {
   testing::NoticeboardRun fixture;
   platform::FaultInjectingFileSystem faulty;
   ReadStatusList list;
-  const std::string oldFile = bytesOf(recordWith(1));
-  const std::string newFile = bytesOf(recordWith(2));
+  const std::string oldFile = testing::readStatusBytes({recordWith(1)});
+  const std::string newFile = testing::readStatusBytes({recordWith(2)});
 };
 
 TEST_F(SaveReadStatusTest, ReplacesTheFileAndKeepsTheOldOneAsBackup) {

@@ -7,37 +7,21 @@
 #include <vector>
 
 #include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/read_records.h"
 
 namespace tessaryn {
 namespace {
 
 const std::string kPath = "C:\\PMAIL\\JOHN\\nb.pm#";
 
-ReadRecord record(std::uint32_t key, std::uint8_t level, std::uint8_t length,
-                  std::initializer_list<std::uint32_t> ids) {
-  ReadRecord r;
-  r.nameKey = key;
-  r.level = level;
-  r.nameLength = length;
-  std::size_t i = 0;
-  for (std::uint32_t id : ids) r.slots[i++] = id;
-  return r;
-}
+using testing::readStatusBytes;
+constexpr auto record = &testing::readRecordOf;
 
 // A full record of 30 identifiers starting at `first`.
 ReadRecord fullRecord(std::uint32_t key, std::uint32_t first) {
   ReadRecord r = record(key, 0, 5, {});
   for (std::size_t i = 0; i < kReadSlots; ++i) r.slots[i] = first + static_cast<std::uint32_t>(i);
   return r;
-}
-
-std::string fileOf(const std::vector<ReadRecord>& records) {
-  std::string bytes;
-  for (const ReadRecord& r : records) {
-    ReadRecordBytes encoded = encodeReadRecord(r);
-    bytes.append(encoded.begin(), encoded.end());
-  }
-  return bytes;
 }
 
 // The first slot of every record in list order: the tests tell records apart by it.
@@ -58,7 +42,7 @@ class ReadStatusTest : public ::testing::Test {
 };
 
 TEST_F(ReadStatusTest, LoadSortsByKeysAndKeepsFileOrderOfEqualKeys) {
-  load(fileOf({
+  load(readStatusBytes({
       record(0x00000200, 0, 3, {1}),
       record(0x80000000, 0, 3, {2}),  // negative as a signed key: first
       record(0x00000200, 1, 3, {3}),  // same name key, greater key word
@@ -69,7 +53,7 @@ TEST_F(ReadStatusTest, LoadSortsByKeysAndKeepsFileOrderOfEqualKeys) {
 }
 
 TEST_F(ReadStatusTest, TrailingPartialRecordIsIgnored) {
-  std::string bytes = fileOf({record(7, 0, 1, {10}), record(8, 0, 1, {20})});
+  std::string bytes = readStatusBytes({record(7, 0, 1, {10}), record(8, 0, 1, {20})});
   bytes += std::string(44, '\xFF');  // 300 bytes in all
   load(bytes);
   EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{10, 20}));
@@ -86,7 +70,7 @@ TEST_F(ReadStatusTest, MissingFileGivesAnEmptyList) {
 }
 
 TEST_F(ReadStatusTest, TraceShowsEachRecordUpToItsFirstFreeSlot) {
-  load(fileOf({record(0x6E2E5F36, 1, 10, {0x1A, 0xB})}));
+  load(readStatusBytes({record(0x6E2E5F36, 1, 10, {0x1A, 0xB})}));
   EXPECT_EQ(fixture.takeLinesStartingWith("##"),
             (std::vector<std::string>{"## 6E2E5F36 1 10", "###  0000001A", "###  0000000B",
                                       "###  00000000"}));
@@ -96,7 +80,7 @@ TEST_F(ReadStatusTest, LargeFileLoadsInSortedOrder) {
   // Descending keys would make an insertion search quadratic.
   std::vector<ReadRecord> records;
   for (std::uint32_t i = 0; i < 200000; ++i) records.push_back(record(200000 - i, 0, 1, {i + 1}));
-  load(fileOf(records));
+  load(readStatusBytes(records));
   ASSERT_EQ(list.records().size(), records.size());
   EXPECT_EQ(list.records().front().nameKey, 1u);
   EXPECT_EQ(list.records().back().nameKey, 200000u);
