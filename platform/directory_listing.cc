@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <ctime>
 #include <optional>
 #include <set>
 
@@ -16,6 +15,7 @@
 #include "platform/dos_wildcard.h"
 #include "platform/host_path_resolver.h"
 #include "platform/listed_search.h"
+#include "platform/local_date_time.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -32,17 +32,7 @@ std::set<std::string> realPathsOfAncestors(const std::string& directory) {
 }
 
 std::uint32_t packedLastWrite(const struct stat& status) {
-  std::tm local = {};
-  time_t seconds = status.st_mtim.tv_sec;
-  if (!localtime_r(&seconds, &local)) return packDosDateTime(LocalDateTime{});
-  LocalDateTime time;
-  time.year = local.tm_year + 1900;
-  time.month = local.tm_mon + 1;
-  time.day = local.tm_mday;
-  time.hour = local.tm_hour;
-  time.minute = local.tm_min;
-  time.second = local.tm_sec;
-  return packDosDateTime(time);
+  return packDosDateTime(localDateTimeOf(status.st_mtim.tv_sec).value_or(LocalDateTime{}));
 }
 
 }  // namespace

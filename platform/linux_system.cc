@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/host_path_resolver.h"
+#include "platform/local_date_time.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -64,18 +65,10 @@ std::optional<std::string> LinuxSystem::environment(std::string_view name) const
 LocalDateTime LinuxSystem::now() const {
   timespec clock = {};
   clock_gettime(CLOCK_REALTIME, &clock);
-  std::tm local = {};
-  LocalDateTime result;
-  if (!localtime_r(&clock.tv_sec, &local)) return result;
-  result.year = local.tm_year + 1900;
-  result.month = local.tm_mon + 1;
-  result.day = local.tm_mday;
-  result.hour = local.tm_hour;
-  result.minute = local.tm_min;
-  result.second = local.tm_sec;
-  result.hundredths = static_cast<int>(clock.tv_nsec / 10'000'000);
-  result.dayOfWeek = local.tm_wday;
-  return result;
+  std::optional<LocalDateTime> local = localDateTimeOf(clock.tv_sec);
+  if (!local) return LocalDateTime{};
+  local->hundredths = static_cast<int>(clock.tv_nsec / 10'000'000);
+  return *local;
 }
 
 void LinuxSystem::exitProcess(int status) {
