@@ -1,13 +1,14 @@
 #include "platform/fault_injecting_file_system.h"
 
+#include <algorithm>
+
+#include "platform/dos_path.h"
+
 namespace tessaryn::platform {
 
 std::string FaultInjectingFileSystem::key(std::string_view path) {
-  std::string result(path);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/') c = '\\';
-  }
+  std::string result = upperAscii(path);
+  std::replace(result.begin(), result.end(), '/', '\\');
   return result;
 }
 

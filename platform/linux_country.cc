@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/code_pages.h"
+#include "platform/dos_path.h"
 #include "platform/unicode_case.h"
 
 namespace tessaryn::platform {
@@ -79,7 +80,6 @@ const CountryData* countryData(std::uint16_t code) {
   return nullptr;
 }
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A decimal number from 0 to 65535, blanks around it allowed.
@@ -124,7 +124,7 @@ std::optional<std::uint16_t> countryCodeOfLocale(std::string_view locale) {
   const std::string_view language = locale.substr(0, underscore);
   const std::string_view territory = locale.substr(underscore + 1);
   if (territory.size() != 2) return std::nullopt;
-  const std::string upper{asciiUpper(territory[0]), asciiUpper(territory[1])};
+  const std::string upper = upperAscii(territory);
   // Only French Canada has a DOS country of its own.
   if (upper == "CA") return language == "fr" ? std::optional<std::uint16_t>(2) : std::nullopt;
   for (const TerritoryCode& entry : kTerritories)
@@ -151,7 +151,7 @@ LinuxCountry::LinuxCountry(const System& system) {
 
   if (auto layout = system.environment("DOS_KEYBOARD");
       layout && layout->size() >= 2 && isAsciiLetter((*layout)[0]) && isAsciiLetter((*layout)[1]))
-    keyboardLayout_ = {asciiUpper((*layout)[0]), asciiUpper((*layout)[1])};
+    keyboardLayout_ = upperAscii(layout->substr(0, 2));
 }
 
 std::optional<std::array<std::uint8_t, 128>> LinuxCountry::upperCaseTable() const {

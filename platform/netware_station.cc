@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/dos_path.h"
+
 namespace tessaryn::platform {
 
 namespace {
@@ -18,13 +20,6 @@ std::string trimmed(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r");
   return std::string(text.substr(first, last - first + 1));
-}
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
 }
 
 std::vector<std::string> words(std::string_view text) {
@@ -89,8 +84,8 @@ std::optional<DriveMapping> driveMappingOf(std::string_view text) {
   const std::string_view place = text.substr(0, colon);
   const auto separator = place.find_first_of("\\/");
   if (separator == std::string_view::npos) return std::nullopt;
-  DriveMapping mapping{upper(trimmed(place.substr(0, separator))),
-                       upper(trimmed(place.substr(separator + 1))),
+  DriveMapping mapping{upperAscii(trimmed(place.substr(0, separator))),
+                       upperAscii(trimmed(place.substr(separator + 1))),
                        pathComponents(trimmed(text.substr(colon + 1)))};
   if (mapping.server.empty() || mapping.volume.empty()) return std::nullopt;
   // A mapping stays inside its volume.
@@ -115,7 +110,7 @@ std::string hostNameIn(const std::string& directory, const std::string& name) {
   std::vector<std::string> matches;
   for (const auto& entry : fs::directory_iterator(directory, error)) {
     std::string found = entry.path().filename().string();
-    if (upper(found) == upper(name)) matches.push_back(found);
+    if (upperAscii(found) == upperAscii(name)) matches.push_back(found);
   }
   if (matches.empty()) return name;
   return *std::min_element(matches.begin(), matches.end());
@@ -191,7 +186,7 @@ class StationParser {
       slot_ = &slots_[static_cast<std::size_t>(*id - 1)];
       kind_ = Section::Connection;
     } else if ((name == "volumes" || name == "bindery") && parts.size() == 2) {
-      server_ = &serverNamed(upper(parts[1]));
+      server_ = &serverNamed(upperAscii(parts[1]));
       kind_ = name == "volumes" ? Section::Volumes : Section::Bindery;
     }
   }
@@ -230,23 +225,23 @@ class StationParser {
 
   void connection(const std::string& key, const std::string& value) {
     if (key == "server") {
-      slot_->server = upper(value);
+      slot_->server = upperAscii(value);
     } else if (key == "login") {
-      slot_->login = upper(value);
+      slot_->login = upperAscii(value);
     } else if (key == "connection number") {
       if (auto n = numberOf<std::uint16_t>(value, 10)) slot_->number = *n;
     }
   }
 
   void drive(const std::string& key, const std::string& value) {
-    const std::string letter = upper(key);
+    const std::string letter = upperAscii(key);
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') return;
     if (std::optional<DriveMapping> mapping = driveMappingOf(value))
       drives_[static_cast<std::size_t>(letter[0] - 'A')] = *mapping;
   }
 
   void volume(const std::string& key, const std::string& value) {
-    const std::string name = upper(key);
+    const std::string name = upperAscii(key);
     if (name.empty() || value.empty() || name.find_first_of(" \\/:") != std::string::npos) return;
     for (auto& [existing, directory] : server_->volumes) {
       if (existing == name) {
@@ -263,7 +258,7 @@ class StationParser {
     const std::vector<std::string> parts = words(key);
     if (parts.size() < 2) return;
     const std::string kind = keyOf(parts[0]);
-    const std::string name = upper(parts[1]);
+    const std::string name = upperAscii(parts[1]);
     if (parts.size() == 2 && (kind == "user" || kind == "group" || kind == "object")) {
       const std::vector<std::string> fields = words(value);
       std::uint16_t type = kind == "user" ? 1 : 2;
@@ -285,13 +280,13 @@ class StationParser {
       }
       server_->objects.push_back(BinderyObject{name, type, *id});
     } else if (parts.size() == 3 && (kind == "set" || kind == "item")) {
-      BinderyProperty property{name, upper(parts[2]), kind == "set", {}, {}};
+      BinderyProperty property{name, upperAscii(parts[2]), kind == "set", {}, {}};
       if (property.isSet) {
         std::size_t start = 0;
         while (start <= value.size()) {
           std::size_t comma = value.find(',', start);
           if (comma == std::string::npos) comma = value.size();
-          std::string member = upper(trimmed(std::string_view(value).substr(start, comma - start)));
+          std::string member = upperAscii(trimmed(std::string_view(value).substr(start, comma - start)));
           if (!member.empty()) property.members.push_back(member);
           start = comma + 1;
         }
@@ -425,7 +420,7 @@ std::optional<Mount> NetWareStation::drive(char letter) const {
   for (const std::string& component : mapping->path) {
     const std::string name = hostNameIn(mount->hostDirectory, component);
     mount->hostDirectory += (mount->hostDirectory == "/" ? "" : "/") + name;
-    mount->trueNamePrefix += "\\" + upper(component);
+    mount->trueNamePrefix += "\\" + upperAscii(component);
   }
   return mount;
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_path.h"
+
 namespace tessaryn::platform {
 
 namespace {
@@ -42,9 +44,7 @@ class RequestReader {
     const std::size_t length = byte();
     std::string text;
     for (std::size_t i = 0; i < length && ok_; ++i) text += static_cast<char>(byte());
-    for (char& c : text)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
+    return upperAscii(text);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos_path.h"
 #include "platform/dos_wildcard.h"
 #include "platform/listed_search.h"
 
@@ -15,11 +16,8 @@ namespace {
 
 // The map key of a path: upper case, "\" separators, no trailing "\".
 std::string keyOf(std::string_view path) {
-  std::string key(path);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == '/') c = '\\';
-  }
+  std::string key = platform::upperAscii(path);
+  std::replace(key.begin(), key.end(), '/', '\\');
   while (key.size() > 1 && key.back() == '\\') key.pop_back();
   return key;
 }
