@@ -7,7 +7,9 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::vector<std::string> splitComponents(std::string_view text) {
+}  // namespace
+
+std::vector<std::string> dosPathComponents(std::string_view text) {
   std::vector<std::string> components;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -19,8 +21,6 @@ std::vector<std::string> splitComponents(std::string_view text) {
   }
   return components;
 }
-
-}  // namespace
 
 std::string upperAscii(std::string_view text) {
   std::string upper(text);
@@ -38,12 +38,12 @@ std::optional<DosPath> parseDosPath(std::string_view text) {
   // A host absolute path stays one, colons and all.
   if (text.front() == '/') {
     path.base = PathBase::HostRoot;
-    path.components = splitComponents(text);
+    path.components = dosPathComponents(text);
     return path;
   }
 
   if (text.starts_with("\\\\")) {
-    std::vector<std::string> parts = splitComponents(text.substr(2));
+    std::vector<std::string> parts = dosPathComponents(text.substr(2));
     if (parts.size() < 2) return std::nullopt;
     path.base = PathBase::Volume;
     path.server = upperAscii(parts[0]);
@@ -55,7 +55,7 @@ std::optional<DosPath> parseDosPath(std::string_view text) {
   if (text.size() >= 2 && text[1] == ':' && isLetter(text[0])) {
     path.base = PathBase::Drive;
     path.drive = upperAscii(text.substr(0, 1))[0];
-    path.components = splitComponents(text.substr(2));
+    path.components = dosPathComponents(text.substr(2));
     return path;
   }
 
@@ -74,12 +74,12 @@ std::optional<DosPath> parseDosPath(std::string_view text) {
     }
     path.base = PathBase::Volume;
     path.volume = upperAscii(volume);
-    path.components = splitComponents(text.substr(colon + 1));
+    path.components = dosPathComponents(text.substr(colon + 1));
     return path;
   }
 
   path.base = isSeparator(text.front()) ? PathBase::HostRoot : PathBase::CurrentDirectory;
-  path.components = splitComponents(text);
+  path.components = dosPathComponents(text);
   return path;
 }
 

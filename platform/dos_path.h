@@ -34,6 +34,10 @@ struct DosPath {
 // volume form without a volume name, a network name without a share).
 std::optional<DosPath> parseDosPath(std::string_view text);
 
+// The names of a path text split at "\" and "/": "." and empty names left
+// out, ".." kept, nothing looked at but the separators.
+std::vector<std::string> dosPathComponents(std::string_view text);
+
 // ASCII upper-casing as a FAT directory shows names; other bytes unchanged.
 std::string upperAscii(std::string_view text);
 

@@ -63,20 +63,6 @@ std::optional<std::vector<std::uint8_t>> itemValueOf(std::string_view text) {
   return bytes;
 }
 
-std::vector<std::string> pathComponents(std::string_view text) {
-  std::vector<std::string> components;
-  std::string current;
-  for (char c : std::string(text) + "\\") {
-    if (c == '\\' || c == '/') {
-      if (!current.empty() && current != ".") components.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  return components;
-}
-
 // "FS1\SYS:\PATH" or "FS1/SYS:PATH".
 std::optional<DriveMapping> driveMappingOf(std::string_view text) {
   const auto colon = text.find(':');
@@ -86,7 +72,7 @@ std::optional<DriveMapping> driveMappingOf(std::string_view text) {
   if (separator == std::string_view::npos) return std::nullopt;
   DriveMapping mapping{upperAscii(trimmed(place.substr(0, separator))),
                        upperAscii(trimmed(place.substr(separator + 1))),
-                       pathComponents(trimmed(text.substr(colon + 1)))};
+                       dosPathComponents(trimmed(text.substr(colon + 1)))};
   if (mapping.server.empty() || mapping.volume.empty()) return std::nullopt;
   // A mapping stays inside its volume.
   if (std::find(mapping.path.begin(), mapping.path.end(), "..") != mapping.path.end())
