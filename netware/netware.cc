@@ -55,6 +55,13 @@ bool NetWare::callShell(platform::ShellRegisters& registers) {
   return false;
 }
 
+bool NetWare::readShellTable(platform::ShellRegisters& registers, std::size_t tableSize) {
+  reply_.prepare();
+  const bool answered =
+      shell_.call(registers, {}, std::span<std::uint8_t>(reply_.bytes).first(tableSize));
+  return answered && (registers.es != 0 || registers.si != 0);
+}
+
 std::string NetWare::currentServerName() {
   request_.start(kServerInformation);
   if (send() != kCompletionSuccess) return {};
@@ -160,13 +167,10 @@ void NetWare::setPreferredConnection(std::uint8_t id) {
 
 std::string NetWare::serverNameOfConnection(int id) {
   if (id < 1 || id > static_cast<int>(platform::kShellTableSlots)) return {};
-  reply_.prepare();
   platform::ShellRegisters registers;
   registers.ax = kServerNameTable;
-  const std::size_t tableSize = platform::kShellTableSlots * platform::kServerNameEntrySize;
-  const bool answered =
-      shell_.call(registers, {}, std::span<std::uint8_t>(reply_.bytes).first(tableSize));
-  if (!answered || (registers.es == 0 && registers.si == 0)) return {};
+  if (!readShellTable(registers, platform::kShellTableSlots * platform::kServerNameEntrySize))
+    return {};
   const std::size_t offset = static_cast<std::size_t>(id - 1) * platform::kServerNameEntrySize;
   return textAt(std::span<const std::uint8_t>(reply_.bytes).subspan(offset),
                 platform::kServerNameEntrySize - 1);
@@ -190,13 +194,11 @@ std::uint16_t NetWare::connectionNumber() {
   callShell(registers);
   const std::uint8_t n = low(registers.ax);
 
-  reply_.prepare();
   registers = {};
   registers.ax = kConnectionIdTable;
-  const std::size_t tableSize = platform::kShellTableSlots * platform::kConnectionTableEntrySize;
-  const bool answered =
-      shell_.call(registers, {}, std::span<std::uint8_t>(reply_.bytes).first(tableSize));
-  if (!answered || low(registers.ax) != 0 || (registers.es == 0 && registers.si == 0)) return n;
+  if (!readShellTable(registers, platform::kShellTableSlots * platform::kConnectionTableEntrySize) ||
+      low(registers.ax) != 0)
+    return n;
   // Shells that count more than 255 connections keep the high byte beside a
   // second copy of the low byte in the first entry.
   const std::uint8_t* entry = reply_.bytes.data();

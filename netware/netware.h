@@ -90,6 +90,10 @@ class NetWare {
   std::uint8_t send();
   // An interrupt 21h call with no request; false when no shell answered.
   bool callShell(platform::ShellRegisters& registers);
+  // A call of a function that answers with a table address in ES:SI; the
+  // table's first `tableSize` bytes land in reply_. False when no shell
+  // answered or the address is null (the shell has no such table).
+  bool readShellTable(platform::ShellRegisters& registers, std::size_t tableSize);
   std::uint8_t readProperty(std::string_view objectName, std::uint16_t objectType,
                             std::string_view propertyName, std::uint8_t segment);
 
