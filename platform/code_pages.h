@@ -16,8 +16,7 @@ inline constexpr std::uint16_t kCodePageMazovia = 896;
 using CodePageTable = std::array<char32_t, 128>;
 
 // The table of 437, 850, 852, 865, 866, Kamenicky (895, also 442 and 867) or
-// Mazovia (896);
-// nullptr for any other code page.
+// Mazovia (896); nullptr for any other code page.
 const CodePageTable* codePageTable(std::uint16_t codePage);
 
 // The byte of `character` in the code page: itself below 80h, nullopt when
