@@ -56,8 +56,7 @@ DosError acquireSharing(int fd, FileAccess access, FileSharing sharing) {
   if (!clash) return dos::kSuccess;
 
   struct flock release = markerLock(F_UNLCK, kReads);
-  release.l_start = kMarkerBase;
-  release.l_len = 4;
+  release.l_len = 4;  // all four markers
   fcntl(fd, F_OFD_SETLK, &release);
   return dos::kSharingViolation;
 }
