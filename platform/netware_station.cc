@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/directory_listing.h"
 #include "platform/dos_path.h"
 
 namespace tessaryn::platform {
@@ -93,18 +94,17 @@ std::string hostDirectoryOf(std::string_view text, const std::string& baseDirect
 std::string hostNameIn(const std::string& directory, const std::string& name) {
   std::error_code error;
   if (fs::exists(fs::path(directory) / name, error)) return name;
-  std::vector<std::string> matches;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    std::string found = entry.path().filename().string();
-    if (upperAscii(found) == upperAscii(name)) matches.push_back(found);
-  }
-  if (matches.empty()) return name;
-  return *std::min_element(matches.begin(), matches.end());
+  std::vector<std::string> names;
+  hostNamesIn(directory, names);
+  const std::string wanted = upperAscii(name);
+  for (const std::string& found : names)
+    if (upperAscii(found) == wanted) return found;
+  return name;
 }
 
 class StationParser {
  public:
-  StationParser(NetWareStation::Shell& shell, std::array<ConnectionSlot, 8>& slots,
+  StationParser(NetWareStation::Shell& shell, std::array<ConnectionSlot, NetWareStation::kSlots>& slots,
                 std::vector<StationServer>& servers,
                 std::array<std::optional<DriveMapping>, 26>& drives, std::uint8_t& defaultId,
                 const std::string& baseDirectory)
@@ -298,7 +298,7 @@ class StationParser {
   }
 
   NetWareStation::Shell& shell_;
-  std::array<ConnectionSlot, 8>& slots_;
+  std::array<ConnectionSlot, NetWareStation::kSlots>& slots_;
   std::vector<StationServer>& servers_;
   std::array<std::optional<DriveMapping>, 26>& drives_;
   std::uint8_t& default_;
