@@ -4,8 +4,6 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::uint16_t kDos210 = 0x020A;
-constexpr std::uint16_t kDos330 = 0x031E;
 constexpr std::uint16_t kCodePageBeforeDos330 = 437;
 constexpr std::size_t kMaxCurrencySymbol = 5;
 constexpr std::size_t kMaxSeparator = 2;

@@ -58,6 +58,10 @@ class Nls {
   std::string formatTime(int hour, int minute) const;
 
  private:
+  // The DOS versions that brought the country call (2.10) and code pages (3.30).
+  static constexpr std::uint16_t kDos210 = 0x020A;
+  static constexpr std::uint16_t kDos330 = 0x031E;
+
   platform::CountryInfo countryInformation() const;
 
   const platform::Country& country_;

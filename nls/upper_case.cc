@@ -2,10 +2,6 @@
 
 namespace tessaryn {
 
-namespace {
-constexpr std::uint16_t kDos330 = 0x031E;
-}
-
 std::string Nls::upperCase(std::string_view text) const {
   if (!upperTable_) {
     std::array<std::uint8_t, 256> table{};
@@ -14,7 +10,7 @@ std::string Nls::upperCase(std::string_view text) const {
           static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
     // DOS before 3.30 would ask the country's case-map routine; this platform
     // always reports a later version, so the DOS table is the only source.
-    if (system_.dosVersion() >= kDos330) {
+    if (dosVersionAtLeast(kDos330)) {
       if (auto dosTable = country_.upperCaseTable())
         for (std::size_t i = 0; i < 128; ++i) table[128 + i] = (*dosTable)[i];
     }
