@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "platform/dos_path.h"
+
 namespace tessaryn {
 
 namespace {
@@ -178,9 +180,7 @@ std::string NetWare::serverNameOfConnection(int id) {
 
 void NetWare::selectServer(std::string_view name) {
   std::uint8_t chosen = defaultConnection();
-  std::string upper(name);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string upper = platform::upperAscii(name);
   if (!upper.empty()) {
     for (int id = 1; id <= static_cast<int>(platform::kShellTableSlots); ++id)
       if (upper == serverNameOfConnection(id)) chosen = static_cast<std::uint8_t>(id);
