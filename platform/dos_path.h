@@ -38,7 +38,8 @@ std::optional<DosPath> parseDosPath(std::string_view text);
 // out, ".." kept, nothing looked at but the separators.
 std::vector<std::string> dosPathComponents(std::string_view text);
 
-// ASCII upper-casing as a FAT directory shows names; other bytes unchanged.
+// ASCII letters upper-cased, other bytes unchanged: names as a FAT directory
+// shows them, and as DOS and NetWare compare them.
 std::string upperAscii(std::string_view text);
 
 }  // namespace tessaryn::platform
