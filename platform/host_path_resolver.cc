@@ -85,7 +85,10 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
     case PathBase::Volume:
       location.mount = mountOf(*parsed);
       if (!location.mount) return dos::kPathNotFound;
-      base = withoutTrailingSlash(absolute(location.mount->hostDirectory));
+      // An empty directory is the host root (DOS_DRIVE_C=/), not the current one.
+      if (!location.mount->hostDirectory.empty()) {
+        base = withoutTrailingSlash(absolute(location.mount->hostDirectory));
+      }
       break;
   }
   location.normalized = applyDots(parsed->components);

@@ -1,0 +1,42 @@
+#include "platform/host_path_resolver.h"
+
+#include <gtest/gtest.h>
+
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn::platform {
+namespace {
+
+// One drive, R:, on the directory the test gives.
+class OneDrive final : public DriveMappings {
+ public:
+  explicit OneDrive(std::string directory) : directory_(std::move(directory)) {}
+  std::optional<Mount> drive(char letter) const override {
+    if (letter != 'R') return std::nullopt;
+    return Mount{directory_, "R:"};
+  }
+  std::optional<Mount> volume(std::string_view, std::string_view) const override {
+    return std::nullopt;
+  }
+
+ private:
+  std::string directory_;
+};
+
+TEST(HostPathResolver, ADriveOnTheHostRootReachesEveryHostPath) {
+  testing::TempDir tmp;
+  tmp.write("Pmail/John/Nb.Pm#", "x");
+  std::string dosPath = "R:" + tmp.path() + "/PMAIL\\JOHN\\NB.PM#";
+  for (std::string root : {"", "/"}) {  // DOS_DRIVE_R=/ arrives as ""
+    OneDrive drive(root);
+    HostPathResolver resolver({&drive});
+    HostLocation location;
+    ASSERT_EQ(resolver.resolve(dosPath, location), dos::kSuccess) << "root '" << root << "'";
+    EXPECT_TRUE(location.exists);
+    EXPECT_EQ(location.path, tmp / "Pmail/John/Nb.Pm#");
+    EXPECT_EQ(location.directory, tmp / "Pmail/John");
+  }
+}
+
+}  // namespace
+}  // namespace tessaryn::platform
