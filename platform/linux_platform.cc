@@ -11,6 +11,7 @@
 #include "platform/linux_system.h"
 #include "platform/netware_station.h"
 #include "platform/simulated_netware_shell.h"
+#include "platform/standard_streams.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -37,7 +38,8 @@ std::vector<const DriveMappings*> driveSources(const std::optional<NetWareStatio
 
 struct LinuxPlatform::Services {
   Services(int argc, char** argv)
-      : system(argc, argv),
+      : streamsReady((prepareStandardStreams(), true)),
+        system(argc, argv),
         station(loadStation(system)),
         environmentDrives(system),
         files(driveSources(station, environmentDrives)),
@@ -45,6 +47,7 @@ struct LinuxPlatform::Services {
         console(system, country.codePage()),
         processes(files) {}
 
+  bool streamsReady;  // first: before any service opens a file
   LinuxSystem system;
   std::optional<NetWareStation> station;
   EnvironmentDrives environmentDrives;
