@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +15,7 @@
 #include "platform/host_path_resolver.h"
 #include "platform/listed_search.h"
 #include "platform/local_date_time.h"
+#include "platform/read_only_file.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -80,7 +80,7 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     } else {
       entry.size = status.st_size > off_t{UINT32_MAX} ? UINT32_MAX
                                                        : static_cast<std::uint32_t>(status.st_size);
-      if (access(path.c_str(), W_OK) != 0) entry.attributes |= attribute::kReadOnly;
+      if (isReadOnlyHostFile(path)) entry.attributes |= attribute::kReadOnly;
     }
     if (name.front() == '.') entry.attributes |= attribute::kHidden;
     entry.packedTime = packedLastWrite(status);

@@ -11,6 +11,7 @@
 #include "platform/host_errors.h"
 #include "platform/listed_search.h"
 #include "platform/mount_table.h"
+#include "platform/read_only_file.h"
 #include "platform/share_locks.h"
 
 namespace tessaryn::platform {
@@ -219,6 +220,8 @@ DosError LinuxFileSystem::erase(std::string_view path) {
   if (lstat(location.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     return dos::kAccessDenied;
   }
+  // DOS erases no read-only file.
+  if (isReadOnlyHostFile(location.path)) return dos::kAccessDenied;
   if (unlink(location.path.c_str()) != 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
   resolver_.forgetDirectory(location.directory);
   return dos::kSuccess;

@@ -1,0 +1,16 @@
+#include "platform/read_only_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessaryn::platform {
+
+bool isReadOnlyHostFile(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return false;
+  // The bits first: root may write every file, yet DOS keeps it from
+  // erasing a read-only one.
+  return (status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace tessaryn::platform
