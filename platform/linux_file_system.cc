@@ -93,6 +93,14 @@ DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSha
     error = openHostFile(location.path, O_WRONLY, 0, fd);
   }
   if (error) return error;
+  // A device read as a file never ends (/dev/zero) or waits for a keyboard
+  // (/dev/tty): the mail system's files and list files are never devices.
+  struct stat status;
+  if (access == FileAccess::Read && fstat(fd, &status) == 0 &&
+      (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+    ::close(fd);
+    return dos::kAccessDenied;
+  }
   if (DosError shared = acquireSharing(fd, access, sharing)) {
     ::close(fd);
     return shared;

@@ -1,0 +1,73 @@
+// The built program on hostile input: files that are not files, garbage and
+// oversized values. Every run must end, with the program's ordinary result.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace tt = tessaryn::testing;
+namespace fs = std::filesystem;
+
+// A site on drive C: with the user JOHN's standalone mailbox C:\PMAIL\JOHN
+// and one noticeboard holding one message; the program is linked into the
+// scratch directory so that its option file lies there too.
+class HostileInput : public ::testing::Test {
+ protected:
+  HostileInput() {
+    dir.write("nb/nb.id", "SHORTNAME Root\r\n");
+    dir.write("nb/00000001.cnb", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
+    dir.makeDir("pmail/john");
+    fs::create_symlink(tt::buildPath("tessaryn"), dir / "tessaryn");
+  }
+  tt::ProgramResult start(std::vector<std::string> arguments) {
+    tt::ProgramRun run;
+    run.program = dir / "tessaryn";
+    run.arguments = std::move(arguments);
+    run.environment["DOS_DRIVE_C"] = dir.path();
+    run.environment["NB"] = dir / "nb";
+    run.environment["PMUSER"] = "john";
+    run.workingDirectory = dir.path();
+    return tt::run(run);
+  }
+  tt::TempDir dir;
+};
+
+// A device gives no end of file (or waits for the keyboard): read as one of
+// the program's files it is refused like a file that cannot be opened.
+TEST_F(HostileInput, DevicesAreNotReadAsFiles) {
+  struct Case {
+    std::string name;
+    std::string linkAt;  // below the scratch directory; empty: none
+    std::vector<std::string> arguments;
+    std::string expected;  // in the standard output
+  };
+  const std::vector<Case> cases = {
+      {"list file", "", {"-n:@/dev/zero"}, "File open error:/dev/zero\n"},
+      {"option file", "tessaryn.cfg", {"-x"}, "/tessaryn.cfg open=5\n"},
+      {"switch file", "pmail/john/nb.off", {}, "1 new or unread noticeboard messages"},
+      {"read status", "pmail/john/NB.PM#", {"-x", "-y"}, "nb.pm# could not be read: not replaced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.linkAt.empty()) fs::create_symlink("/dev/zero", dir / c.linkAt);
+    auto result = start(c.arguments);
+    EXPECT_GE(result.exitCode, 0);
+    EXPECT_NE(result.standardOutput.find(c.expected), std::string::npos) << result.standardOutput;
+    if (!c.linkAt.empty()) {
+      EXPECT_TRUE(fs::is_symlink(dir / c.linkAt));
+      fs::remove(dir / c.linkAt);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaryn
