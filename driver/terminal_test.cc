@@ -94,6 +94,9 @@ class TmuxPane {
   std::string tmuxCommand(std::vector<std::string> arguments) {
     tt::ProgramRun run;
     run.program = tmux_;
+    // The pane's command runs through $SHELL, else the user's login shell,
+    // which is no shell at all for a system account such as nobody.
+    run.environment["SHELL"] = "/bin/sh";
     arguments.insert(arguments.begin(), {"-S", socket_, "-f", "/dev/null"});
     run.arguments = std::move(arguments);
     return tt::run(run).standardOutput;
