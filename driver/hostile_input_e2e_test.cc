@@ -69,5 +69,21 @@ TEST_F(HostileInput, DevicesAreNotReadAsFiles) {
   }
 }
 
+// A link left at the temporary name of the read-status file must not have
+// -y write through it: the file it leads to and NB.PM# stay as they were.
+TEST_F(HostileInput, MarkingReadNeverWritesThroughALinkAtTheTemporaryName) {
+  const std::string status(128, '\x07');
+  dir.write("pmail/john/NB.PM#", status);
+  dir.write("precious.txt", "keep me\n");
+  fs::create_symlink("../../precious.txt", dir / "pmail/john/nb.###");
+
+  auto result = start({"-y", "-x"});
+  EXPECT_EQ(result.exitCode, 1) << result.standardOutput;
+  EXPECT_EQ(dir.read("precious.txt"), "keep me\n");
+  EXPECT_FALSE(fs::is_symlink(dir / "pmail/john/NB.PM#"));
+  EXPECT_EQ(dir.read("pmail/john/NB.PM#"), status);
+  EXPECT_EQ(result.standardOutput.find("nb.### create"), std::string::npos) << result.standardOutput;
+}
+
 }  // namespace
 }  // namespace tessaryn

@@ -63,7 +63,8 @@ class FileSystem {
   // Creates a file, or empties an existing one, open for reading and writing.
   // A new file takes the permissions of `permissionsFrom` when that names an
   // existing file, owner-only permissions when it names a missing one, and the
-  // host's defaults when it is empty.
+  // host's defaults when it is empty; with `permissionsFrom` a symbolic link
+  // at `path` is refused, never written through.
   virtual DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                           std::string_view permissionsFrom = {}) = 0;
   // Reads up to buffer.size() bytes; bytesRead 0 at the end of the file.

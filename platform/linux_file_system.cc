@@ -138,7 +138,10 @@ DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, Fil
     isNew = error == dos::kSuccess;
     if (error == dos::kAccessDenied && errno == EEXIST) error = dos::kSuccess;  // raced; reopen
   }
-  if (!isNew && !error) error = openHostFile(location.path, O_RDWR, 0, fd);
+  // A file made private to the user is never written through a symbolic
+  // link: a link left at its name would have the file it leads to emptied.
+  const int reopen = O_RDWR | (exactMode ? O_NOFOLLOW : 0);
+  if (!isNew && !error) error = openHostFile(location.path, reopen, 0, fd);
   if (error) return error;
   if (isNew) resolver_.forgetDirectory(location.directory);
 
