@@ -147,5 +147,23 @@ TEST_F(Terminal, PageWaitEndsWithoutAKey) {
   EXPECT_GE(TmuxPane::rowOf(pane.lastScreen(), "Options for Quelp mode only:"), 0) << pane.dump();
 }
 
+TEST_F(Terminal, TerminationDuringAKeyWaitLeavesTheTerminalAsItWas) {
+  tt::TempDir scratch;
+  const std::string pid = scratch / "pid";
+  // The pane notes the terminal's settings before and after the program,
+  // which is killed while it waits at the first page prompt.
+  TmuxPane pane(tmux, "stty -g > " + scratch / "before" + "; sh -c 'echo $$ > " + pid +
+                          "; exec " + program + " -?'; stty -g > " + scratch / "after" +
+                          "; cmp -s " + scratch / "before" + " " + scratch / "after" +
+                          " && echo SETTINGS-KEPT || echo SETTINGS-CHANGED");
+  ASSERT_TRUE(pane.waitForText(kPrompt)) << pane.dump();
+  tt::ProgramRun kill;
+  kill.program = "/bin/sh";
+  kill.arguments = {"-c", "kill -TERM $(cat " + pid + ")"};
+  EXPECT_EQ(tt::run(kill).exitCode, 0);
+  ASSERT_TRUE(pane.waitForText("SETTINGS-")) << pane.dump();
+  EXPECT_GE(TmuxPane::rowOf(pane.lastScreen(), "SETTINGS-KEPT"), 0) << pane.dump();
+}
+
 }  // namespace
 }  // namespace tessaryn

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +37,25 @@ void writeAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
+
+// While the keyboard mode is held, the signals that end or stop the program
+// wait: one that arrives then is delivered once the terminal's own mode is
+// back, so a kill never leaves the terminal without echo.
+class TerminationSignalsHeld {
+ public:
+  TerminationSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP}) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminationSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminationSignalsHeld(const TerminationSignalsHeld&) = delete;
+  TerminationSignalsHeld& operator=(const TerminationSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace
 
@@ -113,6 +133,7 @@ void LinuxConsole::restoreKeyboardMode() {
 
 bool LinuxConsole::keyPressed() {
   if (!terminalInForeground()) return false;
+  TerminationSignalsHeld held;
   takeKeyboardMode();
   pollfd request{terminal_->fd, POLLIN, 0};
   const int ready = ::poll(&request, 1, kKeyPollMilliseconds);
@@ -122,6 +143,7 @@ bool LinuxConsole::keyPressed() {
 
 int LinuxConsole::readKey() {
   if (!terminalInForeground()) return 0;
+  TerminationSignalsHeld held;
   takeKeyboardMode();
   unsigned char keys[16];
   ssize_t n;
