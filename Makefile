@@ -2,14 +2,17 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build demo test bench clean
+.PHONY: all setup build demo test bench clean
 
 all: build
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja
+# Installs the packages the build and the tests need when one is missing
+# (the list is in scripts/setup.sh).
+setup:
+	@scripts/setup.sh
 
-build: $(BUILD)/build.ninja
+build: setup
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The main job on the sample site in examples/site.
