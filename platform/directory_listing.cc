@@ -35,6 +35,26 @@ std::uint32_t packedLastWrite(const struct stat& status) {
   return packDosDateTime(localDateTimeOf(status.st_mtim.tv_sec).value_or(LocalDateTime{}));
 }
 
+// An entry with what orders it: a file's last write to the host's precision
+// (finer than the two seconds of a packed time, so mail that arrives within
+// them still lists in arrival order) and its name as the host writes it.
+struct ListedEntry {
+  DirEntry entry;
+  std::string hostName;
+  struct timespec lastWrite;
+};
+
+bool listsBefore(const ListedEntry& a, const ListedEntry& b) {
+  const bool aDirectory = a.entry.attributes & attribute::kDirectory;
+  const bool bDirectory = b.entry.attributes & attribute::kDirectory;
+  if (aDirectory != bDirectory) return aDirectory;
+  if (!aDirectory) {
+    if (a.lastWrite.tv_sec != b.lastWrite.tv_sec) return a.lastWrite.tv_sec < b.lastWrite.tv_sec;
+    if (a.lastWrite.tv_nsec != b.lastWrite.tv_nsec) return a.lastWrite.tv_nsec < b.lastWrite.tv_nsec;
+  }
+  return a.hostName < b.hostName;
+}
+
 }  // namespace
 
 int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& names) {
@@ -60,6 +80,7 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
 
   std::string prefix = hostDirectory == "/" ? std::string() : hostDirectory;
   std::optional<std::set<std::string>> ancestors;  // only needed when a link is met
+  std::vector<ListedEntry> listed;
   for (const std::string& name : names) {
     if (!matchesDosWildcard(pattern, name)) continue;
     std::string path = prefix + "/" + name;
@@ -86,8 +107,11 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     entry.packedTime = packedLastWrite(status);
 
     if (leftOutOfSearch(entry.attributes, attributes)) continue;
-    entries.push_back(std::move(entry));
+    listed.push_back({std::move(entry), name, status.st_mtim});
   }
+  std::sort(listed.begin(), listed.end(), listsBefore);
+  entries.reserve(listed.size());
+  for (ListedEntry& item : listed) entries.push_back(std::move(item.entry));
   return entries.empty() ? dos::kNoMoreFiles : dos::kSuccess;
 }
 

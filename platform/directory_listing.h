@@ -12,8 +12,10 @@
 
 namespace tessaryn::platform {
 
-// The entries of `hostDirectory` matching the DOS wildcard `pattern`, in
-// name order. "." and ".." are left out, and so is an entry that cannot be
+// The entries of `hostDirectory` matching the DOS wildcard `pattern`: the
+// subdirectories in name order, then the files by last write (to the host's
+// precision), files written at the same moment by name; names compare as the
+// host writes them, byte by byte. "." and ".." are left out, and so is an entry that cannot be
 // examined (a dangling link, one removed meanwhile). Attributes: directory;
 // read-only for a file this process may not write; hidden for a name
 // beginning with ".". An entry whose hidden or directory bit is not in

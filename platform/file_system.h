@@ -84,8 +84,10 @@ class FileSystem {
 
   // Starts a search for `pattern` (a directory and a DOS wildcard name such
   // as "*.*", "*.CNB" or "*."). Entries whose attributes hold a bit outside
-  // `attributes` among hidden, system and directory are left out. On failure
-  // `error` is set (kPathNotFound, kNoMoreFiles, ...) and the result is null.
+  // `attributes` among hidden, system and directory are left out. Order:
+  // the directories by name, then the files by last write, oldest first, and
+  // files of the same moment by name; so messages list in arrival order and
+  // a tree keeps its order while they arrive. On failure `error` is set (kPathNotFound, kNoMoreFiles, ...) and the result is null.
   virtual std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern,
                                                      std::uint8_t attributes,
                                                      DosError& error) = 0;

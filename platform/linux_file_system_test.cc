@@ -1,5 +1,6 @@
 #include "platform/linux_file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -265,6 +266,12 @@ class DirectorySearchTest : public LinuxFileSystemTest {
     while (found && found->next(entry)) entries.push_back(entry);
     return entries;
   }
+  // Sets a file's last write to `seconds` past 2021-07-04 09:30:00 UTC and `nanoseconds`.
+  void setLastWrite(const std::string& relative, long seconds, long nanoseconds = 0) {
+    const struct timespec moment{1625391000 + seconds, nanoseconds};
+    const struct timespec times[2] = {moment, moment};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / relative).c_str(), times, 0), 0) << relative;
+  }
   static std::vector<std::string> namesOf(const std::vector<DirEntry>& entries) {
     std::vector<std::string> names;
     for (const DirEntry& entry : entries) names.push_back(entry.name);
@@ -277,6 +284,8 @@ TEST_F(DirectorySearchTest, ListsWithPatternsAndAttributes) {
   tmp.write("Site/nb/0000001a.cnb", "12345");
   tmp.write("Site/nb/.hidden", "");
   tmp.makeDir("Site/nb/Staff");
+  for (const char* file : {"Site/nb/Nb.Id", "Site/nb/0000001a.cnb", "Site/nb/.hidden"})
+    setLastWrite(file, 0);  // one moment: the files list by name
   using Names = std::vector<std::string>;
   struct Case {
     const char* pattern;
@@ -284,11 +293,11 @@ TEST_F(DirectorySearchTest, ListsWithPatternsAndAttributes) {
     Names names;
   };
   const Case cases[] = {
-      {"C:\\NB\\*.*", attribute::kAll, {".HIDDEN", "0000001A.CNB", "NB.ID", "STAFF"}},
+      {"C:\\NB\\*.*", attribute::kAll, {"STAFF", ".HIDDEN", "0000001A.CNB", "NB.ID"}},
       {"C:\\NB\\*.*", 0, {"0000001A.CNB", "NB.ID"}},
-      {"C:\\NB\\*.*", attribute::kDirectory, {"0000001A.CNB", "NB.ID", "STAFF"}},
+      {"C:\\NB\\*.*", attribute::kDirectory, {"STAFF", "0000001A.CNB", "NB.ID"}},
       {"c:/nb/*.CNB", attribute::kAll, {"0000001A.CNB"}},
-      {"C:\\NB\\*.", attribute::kAll, {".HIDDEN", "STAFF"}},
+      {"C:\\NB\\*.", attribute::kAll, {"STAFF", ".HIDDEN"}},
       {"C:\\NB\\nb.?d", attribute::kAll, {"NB.ID"}},
   };
   for (const Case& c : cases) {
@@ -297,11 +306,38 @@ TEST_F(DirectorySearchTest, ListsWithPatternsAndAttributes) {
 
   std::vector<DirEntry> all = search("C:\\NB\\*.*", attribute::kAll);
   ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(all[0].attributes, attribute::kHidden);
-  EXPECT_EQ(all[1].size, 5u);
-  EXPECT_EQ(all[1].attributes, 0);
-  EXPECT_EQ(all[3].attributes, attribute::kDirectory);
-  EXPECT_EQ(all[3].size, 0u);
+  EXPECT_EQ(all[0].attributes, attribute::kDirectory);
+  EXPECT_EQ(all[0].size, 0u);
+  EXPECT_EQ(all[1].attributes, attribute::kHidden);
+  EXPECT_EQ(all[2].size, 5u);
+  EXPECT_EQ(all[2].attributes, 0);
+}
+
+// Mail lists in arrival order: a name says nothing of when a message came.
+TEST_F(DirectorySearchTest, ListsDirectoriesByNameThenFilesByLastWrite) {
+  tmp.makeDir("Site/mail/b");
+  tmp.makeDir("Site/mail/A");
+  const struct {
+    const char* name;
+    long seconds, nanoseconds;
+  } files[] = {
+      {"00000001.CNM", 9, 0},         // the newest
+      {"00000002.CNM", 5, 0},         // the same moment as !0000004: by name
+      {"!0000004.CNM", 5, 0},
+      {"00000003.CNM", 0, 0},         // the oldest
+      {"00000005.CNM", 5, 500000000}, // half a second later: finer than a packed time
+  };
+  for (const auto& file : files) {
+    tmp.write(std::string("Site/mail/") + file.name, "x");
+    setLastWrite(std::string("Site/mail/") + file.name, file.seconds, file.nanoseconds);
+  }
+  setLastWrite("Site/mail/b", -100);  // directories keep their name order
+  EXPECT_EQ(namesOf(search("C:\\MAIL\\*.*", attribute::kAll)),
+            (std::vector<std::string>{"A", "B", "00000003.CNM", "!0000004.CNM", "00000002.CNM",
+                                      "00000005.CNM", "00000001.CNM"}));
+  EXPECT_EQ(namesOf(search("C:\\MAIL\\*.CNM", 0)),
+            (std::vector<std::string>{"00000003.CNM", "!0000004.CNM", "00000002.CNM",
+                                      "00000005.CNM", "00000001.CNM"}));
 }
 
 TEST_F(DirectorySearchTest, GivesTheLastWriteAsPackedLocalTime) {

@@ -55,6 +55,13 @@ void MemoryFileSystem::addDirectory(std::string_view path) {
   }
 }
 
+bool MemoryFileSystem::setLastWrite(std::string_view path, std::uint32_t packedTime) {
+  auto file = files_.find(keyOf(path));
+  if (file == files_.end()) return false;
+  file->second.packedTime = packedTime;
+  return true;
+}
+
 void MemoryFileSystem::addFile(std::string_view path, std::string_view contents) {
   std::size_t cut = path.find_last_of("\\/");
   if (cut != std::string_view::npos) addDirectory(path.substr(0, cut));
@@ -158,7 +165,7 @@ DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   if (source == files_.end()) return dos::kFileNotFound;
   std::string target = keyOf(to);
   if (files_.contains(target) || directories_.contains(target)) return dos::kAccessDenied;
-  File file{lastComponent(to), std::move(source->second.data)};
+  File file{lastComponent(to), std::move(source->second.data), source->second.packedTime};
   files_.erase(source);
   files_[target] = std::move(file);
   return dos::kSuccess;
@@ -182,9 +189,15 @@ std::unique_ptr<platform::DirectorySearch> MemoryFileSystem::findFirst(std::stri
   add({"..", 0, 0, platform::attribute::kDirectory});
   for (const auto& [key, name] : directories_)
     if (parentOf(key) == directory && key != directory) add({name, 0, 0, platform::attribute::kDirectory});
+  std::vector<const File*> filesHere;
   for (const auto& [key, file] : files_)
-    if (parentOf(key) == directory)
-      add({file.name, static_cast<std::uint32_t>(file.data.size()), 0, platform::attribute::kArchive});
+    if (parentOf(key) == directory) filesHere.push_back(&file);
+  // In name order already; the stable sort keeps it among files of one moment.
+  std::stable_sort(filesHere.begin(), filesHere.end(),
+                   [](const File* a, const File* b) { return a->packedTime < b->packedTime; });
+  for (const File* file : filesHere)
+    add({file->name, static_cast<std::uint32_t>(file->data.size()), file->packedTime,
+         platform::attribute::kArchive});
   if (entries.empty()) {
     error = dos::kNoMoreFiles;
     return nullptr;

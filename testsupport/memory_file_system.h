@@ -5,8 +5,9 @@
 // existing directory with kFileNotFound; the current directory (a path
 // without a directory part) always exists. A rename onto an existing name
 // fails, as on DOS. A directory search lists "." and "..", then the
-// subdirectories, then the files, each in name order; names are given as
-// written. Every open() is recorded with its access and sharing, and so is
+// subdirectories in name order, then the files by last write and then by
+// name; names are given as written, and a file's last write is 0 until a test
+// sets it. Every open() is recorded with its access and sharing, and so is
 // every path whose true name is asked for.
 
 #include <cstdint>
@@ -31,6 +32,8 @@ class MemoryFileSystem final : public platform::FileSystem {
 
   // Adds (or replaces) a file, and the directories above it.
   void addFile(std::string_view path, std::string_view contents);
+  // The file's last write, as a packed DOS date-time; false without the file.
+  bool setLastWrite(std::string_view path, std::uint32_t packedTime);
   // Adds a directory and the directories above it.
   void addDirectory(std::string_view path);
   // A file's bytes; nullopt when there is no such file.
@@ -76,6 +79,7 @@ class MemoryFileSystem final : public platform::FileSystem {
   struct File {
     std::string name;  // the last component as written
     std::string data;
+    std::uint32_t packedTime = 0;
   };
   struct Open {
     std::string key;

@@ -93,6 +93,20 @@ TEST_F(MemoryFileSystemTest, SearchesListDirectoriesThenFilesMatchingThePattern)
   EXPECT_EQ(error, dos::kPathNotFound);
 }
 
+TEST_F(MemoryFileSystemTest, SearchesListFilesByLastWriteThenByName) {
+  files.addFile("C:\\MAIL\\00000001.CNM", "x");
+  files.addFile("C:\\MAIL\\00000002.CNM", "x");
+  files.addFile("C:\\MAIL\\00000003.CNM", "x");
+  files.addDirectory("C:\\MAIL\\Sub");
+  ASSERT_TRUE(files.setLastWrite("C:\\MAIL\\00000001.CNM", 0x5A8F4C00));
+  ASSERT_TRUE(files.setLastWrite("C:\\MAIL\\00000003.CNM", 0x5A8F4B00));
+  EXPECT_FALSE(files.setLastWrite("C:\\MAIL\\MISSING.CNM", 1));
+  platform::DosError error = dos::kGeneralFailure;
+  EXPECT_EQ(listing("C:\\MAIL\\*.*", platform::attribute::kAll, error),
+            (std::vector<std::string>{".", "..", "Sub", "00000002.CNM", "00000003.CNM",
+                                      "00000001.CNM"}));
+}
+
 TEST_F(MemoryFileSystemTest, TrueNamesAreUpperCaseUnlessTheTestSaysOtherwise) {
   std::string canonical;
   EXPECT_EQ(files.trueName("c:/pmail/john/", canonical), dos::kSuccess);
