@@ -1,0 +1,18 @@
+#include "messages/header_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include "testsupport/fake_run.h"
+
+namespace tessaryn {
+namespace {
+
+TEST(HeaderDecoding, TextWithoutEncodedWordsIsKeptByteForByte) {
+  testing::FakeRun fake;
+  HeaderDecoding decoding(fake.nls);
+  EXPECT_EQ(decoding.decodeHeaderText("Why? Q?x?= \x8e"), "Why? Q?x?= \x8e");
+  EXPECT_EQ(decoding.decodeHeaderText(std::string(300, 'a')), std::string(255, 'a'));
+}
+
+}  // namespace
+}  // namespace tessaryn

@@ -1,0 +1,87 @@
+#include "messages/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+namespace tessaryn {
+
+namespace {
+constexpr std::uint8_t kLineFeed = 10;
+constexpr char kCarriageReturn = 13;
+// The longest scan is 255 bytes; refilling while fewer than this are unread
+// keeps a scan from running into the end of the buffer while the file still
+// has data.
+constexpr std::size_t kRefillThreshold = 257;
+constexpr std::size_t kScanLength = LineReader::kMaxLine + 1;
+}  // namespace
+
+std::unique_ptr<LineReader> LineReader::open(platform::FileSystem& files, std::string_view path,
+                                             std::size_t bufferSize,
+                                             platform::FileSharing sharing) {
+  if (bufferSize < kMinBufferSize) return nullptr;
+  platform::FileHandle handle = -1;
+  if (files.open(path, platform::FileAccess::Read, sharing, handle) != platform::dos::kSuccess)
+    return nullptr;
+  std::unique_ptr<LineReader> reader(new LineReader(files, handle, bufferSize));
+  std::int64_t end = 0, start = 0;
+  if (files.seek(handle, 0, platform::SeekOrigin::End, end) == platform::dos::kSuccess &&
+      files.seek(handle, 0, platform::SeekOrigin::Start, start) == platform::dos::kSuccess)
+    reader->fileSize_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(end, 0, UINT32_MAX));
+  std::size_t count = 0;
+  if (files.read(handle, reader->buffer_, count) != platform::dos::kSuccess) count = 0;
+  reader->filled_ = count;
+  reader->bytesRead_ = static_cast<std::uint32_t>(count);
+  return reader;
+}
+
+LineReader::LineReader(platform::FileSystem& files, platform::FileHandle handle,
+                       std::size_t bufferSize)
+    : files_(files), handle_(handle), buffer_(bufferSize) {}
+
+LineReader::~LineReader() { files_.close(handle_); }
+
+void LineReader::refillBuffer(std::size_t wanted) {
+  if (unread() >= wanted) return;
+  // A buffer the last read left short already holds the end of the file.
+  if (filled_ < buffer_.size()) return;
+  const std::size_t tail = unread();
+  std::memmove(buffer_.data(), buffer_.data() + position_, tail);
+  position_ = 0;
+  std::size_t count = 0;
+  if (files_.read(handle_, std::span(buffer_).subspan(tail), count) != platform::dos::kSuccess)
+    count = 0;
+  filled_ = tail + count;
+  bytesRead_ += static_cast<std::uint32_t>(count);
+}
+
+std::string_view LineReader::readUntil(std::uint8_t delimiter) {
+  if (unread() < kRefillThreshold) refillBuffer(kRefillThreshold);
+  const char* start = reinterpret_cast<const char*>(buffer_.data()) + position_;
+  const std::size_t scan = std::min(kScanLength, unread());
+  const void* found = std::memchr(start, delimiter, scan);
+  if (found) {
+    const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+    position_ += length + 1;
+    return {start, length};
+  }
+  if (scan == kScanLength) {
+    // The byte after a full line is taken as its end.
+    position_ += kScanLength;
+    return {start, kMaxLine};
+  }
+  position_ = filled_;
+  return {start, scan};
+}
+
+std::string LineReader::readLine() {
+  std::string_view line = readUntil(kLineFeed);
+  while (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
+  return std::string(line);
+}
+
+bool LineReader::atEnd() const {
+  return position_ >= filled_ && (bytesRead_ >= fileSize_ || filled_ < buffer_.size());
+}
+
+}  // namespace tessaryn

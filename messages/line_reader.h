@@ -1,0 +1,61 @@
+#pragma once
+// Reading a message file line by line through one buffer that is refilled in
+// place, the unread tail moved to its front first. Lines end at LF; carriage
+// returns before the LF are dropped. A line holds at most 254 characters: a
+// longer one comes out in pieces of 254, and the character after each piece
+// is consumed as if it ended the line (so every 255th character is lost).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tessaryn {
+
+class LineReader {
+ public:
+  static constexpr std::size_t kMinBufferSize = 500;
+  static constexpr std::size_t kMaxLine = 254;
+
+  // Opens the file read-only with `sharing` and reads its first buffer.
+  // Null when `bufferSize` is below kMinBufferSize or the file cannot be
+  // opened; nothing is left open then.
+  static std::unique_ptr<LineReader> open(platform::FileSystem& files, std::string_view path,
+                                          std::size_t bufferSize, platform::FileSharing sharing);
+  ~LineReader();  // closes the file
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line, without its LF and the carriage returns at its end; empty
+  // at the end of the data.
+  std::string readLine();
+  // True when every byte of the file has been handed out. A read that
+  // returns less than asked counts as the end of the file.
+  bool atEnd() const;
+
+  // Bytes read from the file so far.
+  std::uint32_t bytesRead() const { return bytesRead_; }
+
+ private:
+  LineReader(platform::FileSystem& files, platform::FileHandle handle, std::size_t bufferSize);
+
+  // Makes sure at least `wanted` unread bytes are in the buffer where the
+  // file still has them.
+  void refillBuffer(std::size_t wanted);
+  std::string_view readUntil(std::uint8_t delimiter);
+  std::size_t unread() const { return filled_ - position_; }
+
+  platform::FileSystem& files_;
+  platform::FileHandle handle_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t position_ = 0;  // index of the next unread byte; unread are [position_, filled_)
+  std::size_t filled_ = 0;
+  std::uint32_t bytesRead_ = 0;
+  std::uint32_t fileSize_ = 0;
+};
+
+}  // namespace tessaryn
