@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/testing/fake_netware_shell.h"
 #include "driver/testing/options_fixture.h"
+#include "platform/netware_station.h"
+#include "platform/simulated_netware_shell.h"
 
 namespace tessaryn {
 namespace {
@@ -71,17 +72,59 @@ TEST_F(OptionsTest, AnUnsafeNameFromTheEnvironmentIsRejected) {
 }
 
 // A workstation logged in to FS1 as JDOE, also attached to FS2.
+constexpr std::string_view kStation = R"([workstation]
+default connection = 1
+
+[connection 1]
+server = FS1
+login = JDOE
+connection number = 5
+
+[connection 2]
+server = FS2
+login = JDOE2
+connection number = 9
+
+[bindery FS1]
+user JDOE = 1A0002F
+user ADMIN = 10
+user SUPERVISOR = 1
+set ADMIN SECURITY_EQUALS = SUPERVISOR
+
+[bindery FS2]
+user JDOE2 = 200
+)";
+
+// Logged in on both servers under a name longer than a user name: the
+// name cut to its 20 characters is not in the bindery.
+constexpr std::string_view kLongLoginStation = R"([workstation]
+default connection = 1
+
+[connection 1]
+server = FS1
+login = JONATHAN_DOE_SMITHSON
+connection number = 5
+
+[connection 2]
+server = FS2
+login = JONATHAN_DOE_SMITHSON
+connection number = 9
+
+[bindery FS1]
+user JONATHAN_DOE_SMITHSON = 1A0002F
+
+[bindery FS2]
+user JONATHAN_DOE_SMITHSON = 200
+)";
+
 class NetworkUserTest : public OptionsTest {
  protected:
   NetworkUserTest() : OptionsTest(&shell) {
-    shell.servers = {
-        {"FS1", "JDOE", 0x1A0002F, {{"JDOE", {0x1A0002F, false}}, {"ADMIN", {0x10, true}}}},
-        {"FS2", "JDOE2", 0x99, {{"JDOE2", {0x200, false}}}},
-    };
     fake.netware.detectPresence();
     fake.trace.setOn(true);
   }
-  testing::FakeNetWareShell shell;
+  platform::NetWareStation station = platform::NetWareStation::parse(kStation, "/srv");
+  platform::SimulatedNetWareShell shell{station};
 };
 
 TEST_F(NetworkUserTest, LoginNameFoundInTheBindery) {
@@ -94,7 +137,7 @@ TEST_F(NetworkUserTest, LoginNameFoundInTheBindery) {
   EXPECT_NE(fake.output().find("# UserID=1A0002F SU=FALSE\n# server=FS1 defUser=JDOE Con=5\n"),
             std::string::npos)
       << fake.output();
-  EXPECT_EQ(shell.preferred, 1);
+  EXPECT_EQ(station.preferredConnection(), 1);
 }
 
 TEST_F(NetworkUserTest, SupervisorEquivalence) {
@@ -109,7 +152,7 @@ TEST_F(NetworkUserTest, ServerChosenWithDashS) {
   EXPECT_EQ(options().serverName, "FS2");
   EXPECT_EQ(options().userName, "JDOE2");
   EXPECT_EQ(options().userObjectId, 0x200u);
-  EXPECT_EQ(shell.preferred, 1);  // the preferred server is given back
+  EXPECT_EQ(station.preferredConnection(), 1);  // the preferred server is given back
 
   for (const std::string ignored : {"-s:fs9", "-s:", "-s"}) {
     ASSERT_EQ(readAs(kTessaryn, {ignored}), std::nullopt) << ignored;
@@ -118,16 +161,16 @@ TEST_F(NetworkUserTest, ServerChosenWithDashS) {
 }
 
 TEST_F(NetworkUserTest, ConnectionIdStandsInForAMissingBinderyEntry) {
-  shell.servers[0].users.erase("JDOE");
+  station = platform::NetWareStation::parse(kLongLoginStation, "/srv");
   ASSERT_EQ(readAs(kTessaryn), std::nullopt);
-  EXPECT_EQ(options().userName, "JDOE");
+  EXPECT_EQ(options().userName, "JONATHAN_DOE_SMITHSO");
   EXPECT_EQ(options().userObjectId, 0x1A0002Fu);
   EXPECT_FALSE(options().supervisorEquivalent);
 }
 
 TEST_F(NetworkUserTest, UnknownUserWithoutFallbackIsIllegal) {
   EXPECT_EQ(readAs(kTessaryn, {"-u:nobody"}), 222);
-  shell.servers[1].users.clear();
+  station = platform::NetWareStation::parse(kLongLoginStation, "/srv");
   EXPECT_EQ(readAs(kTessaryn, {"-s:fs2"}), 222);  // the fallback is only for the login server
 }
 

@@ -8,20 +8,13 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::uint8_t kServerInformation = 0x11;
-constexpr std::uint8_t kConnectionInformationOld = 0x16;
-constexpr std::uint8_t kConnectionInformation = 0x1C;
-constexpr std::uint8_t kObjectId = 0x35;
-constexpr std::uint8_t kReadPropertyValue = 0x3D;
-constexpr std::uint8_t kIsObjectInSet = 0x43;
-
-constexpr std::uint16_t kBinderyRequest = 0xE300;
-constexpr std::uint16_t kConnectionNumber = 0xDC00;
-constexpr std::uint16_t kShellVersion = 0xEA00;
-constexpr std::uint16_t kConnectionIdTable = 0xEF03;
-constexpr std::uint16_t kServerNameTable = 0xEF04;
-constexpr std::uint16_t kSetPreferredConnection = 0xF000;
-constexpr std::uint16_t kDefaultConnection = 0xF002;
+namespace function = platform::netware::function;
+namespace bindery = platform::netware::bindery;
+namespace connection_table = platform::netware::connection_table;
+namespace server_name_table = platform::netware::server_name_table;
+using platform::netware::kReplyFieldsAt;
+using platform::netware::kShellTableSlots;
+constexpr std::uint8_t kSuccess = platform::netware::completion::kSuccess;
 
 constexpr std::size_t kMaxCanonicalInput = 79;
 constexpr std::size_t kCanonicalText = 128;
@@ -41,13 +34,13 @@ std::uint8_t NetWare::send() {
   if (request_.refused) return kCompletionNotSent;
   const std::span<const std::uint8_t> bytes = request_.finish();
   platform::ShellRegisters registers;
-  registers.ax = kBinderyRequest;
+  registers.ax = function::kBinderyRequest;
   registers.cx = static_cast<std::uint16_t>(bytes.size());
   registers.dx = static_cast<std::uint16_t>(ReplyBuffer::kSize);
   // Without a shell DOS would leave AL at 0, which reads as success; a call
   // nobody answered must not count as a yes from the bindery.
   const bool answered = shell_.call(registers, bytes, reply_.room());
-  reply_.seek(2);
+  reply_.seek(kReplyFieldsAt);
   return answered ? low(registers.ax) : kCompletionNotSent;
 }
 
@@ -65,24 +58,24 @@ bool NetWare::readShellTable(platform::ShellRegisters& registers, std::size_t ta
 }
 
 std::string NetWare::currentServerName() {
-  request_.start(kServerInformation);
-  if (send() != kCompletionSuccess) return {};
-  return reply_.readText(48);
+  request_.start(bindery::kServerInformation);
+  if (send() != kSuccess) return {};
+  return reply_.readText(bindery::kServerNameSize);
 }
 
 ConnectionInfo NetWare::connectionInfo(std::uint16_t connection) {
-  request_.start(kConnectionInformation);
+  request_.start(bindery::kConnectionInformation);
   request_.putConnection(connection);
-  if (send() != kCompletionSuccess) {
-    request_.start(kConnectionInformationOld);
+  if (send() != kSuccess) {
+    request_.start(bindery::kConnectionInformationOld);
     request_.putConnection(connection);
-    if (send() != kCompletionSuccess) return {};
+    if (send() != kSuccess) return {};
   }
   ConnectionInfo info;
   info.objectId = reply_.readLong();
   info.objectType = reply_.readWord();
-  info.objectName = reply_.readText(25);
-  reply_.seek(56);
+  info.objectName = reply_.readText(kConnectionNameLength);
+  reply_.seek(bindery::kConnectionLoginTimeAt);
   for (std::uint8_t& byte : info.loginTime) byte = reply_.readByte();
   return info;
 }
@@ -90,16 +83,16 @@ ConnectionInfo NetWare::connectionInfo(std::uint16_t connection) {
 std::uint32_t NetWare::objectIdOf(std::string_view userName) {
   const std::size_t end = userName.find_last_not_of(' ');
   userName = end == std::string_view::npos ? std::string_view{} : userName.substr(0, end + 1);
-  request_.start(kObjectId);
+  request_.start(bindery::kObjectId);
   request_.putWord(kObjectTypeUser);
   request_.putName(userName);
-  if (send() != kCompletionSuccess) return 0;
+  if (send() != kSuccess) return 0;
   return reply_.readLong();
 }
 
 std::uint8_t NetWare::readProperty(std::string_view objectName, std::uint16_t objectType,
                                    std::string_view propertyName, std::uint8_t segment) {
-  request_.start(kReadPropertyValue);
+  request_.start(bindery::kReadPropertyValue);
   request_.putWord(objectType);
   request_.putName(objectName);
   request_.putByte(segment);
@@ -110,7 +103,7 @@ std::uint8_t NetWare::readProperty(std::string_view objectName, std::uint16_t ob
 PropertyValue NetWare::readPropertyBytes(std::string_view objectName, std::uint16_t objectType,
                                          std::string_view propertyName, std::uint8_t segment) {
   PropertyValue value;
-  if (readProperty(objectName, objectType, propertyName, segment) != kCompletionSuccess)
+  if (readProperty(objectName, objectType, propertyName, segment) != kSuccess)
     return value;
   for (std::uint8_t& byte : value.bytes) byte = reply_.readByte();
   value.moreSegments = reply_.readByte();
@@ -121,9 +114,9 @@ PropertyValue NetWare::readPropertyBytes(std::string_view objectName, std::uint1
 PropertyText NetWare::readPropertyText(std::string_view objectName, std::uint16_t objectType,
                                        std::string_view propertyName, std::uint8_t segment) {
   PropertyText value;
-  if (readProperty(objectName, objectType, propertyName, segment) != kCompletionSuccess)
+  if (readProperty(objectName, objectType, propertyName, segment) != kSuccess)
     return value;
-  value.text = reply_.readText(128);
+  value.text = reply_.readText(bindery::kSegmentSize);
   value.moreSegments = reply_.readByte();
   value.propertyFlags = reply_.readByte();
   return value;
@@ -132,7 +125,7 @@ PropertyText NetWare::readPropertyText(std::string_view objectName, std::uint16_
 std::uint8_t NetWare::isObjectInSet(std::string_view objectName, std::uint16_t objectType,
                                     std::string_view propertyName, std::string_view memberName,
                                     std::uint16_t memberType) {
-  request_.start(kIsObjectInSet);
+  request_.start(bindery::kIsObjectInSet);
   request_.putWord(objectType);
   request_.putName(objectName);
   request_.putName(propertyName);
@@ -145,44 +138,43 @@ std::string NetWare::loginName() { return connectionInfo(connectionNumber()).obj
 
 bool NetWare::isUserInGroup(std::string_view user, std::string_view group) {
   return isObjectInSet(user, kObjectTypeUser, "GROUPS_I'M_IN", group, kObjectTypeGroup) ==
-         kCompletionSuccess;
+         kSuccess;
 }
 
 bool NetWare::isSupervisorEquivalent(std::string_view user) {
   return isObjectInSet(user, kObjectTypeUser, "SECURITY_EQUALS", "SUPERVISOR", kObjectTypeUser) ==
-         kCompletionSuccess;
+         kSuccess;
 }
 
 std::uint8_t NetWare::defaultConnection() {
   platform::ShellRegisters registers;
-  registers.ax = kDefaultConnection;
+  registers.ax = function::kDefaultConnection;
   callShell(registers);
   return low(registers.ax);
 }
 
 void NetWare::setPreferredConnection(std::uint8_t id) {
   platform::ShellRegisters registers;
-  registers.ax = kSetPreferredConnection;
+  registers.ax = function::kSetPreferredConnection;
   registers.dx = id;
   callShell(registers);
 }
 
 std::string NetWare::serverNameOfConnection(int id) {
-  if (id < 1 || id > static_cast<int>(platform::kShellTableSlots)) return {};
+  if (id < 1 || id > static_cast<int>(kShellTableSlots)) return {};
   platform::ShellRegisters registers;
-  registers.ax = kServerNameTable;
-  if (!readShellTable(registers, platform::kShellTableSlots * platform::kServerNameEntrySize))
-    return {};
-  const std::size_t offset = static_cast<std::size_t>(id - 1) * platform::kServerNameEntrySize;
+  registers.ax = function::kServerNameTable;
+  if (!readShellTable(registers, kShellTableSlots * server_name_table::kEntrySize)) return {};
+  const std::size_t offset = static_cast<std::size_t>(id - 1) * server_name_table::kEntrySize;
   return textAt(std::span<const std::uint8_t>(reply_.bytes).subspan(offset),
-                platform::kServerNameEntrySize - 1);
+                server_name_table::kMaxNameLength);
 }
 
 void NetWare::selectServer(std::string_view name) {
   std::uint8_t chosen = defaultConnection();
   const std::string upper = platform::upperAscii(name);
   if (!upper.empty()) {
-    for (int id = 1; id <= static_cast<int>(platform::kShellTableSlots); ++id)
+    for (int id = 1; id <= static_cast<int>(kShellTableSlots); ++id)
       if (upper == serverNameOfConnection(id)) chosen = static_cast<std::uint8_t>(id);
   }
   setPreferredConnection(chosen);
@@ -190,27 +182,28 @@ void NetWare::selectServer(std::string_view name) {
 
 std::uint16_t NetWare::connectionNumber() {
   platform::ShellRegisters registers;
-  registers.ax = kConnectionNumber;
+  registers.ax = function::kConnectionNumber;
   callShell(registers);
   const std::uint8_t n = low(registers.ax);
 
   registers = {};
-  registers.ax = kConnectionIdTable;
-  if (!readShellTable(registers, platform::kShellTableSlots * platform::kConnectionTableEntrySize) ||
-      low(registers.ax) != 0)
+  registers.ax = function::kConnectionIdTable;
+  if (!readShellTable(registers, kShellTableSlots * connection_table::kEntrySize) ||
+      low(registers.ax) != kSuccess)
     return n;
   // Shells that count more than 255 connections keep the high byte beside a
   // second copy of the low byte in the first entry.
   const std::uint8_t* entry = reply_.bytes.data();
-  if (entry[0x17] != n) return n;
-  if (entry[0x1B] == entry[0x17])
-    return static_cast<std::uint16_t>(entry[0x1B] + 256 * entry[0x1C]);
-  return entry[0x17];
+  const std::uint8_t numberLow = entry[connection_table::kNumberLowAt];
+  if (numberLow != n) return n;
+  if (entry[connection_table::kNumberLowAgainAt] == numberLow)
+    return static_cast<std::uint16_t>(numberLow + 256 * entry[connection_table::kNumberHighAt]);
+  return numberLow;
 }
 
 ShellVersion NetWare::shellVersion() {
   platform::ShellRegisters registers;
-  registers.ax = kShellVersion;
+  registers.ax = function::kShellVersion;
   callShell(registers);
   ShellVersion version;
   version.osCode = high(registers.ax);

@@ -13,28 +13,31 @@
 #include "netware/reply_buffer.h"
 #include "netware/request_buffer.h"
 #include "platform/file_system.h"
+#include "platform/netware_protocol.h"
 #include "platform/netware_shell.h"
 
 namespace tessaryn {
 
-inline constexpr std::uint16_t kObjectTypeUser = 0x0001;
-inline constexpr std::uint16_t kObjectTypeGroup = 0x0002;
+using platform::netware::kObjectTypeGroup;
+using platform::netware::kObjectTypeUser;
 
-// Completion codes of bindery requests.
-inline constexpr std::uint8_t kCompletionSuccess = 0x00;
-// Given by this program, not by the shell: the request was never sent, either
-// because no shell answers or because a name cannot be a bindery name.
-inline constexpr std::uint8_t kCompletionNotSent = 0xFF;
+// A completion code given by this program, not by the shell: the request was
+// never sent, either because no shell answers or because a name cannot be a
+// bindery name. It reads as the shell's own failure code.
+inline constexpr std::uint8_t kCompletionNotSent = platform::netware::completion::kFailure;
+
+// The longest login name the program takes from the connection information.
+inline constexpr std::size_t kConnectionNameLength = 25;
 
 struct ConnectionInfo {
   std::uint32_t objectId = 0;
   std::uint16_t objectType = 0;
-  std::string objectName;  // at most 25 characters
+  std::string objectName;  // at most kConnectionNameLength characters
   std::array<std::uint8_t, 7> loginTime{};
 };
 
 struct PropertyValue {
-  std::array<std::uint8_t, 128> bytes{};
+  std::array<std::uint8_t, platform::netware::bindery::kSegmentSize> bytes{};
   std::uint8_t moreSegments = 0;
   std::uint8_t propertyFlags = 0;
 };

@@ -16,6 +16,13 @@ using namespace std::string_view_literals;
 
 using Bytes = std::vector<std::uint8_t>;
 
+namespace function = platform::netware::function;
+namespace bindery = platform::netware::bindery;
+namespace completion = platform::netware::completion;
+namespace connection_table = platform::netware::connection_table;
+namespace server_name_table = platform::netware::server_name_table;
+using platform::netware::kReplyFieldsAt;
+
 Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // Records every call and answers through `answer`; unanswered without one.
@@ -41,13 +48,13 @@ class RecordingShell : public platform::NetWareShell {
 
 class NetWareTest : public ::testing::Test {
  protected:
-  // Answers E3h requests: completion code by subfunction, reply bytes put at
-  // offset 2 of the reply.
+  // Answers E3h requests: completion code by subfunction, reply bytes put
+  // where the reply's fields start.
   void answerBindery(std::function<std::uint8_t(const Bytes&, std::span<std::uint8_t>)> bindery) {
     shell.answer = [bindery](platform::ShellRegisters& r, const Bytes& request,
                              std::span<std::uint8_t> reply) {
-      if (r.ax != 0xE300) return false;
-      r.ax = 0xE300 | bindery(request, reply);
+      if (r.ax != function::kBinderyRequest) return false;
+      r.ax = function::kBinderyRequest | bindery(request, reply);
       return true;
     };
   }
@@ -61,13 +68,13 @@ class NetWareTest : public ::testing::Test {
 };
 
 TEST_F(NetWareTest, IsObjectInSetSendsTheRequestByteForByte) {
-  answerBindery([](const Bytes&, std::span<std::uint8_t>) { return 0xEA; });
+  answerBindery([](const Bytes&, std::span<std::uint8_t>) { return completion::kNoSuchMember; });
   EXPECT_EQ(
       netware.isObjectInSet("JOHN", kObjectTypeUser, "GROUPS_I'M_IN", "STAFF", kObjectTypeGroup),
-      0xEA);
+      completion::kNoSuchMember);
   ASSERT_EQ(shell.calls.size(), 1u);
   const RecordingShell::Call& call = shell.calls[0];
-  EXPECT_EQ(call.registers.ax, 0xE300);
+  EXPECT_EQ(call.registers.ax, function::kBinderyRequest);
   EXPECT_EQ(call.registers.cx, 32);
   EXPECT_EQ(call.registers.dx, 1000);
   EXPECT_EQ(call.replyRoom, 1000u);
@@ -82,8 +89,8 @@ TEST_F(NetWareTest, ObjectIdOfDropsTrailingBlanks) {
   Bytes seenReply;
   answerBindery([&](const Bytes&, std::span<std::uint8_t> reply) {
     seenReply.assign(reply.begin(), reply.begin() + 4);
-    put(reply, 2, "\x01\xA0\x00\x2F"sv);
-    return 0;
+    put(reply, bindery::kObjectIdAt, "\x01\xA0\x00\x2F"sv);
+    return completion::kSuccess;
   });
   EXPECT_EQ(netware.objectIdOf("JOHN   "), 0x01A0002Fu);
   EXPECT_EQ(shell.calls[0].request,
@@ -94,8 +101,8 @@ TEST_F(NetWareTest, ObjectIdOfDropsTrailingBlanks) {
 
 TEST_F(NetWareTest, FailedOrRefusedRequestsGiveZeroValues) {
   answerBindery([](const Bytes&, std::span<std::uint8_t> reply) {
-    put(reply, 2, "GARBAGE");  // a shell may leave bytes behind on failure
-    return 0xFC;
+    put(reply, kReplyFieldsAt, "GARBAGE");  // a shell may leave bytes behind on failure
+    return completion::kNoSuchObject;
   });
   EXPECT_EQ(netware.objectIdOf("NOBODY"), 0u);
   EXPECT_EQ(netware.currentServerName(), "");
@@ -104,36 +111,39 @@ TEST_F(NetWareTest, FailedOrRefusedRequestsGiveZeroValues) {
   EXPECT_FALSE(netware.isUserInGroup("JOHN", "STAFF"));
 
   shell.calls.clear();
-  EXPECT_NE(netware.isObjectInSet("JOHN", 1, "GROUPS_I'M_IN", std::string(60, 'G'), 2), 0);
+  EXPECT_NE(netware.isObjectInSet("JOHN", kObjectTypeUser, "GROUPS_I'M_IN", std::string(60, 'G'),
+                                  kObjectTypeGroup),
+            completion::kSuccess);
   EXPECT_TRUE(shell.calls.empty());
 }
 
 TEST_F(NetWareTest, PropertyReadsTakeValueAndFlags) {
   answerBindery([](const Bytes& request, std::span<std::uint8_t> reply) {
-    put(reply, 2, "SYS:\0\x41"sv);
-    reply[130] = 0xFF;
-    reply[131] = 0x02;
+    put(reply, bindery::kSegmentAt, "SYS:\0\x41"sv);
+    reply[bindery::kMoreSegmentsAt] = bindery::kMoreSegments;
+    reply[bindery::kPropertyFlagsAt] = bindery::kPropertySet;
     EXPECT_EQ(request, (Bytes{0x16, 0x00, 0x3D, 0x90, 0x09, 0x0C, 'P',  'E',  'G', 'A', 'S', 'U',
                               'S',  '_',  'M',  'A',  'I',  'L',  0x01, 0x04, 'P', 'C', 'M', 'V'}));
-    return 0;
+    return completion::kSuccess;
   });
   PropertyText text = netware.readPropertyText("PEGASUS_MAIL", 0x9009, "PCMV", 1);
   EXPECT_EQ(text.text, "SYS:");
-  EXPECT_EQ(text.moreSegments, 0xFF);
-  EXPECT_EQ(text.propertyFlags, 0x02);
+  EXPECT_EQ(text.moreSegments, bindery::kMoreSegments);
+  EXPECT_EQ(text.propertyFlags, bindery::kPropertySet);
   PropertyValue value = netware.readPropertyBytes("PEGASUS_MAIL", 0x9009, "PCMV", 1);
   EXPECT_EQ(value.bytes[3], ':');
   EXPECT_EQ(value.bytes[5], 0x41);
-  EXPECT_EQ(value.propertyFlags, 0x02);
+  EXPECT_EQ(value.propertyFlags, bindery::kPropertySet);
 }
 
 TEST_F(NetWareTest, ConnectionInfoFallsBackFromNewToOldRequest) {
   answerBindery([](const Bytes& request, std::span<std::uint8_t> reply) -> std::uint8_t {
-    if (request[2] == 0x1C) return 0xFB;
-    put(reply, 2, "\x01\xA0\x00\x2F\x00\x01"sv);
-    put(reply, 8, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");  // 30 characters
-    put(reply, 56, "\x61\x03\x0C\x0A\x14\x1E\x03");
-    return 0;
+    if (request[platform::netware::kRequestSubfunctionAt] == bindery::kConnectionInformation)
+      return completion::kNoSuchProperty;
+    put(reply, bindery::kConnectionObjectIdAt, "\x01\xA0\x00\x2F\x00\x01"sv);
+    put(reply, bindery::kConnectionObjectNameAt, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");  // 30 characters
+    put(reply, bindery::kConnectionLoginTimeAt, "\x61\x03\x0C\x0A\x14\x1E\x03");
+    return completion::kSuccess;
   });
   ConnectionInfo info = netware.connectionInfo(300);
   ASSERT_EQ(shell.calls.size(), 2u);
@@ -147,8 +157,8 @@ TEST_F(NetWareTest, ConnectionInfoFallsBackFromNewToOldRequest) {
 
 TEST_F(NetWareTest, ConnectionInfoGivesUpAfterTheOldRequest) {
   answerBindery([](const Bytes&, std::span<std::uint8_t> reply) {
-    put(reply, 8, "JOHN");
-    return 0xFC;
+    put(reply, bindery::kConnectionObjectNameAt, "JOHN");
+    return completion::kNoSuchObject;
   });
   ConnectionInfo info = netware.connectionInfo(5);
   EXPECT_EQ(shell.calls.size(), 2u);
@@ -177,14 +187,15 @@ TEST_F(NetWareTest, ConnectionNumberFromShellAndTable) {
   };
   for (const ConnectionCase& c : cases) {
     shell.answer = [&c](platform::ShellRegisters& r, const Bytes&, std::span<std::uint8_t> reply) {
-      if (r.ax == 0xDC00) {
-        r.ax = 0xDC00 | c.dc;
-      } else if (r.ax == 0xEF03) {
-        if (reply.size() < 256) return false;
-        reply[0x17] = c.at17;
-        reply[0x1B] = c.at1B;
-        reply[0x1C] = c.at1C;
-        r.ax = 0xEF00 | c.status;
+      if (r.ax == function::kConnectionNumber) {
+        r.ax = function::kConnectionNumber | c.dc;
+      } else if (r.ax == function::kConnectionIdTable) {
+        if (reply.size() < platform::netware::kShellTableSlots * connection_table::kEntrySize)
+          return false;
+        reply[connection_table::kNumberLowAt] = c.at17;
+        reply[connection_table::kNumberLowAgainAt] = c.at1B;
+        reply[connection_table::kNumberHighAt] = c.at1C;
+        r.ax = (function::kConnectionIdTable & 0xFF00) | c.status;
         if (c.tableGiven) r.es = 0x1234;
       } else {
         return false;
@@ -200,20 +211,22 @@ TEST_F(NetWareTest, SelectServerByTableName) {
   const std::string longest = std::string(47, 'L') + "X";  // unterminated in its 48 bytes
   shell.answer = [&](platform::ShellRegisters& r, const Bytes&, std::span<std::uint8_t> reply) {
     switch (r.ax) {
-      case 0xF002:
-        r.ax = 0xF003;  // the default is connection 3
+      case function::kDefaultConnection:
+        r.ax = (function::kDefaultConnection & 0xFF00) | 3;  // the default is connection 3
         return true;
-      case 0xF000:
+      case function::kSetPreferredConnection:
         preferred = r.dx & 0xFF;
         return true;
-      case 0xEF04:
-        if (reply.size() < 8 * 48) return false;
-        put(reply, 0 * 48, "FS1");
-        put(reply, 2 * 48, "FS2");
-        put(reply, 4 * 48, longest);
+      case function::kServerNameTable: {
+        constexpr std::size_t kEntry = server_name_table::kEntrySize;
+        if (reply.size() < platform::netware::kShellTableSlots * kEntry) return false;
+        put(reply, 0 * kEntry, "FS1");
+        put(reply, 2 * kEntry, "FS2");
+        put(reply, 4 * kEntry, longest);
         r.es = 0x2000;
         r.si = 0x0010;
         return true;
+      }
     }
     return false;
   };
@@ -235,7 +248,7 @@ TEST_F(NetWareTest, SelectServerByTableName) {
 
 TEST_F(NetWareTest, ShellVersionFromRegisters) {
   shell.answer = [](platform::ShellRegisters& r, const Bytes&, std::span<std::uint8_t>) {
-    if (r.ax != 0xEA00) return false;
+    if (r.ax != function::kShellVersion) return false;
     r.ax = 0x0000;
     r.bx = 0x0312;  // 3.18
     r.cx = 0x0201;

@@ -8,7 +8,7 @@ void ReplyBuffer::prepare() {
   bytes.fill(0);
   bytes[0] = static_cast<std::uint8_t>(kSize & 0xFF);
   bytes[1] = static_cast<std::uint8_t>(kSize >> 8);
-  cursor = 2;
+  cursor = platform::netware::kReplyFieldsAt;
 }
 
 std::uint8_t ReplyBuffer::readByte() {

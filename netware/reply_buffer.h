@@ -8,13 +8,15 @@
 #include <span>
 #include <string>
 
+#include "platform/netware_protocol.h"
+
 namespace tessaryn {
 
 struct ReplyBuffer {
   static constexpr std::size_t kSize = 1000;
 
   std::array<std::uint8_t, kSize> bytes{};
-  std::size_t cursor = 2;  // the first byte after the length word
+  std::size_t cursor = platform::netware::kReplyFieldsAt;  // the first byte after the length word
 
   // Zero-fills the buffer, sets the length word to 1000 and the cursor to 2.
   void prepare();

@@ -4,7 +4,7 @@ namespace tessaryn {
 
 void RequestBuffer::start(std::uint8_t subfunction) {
   bytes.fill(0);
-  cursor = 2;
+  cursor = platform::netware::kRequestSubfunctionAt;
   refused = false;
   putByte(subfunction);
 }
@@ -41,7 +41,7 @@ void RequestBuffer::putName(std::string_view name) {
 }
 
 std::span<const std::uint8_t> RequestBuffer::finish() {
-  const std::size_t length = cursor - 2;
+  const std::size_t length = cursor - platform::netware::kRequestSubfunctionAt;
   bytes[0] = static_cast<std::uint8_t>(length & 0xFF);
   bytes[1] = static_cast<std::uint8_t>(length >> 8);
   return std::span<const std::uint8_t>(bytes.data(), cursor);

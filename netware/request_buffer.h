@@ -8,15 +8,17 @@
 #include <span>
 #include <string_view>
 
+#include "platform/netware_protocol.h"
+
 namespace tessaryn {
 
 struct RequestBuffer {
   static constexpr std::size_t kSize = 301;
   // The longest name the bindery holds; a longer one is refused.
-  static constexpr std::size_t kMaxNameLength = 47;
+  static constexpr std::size_t kMaxNameLength = platform::netware::kMaxNameLength;
 
   std::array<std::uint8_t, kSize> bytes{};
-  std::size_t cursor = 2;  // where the next field goes
+  std::size_t cursor = platform::netware::kRequestSubfunctionAt;  // where the next field goes
   bool refused = false;    // a field did not fit, or a name was too long
 
   // Clears all bytes, puts the cursor after the length word and writes the

@@ -8,6 +8,8 @@
 namespace tessaryn {
 namespace {
 
+namespace bindery = platform::netware::bindery;
+
 std::vector<std::uint8_t> sent(RequestBuffer& request) {
   auto bytes = request.finish();
   return {bytes.begin(), bytes.end()};
@@ -15,7 +17,7 @@ std::vector<std::uint8_t> sent(RequestBuffer& request) {
 
 TEST(RequestBufferTest, FieldsInNetWareByteOrder) {
   RequestBuffer request;
-  request.start(0x1C);
+  request.start(bindery::kConnectionInformation);
   request.putConnection(300);
   request.putWord(0x9009);
   request.putName("FS1");
@@ -26,7 +28,7 @@ TEST(RequestBufferTest, FieldsInNetWareByteOrder) {
 
 TEST(RequestBufferTest, StartClearsThePreviousRequest) {
   RequestBuffer request;
-  request.start(0x35);
+  request.start(bindery::kObjectId);
   request.putName(std::string(47, 'X'));
   request.start(0x11);
   EXPECT_EQ(sent(request), (std::vector<std::uint8_t>{0x01, 0x00, 0x11}));
@@ -36,7 +38,7 @@ TEST(RequestBufferTest, StartClearsThePreviousRequest) {
 
 TEST(RequestBufferTest, LengthWordLowByteFirst) {
   RequestBuffer request;
-  request.start(0x43);
+  request.start(bindery::kIsObjectInSet);
   for (int i = 0; i < 6; ++i) request.putName(std::string(47, 'A'));  // 288 bytes
   ASSERT_FALSE(request.refused);
   auto bytes = request.finish();
@@ -47,12 +49,12 @@ TEST(RequestBufferTest, LengthWordLowByteFirst) {
 
 TEST(RequestBufferTest, RefusesWhatCannotBeABinderyRequest) {
   RequestBuffer tooLongName;
-  tooLongName.start(0x35);
+  tooLongName.start(bindery::kObjectId);
   tooLongName.putName(std::string(48, 'A'));
   EXPECT_TRUE(tooLongName.refused);
 
   RequestBuffer full;
-  full.start(0x43);
+  full.start(bindery::kIsObjectInSet);
   for (int i = 0; i < 7; ++i) full.putName(std::string(47, 'A'));
   EXPECT_TRUE(full.refused);
   EXPECT_LE(full.cursor, RequestBuffer::kSize);

@@ -11,6 +11,8 @@
 namespace tessaryn {
 namespace {
 
+namespace completion = platform::netware::completion;
+
 constexpr std::string_view kStation = R"([workstation]
 connection number = 300
 default connection = 2
@@ -103,18 +105,27 @@ TEST_F(StationShellTest, SetMembershipAndItsCompletionCodes) {
     std::uint8_t code;
   };
   const Case cases[] = {
-      {"member", "JOHN", "GROUPS_I'M_IN", "EVERYONE", 2, 0x00},
-      {"lower-case names", "john", "groups_i'm_in", "staff", 2, 0x00},
-      {"not a member", "ADMIN", "SECURITY_EQUALS", "STAFF", 2, 0xEA},
-      {"member of the wrong type", "JOHN", "GROUPS_I'M_IN", "STAFF", 1, 0xFC},
-      {"no such member object", "JOHN", "GROUPS_I'M_IN", "NOBODY", 2, 0xFC},
-      {"no such object", "MARY", "GROUPS_I'M_IN", "STAFF", 2, 0xFC},
-      {"no such property", "JOHN", "SECURITY_EQUALS", "SUPERVISOR", 1, 0xFB},
-      {"an item, not a set", "PEGASUS_MAIL", "PCMV", "STAFF", 2, 0xEB},
-      {"wildcard", "JO*", "GROUPS_I'M_IN", "STAFF", 2, 0xF0},
+      {"member", "JOHN", "GROUPS_I'M_IN", "EVERYONE", kObjectTypeGroup, completion::kSuccess},
+      {"lower-case names", "john", "groups_i'm_in", "staff", kObjectTypeGroup,
+       completion::kSuccess},
+      {"not a member", "ADMIN", "SECURITY_EQUALS", "STAFF", kObjectTypeGroup,
+       completion::kNoSuchMember},
+      {"member of the wrong type", "JOHN", "GROUPS_I'M_IN", "STAFF", kObjectTypeUser,
+       completion::kNoSuchObject},
+      {"no such member object", "JOHN", "GROUPS_I'M_IN", "NOBODY", kObjectTypeGroup,
+       completion::kNoSuchObject},
+      {"no such object", "MARY", "GROUPS_I'M_IN", "STAFF", kObjectTypeGroup,
+       completion::kNoSuchObject},
+      {"no such property", "JOHN", "SECURITY_EQUALS", "SUPERVISOR", kObjectTypeUser,
+       completion::kNoSuchProperty},
+      {"an item, not a set", "PEGASUS_MAIL", "PCMV", "STAFF", kObjectTypeGroup,
+       completion::kNotASet},
+      {"wildcard", "JO*", "GROUPS_I'M_IN", "STAFF", kObjectTypeGroup,
+       completion::kWildcardNotAllowed},
   };
   for (const Case& c : cases) {
-    const std::uint16_t type = std::string_view(c.object) == "PEGASUS_MAIL" ? 0x9009 : 1;
+    const std::uint16_t type =
+        std::string_view(c.object) == "PEGASUS_MAIL" ? 0x9009 : kObjectTypeUser;
     EXPECT_EQ(netware.isObjectInSet(c.object, type, c.property, c.member, c.memberType), c.code)
         << c.what;
   }
@@ -127,8 +138,8 @@ TEST_F(StationShellTest, PropertyValues) {
   EXPECT_EQ(mhs.bytes[0], 0x01);
   EXPECT_EQ(mhs.moreSegments, 0);
 
-  PropertyValue groups = netware.readPropertyBytes("JOHN", 1, "GROUPS_I'M_IN", 1);
-  EXPECT_EQ(groups.propertyFlags, 0x02);  // a set: member IDs, high byte first
+  PropertyValue groups = netware.readPropertyBytes("JOHN", kObjectTypeUser, "GROUPS_I'M_IN", 1);
+  EXPECT_EQ(groups.propertyFlags, platform::netware::bindery::kPropertySet);  // a set: member IDs, high byte first
   EXPECT_EQ(std::vector<std::uint8_t>(groups.bytes.begin(), groups.bytes.begin() + 9),
             (std::vector<std::uint8_t>{0x02, 0x00, 0x00, 0x10, 0x02, 0x00, 0x00, 0x01, 0x00}));
 
@@ -150,9 +161,9 @@ TEST_F(StationShellTest, MalformedRequestsAreRefused) {
   for (const Bytes& request : requests) {
     std::array<std::uint8_t, 1000> reply{};
     platform::ShellRegisters registers;
-    registers.ax = 0xE300;
+    registers.ax = platform::netware::function::kBinderyRequest;
     EXPECT_TRUE(shell.call(registers, request, reply));
-    EXPECT_EQ(registers.ax & 0xFF, platform::netware_code::kFailure) << request.size();
+    EXPECT_EQ(registers.ax & 0xFF, completion::kFailure) << request.size();
   }
 }
 

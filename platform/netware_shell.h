@@ -1,7 +1,8 @@
 #pragma once
 // The workstation's NetWare shell, reached as DOS reaches it: interrupt 21h
 // with a NetWare function number in the registers, a request buffer and a
-// reply buffer. The bytes in both are the NetWare protocol's own.
+// reply buffer. The bytes in both are the NetWare protocol's own
+// (platform/netware_protocol.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,11 +16,6 @@ struct ShellRegisters {
   // 0 stand for a null address: the shell has no such table.
   std::uint16_t es = 0, si = 0;
 };
-
-// Sizes of the shell tables copied into the reply by EF03h and EF04h.
-inline constexpr std::size_t kConnectionTableEntrySize = 32;
-inline constexpr std::size_t kServerNameEntrySize = 48;
-inline constexpr std::size_t kShellTableSlots = 8;
 
 class NetWareShell {
  public:

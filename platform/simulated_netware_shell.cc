@@ -10,8 +10,11 @@ namespace tessaryn::platform {
 
 namespace {
 
-constexpr std::size_t kMaxName = 47;
-constexpr std::size_t kSegmentSize = 128;
+namespace function = netware::function;
+namespace bindery = netware::bindery;
+namespace completion = netware::completion;
+namespace connection_table = netware::connection_table;
+namespace server_name_table = netware::server_name_table;
 // Table addresses the simulated shell hands out in ES:SI; only "not null" matters.
 constexpr std::uint16_t kTableSegment = 0xC800;
 
@@ -77,42 +80,44 @@ class ReplyWriter {
 
  private:
   std::span<std::uint8_t> reply_;
-  std::size_t at_ = 2;
+  std::size_t at_ = netware::kReplyFieldsAt;
 };
 
-bool validName(const std::string& name) { return !name.empty() && name.size() <= kMaxName; }
+bool validName(const std::string& name) {
+  return !name.empty() && name.size() <= netware::kMaxNameLength;
+}
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 // The completion code for an object name that cannot be looked up, else nullopt.
 std::optional<std::uint8_t> nameProblem(const std::string& name) {
-  if (!validName(name)) return netware_code::kInvalidName;
-  if (hasWildcard(name)) return netware_code::kWildcardNotAllowed;
+  if (!validName(name)) return completion::kInvalidName;
+  if (hasWildcard(name)) return completion::kWildcardNotAllowed;
   return std::nullopt;
 }
 
 void connectionIdTable(const NetWareStation& station, std::span<std::uint8_t> table) {
   std::fill(table.begin(), table.end(), 0);
   for (int id = 1; id <= NetWareStation::kSlots; ++id) {
-    const std::size_t at = static_cast<std::size_t>(id - 1) * kConnectionTableEntrySize;
-    if (!station.inUse(id) || at + kConnectionTableEntrySize > table.size()) continue;
+    const std::size_t at = static_cast<std::size_t>(id - 1) * connection_table::kEntrySize;
+    if (!station.inUse(id) || at + connection_table::kEntrySize > table.size()) continue;
     const std::uint16_t number = station.slot(id).number;
-    table[at] = 0xFF;  // slot in use
-    table[at + 1] = static_cast<std::uint8_t>(id);
-    table[at + 0x17] = low(number);
+    table[at + connection_table::kInUseAt] = connection_table::kInUse;
+    table[at + connection_table::kSlotAt] = static_cast<std::uint8_t>(id);
+    table[at + connection_table::kNumberLowAt] = low(number);
     // This shell counts more than 255 connections: the low byte again, then the high byte.
-    table[at + 0x1B] = low(number);
-    table[at + 0x1C] = static_cast<std::uint8_t>(number >> 8);
+    table[at + connection_table::kNumberLowAgainAt] = low(number);
+    table[at + connection_table::kNumberHighAt] = static_cast<std::uint8_t>(number >> 8);
   }
 }
 
 void serverNameTable(const NetWareStation& station, std::span<std::uint8_t> table) {
   std::fill(table.begin(), table.end(), 0);
   for (int id = 1; id <= NetWareStation::kSlots; ++id) {
-    const std::size_t at = static_cast<std::size_t>(id - 1) * kServerNameEntrySize;
+    const std::size_t at = static_cast<std::size_t>(id - 1) * server_name_table::kEntrySize;
     if (!station.inUse(id)) continue;
     const std::string& name = station.slot(id).server;
     for (std::size_t i = 0;
-         i < name.size() && i < kServerNameEntrySize - 1 && at + i < table.size(); ++i)
+         i < name.size() && i < server_name_table::kMaxNameLength && at + i < table.size(); ++i)
       table[at + i] = static_cast<std::uint8_t>(name[i]);
   }
 }
@@ -123,43 +128,46 @@ bool SimulatedNetWareShell::call(ShellRegisters& registers, std::span<const std:
                                  std::span<std::uint8_t> reply) {
   const int effective = station_.effectiveConnection();
   switch (registers.ax >> 8) {
-    case 0xE3:
+    case function::kBinderyRequest >> 8:
       registers.ax =
           static_cast<std::uint16_t>((registers.ax & 0xFF00) | binderyRequest(request, reply));
       return true;
-    case 0xDC:
+    case function::kConnectionNumber >> 8:
       registers.ax = static_cast<std::uint16_t>(
-          0xDC00 | (effective == 0 ? 0 : low(station_.slot(effective).number)));
+          function::kConnectionNumber | (effective == 0 ? 0 : low(station_.slot(effective).number)));
       return true;
   }
   switch (registers.ax) {
-    case 0xEA00:
+    case function::kShellVersion:
       registers.ax = static_cast<std::uint16_t>(station_.shell().osCode << 8);
       registers.bx =
           static_cast<std::uint16_t>(station_.shell().major << 8 | station_.shell().minor);
       registers.cx =
           static_cast<std::uint16_t>(station_.shell().type << 8 | station_.shell().revision);
       return true;
-    case 0xEF03:
+    case function::kConnectionIdTable:
       connectionIdTable(station_, reply);
-      registers.ax = 0xEF00;
+      registers.ax = static_cast<std::uint16_t>((function::kConnectionIdTable & 0xFF00) |
+                                                completion::kSuccess);
       registers.es = kTableSegment;
       registers.si = 0;
       return true;
-    case 0xEF04:
+    case function::kServerNameTable:
       serverNameTable(station_, reply);
       registers.es = kTableSegment;
       registers.si = 0x0100;
       return true;
-    case 0xF000:
+    case function::kSetPreferredConnection:
       station_.setPreferredConnection(
           low(registers.dx) <= NetWareStation::kSlots ? low(registers.dx) : 0);
       return true;
-    case 0xF001:
-      registers.ax = static_cast<std::uint16_t>(0xF000 | station_.preferredConnection());
+    case function::kPreferredConnection:
+      registers.ax = static_cast<std::uint16_t>((function::kPreferredConnection & 0xFF00) |
+                                                station_.preferredConnection());
       return true;
-    case 0xF002:
-      registers.ax = static_cast<std::uint16_t>(0xF000 | station_.defaultConnection());
+    case function::kDefaultConnection:
+      registers.ax = static_cast<std::uint16_t>((function::kDefaultConnection & 0xFF00) |
+                                                station_.defaultConnection());
       return true;
   }
   return false;
@@ -167,69 +175,74 @@ bool SimulatedNetWareShell::call(ShellRegisters& registers, std::span<const std:
 
 std::uint8_t SimulatedNetWareShell::binderyRequest(std::span<const std::uint8_t> request,
                                                    std::span<std::uint8_t> reply) {
-  if (request.size() < 3) return netware_code::kFailure;
+  using netware::kReplyFieldsAt;
+  using netware::kRequestFieldsAt;
+  using netware::kRequestSubfunctionAt;
+  if (request.size() < kRequestFieldsAt) return completion::kFailure;
   const std::size_t length = request[0] | request[1] << 8;
-  if (length < 1 || length > request.size() - 2) return netware_code::kFailure;
-  const std::uint8_t subfunction = request[2];
-  RequestReader in(request.subspan(3, length - 1));
+  if (length < 1 || length > request.size() - kRequestSubfunctionAt) return completion::kFailure;
+  const std::uint8_t subfunction = request[kRequestSubfunctionAt];
+  RequestReader in(request.subspan(kRequestFieldsAt, length - 1));
   // The room the caller offered: the reply's own length word, after it.
-  const std::size_t room =
-      std::min<std::size_t>(reply.size(), 2 + (reply.size() >= 2 ? reply[0] | reply[1] << 8 : 0));
+  const std::size_t room = std::min<std::size_t>(
+      reply.size(), kReplyFieldsAt + (reply.size() >= 2 ? reply[0] | reply[1] << 8 : 0));
   ReplyWriter out(reply.first(room));
 
   const int connection = station_.effectiveConnection();
-  if (connection == 0) return netware_code::kFailure;
+  if (connection == 0) return completion::kFailure;
   const ConnectionSlot& slot = station_.slot(connection);
   const StationServer* server = station_.server(slot.server);
   static const StationServer kEmptyServer;
   if (server == nullptr) server = &kEmptyServer;
 
   switch (subfunction) {
-    case 0x11:  // file server information
-      out.text(slot.server, 48);
-      return netware_code::kSuccess;
+    case bindery::kServerInformation:
+      out.text(slot.server, bindery::kServerNameSize);
+      return completion::kSuccess;
 
-    case 0x16:    // connection information, 8-bit connection number
-    case 0x1C: {  // connection information, 32-bit connection number
+    case bindery::kConnectionInformationOld:  // 8-bit connection number
+    case bindery::kConnectionInformation: {   // 32-bit connection number
       // 1Ch takes 4 bytes; 16h one, or 4 as this program sends it.
-      const std::uint32_t number = subfunction == 0x1C || length >= 5 ? in.connection() : in.byte();
-      if (!in.ok()) return netware_code::kFailure;
-      if (number == 0 || number > 0xFFFF) return netware_code::kBadConnection;
+      const std::uint32_t number = subfunction == bindery::kConnectionInformation || length >= 5
+                                       ? in.connection()
+                                       : in.byte();
+      if (!in.ok()) return completion::kFailure;
+      if (number == 0 || number > 0xFFFF) return completion::kBadConnection;
       // Only this workstation's own connection is known; others are unused.
       const BinderyObject* object = nullptr;
-      if (number == slot.number) object = server->object(slot.login, 0x0001);
+      if (number == slot.number) object = server->object(slot.login, netware::kObjectTypeUser);
       out.longValue(object ? object->id : 0);
       out.word(object ? object->type : 0);
-      out.text(object ? object->name : "", 48);
-      out.text("", 7);  // login time, not kept
-      return netware_code::kSuccess;
+      out.text(object ? object->name : "", bindery::kObjectNameSize);
+      out.text("", bindery::kLoginTimeSize);  // not kept
+      return completion::kSuccess;
     }
 
-    case 0x35: {  // object ID of a name
+    case bindery::kObjectId: {
       const std::uint16_t type = in.word();
       const std::string name = in.name();
-      if (!in.ok()) return netware_code::kFailure;
+      if (!in.ok()) return completion::kFailure;
       if (auto problem = nameProblem(name)) return *problem;
       const BinderyObject* object = server->object(name, type);
-      if (!object) return netware_code::kNoSuchObject;
+      if (!object) return completion::kNoSuchObject;
       out.longValue(object->id);
       out.word(object->type);
-      out.text(object->name, 48);
-      return netware_code::kSuccess;
+      out.text(object->name, bindery::kObjectNameSize);
+      return completion::kSuccess;
     }
 
-    case 0x3D: {  // read property value
+    case bindery::kReadPropertyValue: {
       const std::uint16_t type = in.word();
       const std::string name = in.name();
       const std::uint8_t segment = in.byte();
       const std::string propertyName = in.name();
-      if (!in.ok()) return netware_code::kFailure;
+      if (!in.ok()) return completion::kFailure;
       if (auto problem = nameProblem(name)) return *problem;
       if (auto problem = nameProblem(propertyName)) return *problem;
       const BinderyObject* object = server->object(name, type);
-      if (!object) return netware_code::kNoSuchObject;
+      if (!object) return completion::kNoSuchObject;
       const BinderyProperty* property = server->property(object->name, propertyName);
-      if (!property) return netware_code::kNoSuchProperty;
+      if (!property) return completion::kNoSuchProperty;
       std::vector<std::uint8_t> value;
       if (property->isSet) {
         for (const std::string& member : property->members)
@@ -239,41 +252,42 @@ std::uint8_t SimulatedNetWareShell::binderyRequest(std::span<const std::uint8_t>
       } else {
         value = property->value;
       }
+      constexpr std::size_t kSegmentSize = bindery::kSegmentSize;
       const std::size_t segments =
           std::max<std::size_t>(1, (value.size() + kSegmentSize - 1) / kSegmentSize);
-      if (segment < 1 || segment > segments) return netware_code::kNoSuchSegment;
+      if (segment < 1 || segment > segments) return completion::kNoSuchSegment;
       const std::size_t start = (segment - 1) * kSegmentSize;
       for (std::size_t i = 0; i < kSegmentSize; ++i)
         out.byte(start + i < value.size() ? value[start + i] : 0);
-      out.byte(segment < segments ? 0xFF : 0x00);
-      out.byte(property->isSet ? 0x02 : 0x00);
-      return netware_code::kSuccess;
+      out.byte(segment < segments ? bindery::kMoreSegments : bindery::kLastSegment);
+      out.byte(property->isSet ? bindery::kPropertySet : bindery::kPropertyItem);
+      return completion::kSuccess;
     }
 
-    case 0x43: {  // is object in set
+    case bindery::kIsObjectInSet: {
       const std::uint16_t type = in.word();
       const std::string name = in.name();
       const std::string propertyName = in.name();
       const std::uint16_t memberType = in.word();
       const std::string memberName = in.name();
-      if (!in.ok()) return netware_code::kFailure;
+      if (!in.ok()) return completion::kFailure;
       for (const std::string* text : {&name, &propertyName, &memberName})
         if (auto problem = nameProblem(*text)) return *problem;
       const BinderyObject* object = server->object(name, type);
-      if (!object) return netware_code::kNoSuchObject;
+      if (!object) return completion::kNoSuchObject;
       const BinderyProperty* property = server->property(object->name, propertyName);
-      if (!property) return netware_code::kNoSuchProperty;
-      if (!property->isSet) return netware_code::kNotASet;
+      if (!property) return completion::kNoSuchProperty;
+      if (!property->isSet) return completion::kNotASet;
       const BinderyObject* member = server->object(memberName, memberType);
-      if (!member) return netware_code::kNoSuchObject;
+      if (!member) return completion::kNoSuchObject;
       // Members are listed by name alone; a user and a group may share a
       // name, so the type asked for decides which of them is meant.
       for (const std::string& listed : property->members)
-        if (listed == member->name) return netware_code::kSuccess;
-      return netware_code::kNoSuchMember;
+        if (listed == member->name) return completion::kSuccess;
+      return completion::kNoSuchMember;
     }
   }
-  return netware_code::kFailure;
+  return completion::kFailure;
 }
 
 }  // namespace tessaryn::platform

@@ -5,24 +5,11 @@
 // F002h) from the station, decoding each request from its bytes and
 // replying in NetWare's own layout, with NetWare's completion codes.
 
+#include "platform/netware_protocol.h"
 #include "platform/netware_shell.h"
 #include "platform/netware_station.h"
 
 namespace tessaryn::platform {
-
-// NetWare's completion codes, as the simulated servers give them.
-namespace netware_code {
-inline constexpr std::uint8_t kSuccess = 0x00;
-inline constexpr std::uint8_t kNotASet = 0xEB;
-inline constexpr std::uint8_t kNoSuchMember = 0xEA;
-inline constexpr std::uint8_t kNoSuchSegment = 0xEC;
-inline constexpr std::uint8_t kInvalidName = 0xEF;
-inline constexpr std::uint8_t kWildcardNotAllowed = 0xF0;
-inline constexpr std::uint8_t kNoSuchProperty = 0xFB;
-inline constexpr std::uint8_t kNoSuchObject = 0xFC;
-inline constexpr std::uint8_t kBadConnection = 0xFD;
-inline constexpr std::uint8_t kFailure = 0xFF;  // a request the server cannot read
-}  // namespace netware_code
 
 class SimulatedNetWareShell final : public NetWareShell {
  public:

@@ -11,6 +11,7 @@ namespace tessaryn::platform {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+namespace completion = netware::completion;
 
 // A user and a group of the same name, as NetWare allows.
 constexpr std::string_view kStation = R"([connection 1]
@@ -36,7 +37,7 @@ void putName(Bytes& request, std::string_view name) {
 // Function E3h, subfunction 43h: is `member` of `memberType` in the set?
 Bytes isObjectInSetRequest(std::string_view object, std::string_view property,
                            std::string_view member, std::uint8_t memberType) {
-  Bytes request{0, 0, 0x43, 0x00, 0x01};
+  Bytes request{0, 0, netware::bindery::kIsObjectInSet, 0x00, netware::kObjectTypeUser};
   putName(request, object);
   putName(request, property);
   request.push_back(0x00);
@@ -55,18 +56,19 @@ TEST(SimulatedNetWareShell, SetMembershipByTheTypeAskedFor) {
     std::uint8_t completion;
   };
   const Case cases[] = {
-      {"JOHN", "STAFF", netware_code::kSuccess},  // not shadowed by the user STAFF
-      {"MARY", "STAFF", netware_code::kNoSuchMember},
-      {"MARY", "EVERYONE", netware_code::kSuccess},
-      {"JOHN", "NOBODY", netware_code::kNoSuchObject},
+      {"JOHN", "STAFF", completion::kSuccess},  // not shadowed by the user STAFF
+      {"MARY", "STAFF", completion::kNoSuchMember},
+      {"MARY", "EVERYONE", completion::kSuccess},
+      {"JOHN", "NOBODY", completion::kNoSuchObject},
   };
   for (const Case& c : cases) {
-    const Bytes request = isObjectInSetRequest(c.user, "GROUPS_I'M_IN", c.group, 0x02);
+    const Bytes request =
+        isObjectInSetRequest(c.user, "GROUPS_I'M_IN", c.group, netware::kObjectTypeGroup);
     std::vector<std::uint8_t> reply(1000);
     reply[0] = 0xE8;
     reply[1] = 0x03;
     ShellRegisters registers;
-    registers.ax = 0xE300;
+    registers.ax = netware::function::kBinderyRequest;
     ASSERT_TRUE(shell.call(registers, request, reply));
     EXPECT_EQ(registers.ax & 0xFF, int{c.completion}) << c.user << " in " << c.group;
   }
