@@ -1,12 +1,19 @@
-# tessaryn_module(<name> [DEPENDS <libs>...])
-# Builds <name>/*.cc (without *_test.cc) into the library <name>, and the
-# module's *_test.cc files into the test executable <name>_test.
+# tessaryn_module(<name> [DEPENDS <libs>...] [TEST_DEPENDS <libs>...])
+# Builds <name>/*.cc (without *_test.cc and main.cc) into the library <name>,
+# linking only the layers below it (DEPENDS). The test doubles in
+# <name>/testing/*.cc become the library <name>_testing, for the tests of
+# this layer and the layers above. The module's *_test.cc files (and
+# testing/*_test.cc) become the test executable <name>_test.
 function(tessaryn_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc
-                                           ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
+                                           ${CMAKE_CURRENT_SOURCE_DIR}/testing/*_test.cc)
+  file(GLOB testing_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
   list(REMOVE_ITEM all_sources ${test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/main.cc)
+  if(testing_sources AND test_sources)
+    list(REMOVE_ITEM testing_sources ${test_sources})
+  endif()
   if(all_sources)
     add_library(${name} STATIC ${all_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -16,9 +23,16 @@ function(tessaryn_module name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
   endif()
+  set(testing_library)
+  if(testing_sources AND TESSARYN_TESTS)
+    add_library(${name}_testing STATIC ${testing_sources})
+    target_link_libraries(${name}_testing PUBLIC ${name})
+    set(testing_library ${name}_testing)
+  endif()
   if(test_sources AND TESSARYN_TESTS)
     add_executable(${name}_test ${test_sources})
-    target_link_libraries(${name}_test PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name}_test PRIVATE ${name} ${testing_library} ${ARG_TEST_DEPENDS}
+                          GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30)
   endif()
 endfunction()

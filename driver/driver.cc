@@ -2,18 +2,11 @@
 
 #include <string>
 
-#include "driver/catalogue.h"
-#include "driver/console_output.h"
+#include "dos/dos_date_time.h"
 #include "driver/exit.h"
-#include "driver/options.h"
 #include "driver/options_reader.h"
-#include "driver/program_location.h"
-#include "driver/program_output.h"
 #include "driver/run.h"
 #include "driver/screens.h"
-#include "driver/text.h"
-#include "driver/trace.h"
-#include "driver/trace_option.h"
 #include "mailbox/mailbox_location.h"
 #include "mailbox/mailbox_settings.h"
 #include "mailbox/site_settings.h"
@@ -23,7 +16,14 @@
 #include "noticeboards/noticeboard_check.h"
 #include "noticeboards/read_status.h"
 #include "noticeboards/selection.h"
-#include "platform/dos_date_time.h"
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
+#include "services/program_location.h"
+#include "services/program_output.h"
+#include "services/text.h"
+#include "services/trace.h"
+#include "services/trace_option.h"
 
 namespace tessaryn {
 
@@ -41,7 +41,7 @@ void startUp(Run& run) {
   run.nls.setSourceAlphabetByName("CS");
   run.netware.detectPresence();
   run.location = locateProgram(run.platform.system.programPath());
-  openTraceAndOutput(run);
+  openTraceAndOutput(run.platform.system.parameters(), run.nls, run.programOutput, run.trace);
   clearMailSettings(run);
   // The character-set resource state is reset here.
   // The tune player builds its note table and hooks the timer tick here.

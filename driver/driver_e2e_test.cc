@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/catalogue_texts.h"
+#include "nls/catalogue_texts.h"
 #include "testsupport/program_run.h"
 #include "testsupport/temp_dir.h"
 

@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "services/internal_error.h"
+
 namespace tessaryn {
 
 namespace {
@@ -44,14 +46,8 @@ void exitWithCode(Run& run, std::int16_t code) {
   std::abort();  // not reached: exitProcess does not return
 }
 
-void reportInternalError(Run& run, std::string_view text) {
-  run.programOutput.write("+++ internal error: ");
-  run.programOutput.write(text);
-  run.programOutput.write("\n");
-}
-
 void failInternal(Run& run, std::string_view text) {
-  reportInternalError(run, text);
+  reportInternalError(run.programOutput, text);
   // The error tune "t300o3 f8 n0 f8" plays here, even under -q.
   exitWithCode(run, kExitInternalError);
 }

@@ -17,10 +17,6 @@ inline constexpr int kExitInternalError = 233;
 // ask for. Does not return.
 [[noreturn]] void exitWithCode(Run& run, std::int16_t code);
 
-// Writes "+++ internal error: " and the text to the program output, directly:
-// no conversion, no paging, not silenced by -o.
-void reportInternalError(Run& run, std::string_view text);
-
 // reportInternalError, then exit code 233.
 [[noreturn]] void failInternal(Run& run, std::string_view text);
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/catalogue.h"
+#include "services/catalogue.h"
 #include "testsupport/program_run.h"
 
 namespace tessaryn {

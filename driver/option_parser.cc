@@ -3,8 +3,8 @@
 #include <string>
 
 #include "driver/screens.h"
-#include "driver/text.h"
 #include "messages/day_number.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

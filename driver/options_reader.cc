@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/text_file_reader.h"
-#include "driver/text.h"
 #include "driver/user_identity.h"
 #include "messages/day_number.h"
+#include "services/text.h"
+#include "services/text_file_reader.h"
 
 namespace tessaryn {
 

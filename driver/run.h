@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/catalogue.h"
-#include "driver/console_output.h"
-#include "driver/options.h"
-#include "driver/program_location.h"
-#include "driver/program_output.h"
-#include "driver/trace.h"
 #include "mailbox/mailbox_settings.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
+#include "services/program_location.h"
+#include "services/program_output.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 

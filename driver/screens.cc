@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "driver/exit.h"
-#include "driver/text.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

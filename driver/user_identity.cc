@@ -5,8 +5,8 @@
 #include <string>
 
 #include "driver/exit.h"
-#include "driver/text.h"
 #include "netware/hex_forms.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

@@ -1,8 +1,8 @@
 #include "mailbox/fixed_profile.h"
 
-#include "driver/text.h"
 #include "mailbox/fixed_layout.h"
 #include "mailbox/mailbox_settings.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

@@ -1,10 +1,10 @@
 #include "mailbox/mailbox_location.h"
 
-#include "driver/text.h"
 #include "mailbox/mailbox_path.h"
 #include "mailbox/pmail_cfg.h"
 #include "netware/hex_forms.h"
 #include "netware/netware.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/text.h"
+#include "services/text.h"
 #include "testsupport/fake_run.h"
 
 namespace tessaryn {

@@ -1,6 +1,6 @@
 #include "mailbox/mailbox_path.h"
 
-#include "driver/text.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

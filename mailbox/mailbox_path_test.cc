@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_system.h"
+#include "platform/testing/fake_system.h"
 
 namespace tessaryn {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/text.h"
 #include "mailbox/fixed_layout.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
-#include "driver/text.h"
-#include "driver/text_file_reader.h"
 #include "mailbox/fixed_profile.h"
 #include "mailbox/settings_lines.h"
+#include "services/text.h"
+#include "services/text_file_reader.h"
 
 namespace tessaryn {
 

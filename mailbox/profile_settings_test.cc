@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/text.h"
 #include "mailbox/fixed_layout.h"
 #include "mailbox/pmail_cfg.h"
+#include "services/text.h"
 #include "testsupport/fake_run.h"
 
 namespace tessaryn {

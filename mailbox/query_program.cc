@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/exit.h"
-#include "driver/text.h"
+#include "services/internal_error.h"
+#include "services/text.h"
 
 namespace tessaryn {
 
@@ -29,7 +29,7 @@ std::string runQueryProgram(Run& run, std::string_view program, std::string_view
     answer = cutTo(contents.substr(0, contents.find('\0')), kAnswerBufferSize);
   }
   if (error != platform::dos::kSuccess)
-    reportInternalError(run, "DOSERROR=" + std::to_string(error) + ": " + path);
+    reportInternalError(run.programOutput, "DOSERROR=" + std::to_string(error) + ": " + path);
   run.trace.line("# " + path + "->" + answer);
   return answer;
 }

@@ -1,7 +1,7 @@
 #include "mailbox/settings_lines.h"
 
-#include "driver/text.h"
 #include "nls/nls.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

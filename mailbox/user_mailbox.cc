@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "driver/text.h"
 #include "mailbox/mailbox_location.h"
 #include "mailbox/mailbox_path.h"
 #include "mailbox/profile_settings.h"
 #include "mailbox/query_program.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/dos_path.h"
+#include "dos/dos_path.h"
 
 namespace tessaryn {
 

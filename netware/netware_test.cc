@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace tessaryn {
 namespace {

@@ -6,7 +6,7 @@
 #include "netware/netware.h"
 #include "platform/netware_station.h"
 #include "platform/simulated_netware_shell.h"
-#include "testsupport/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace tessaryn {
 namespace {

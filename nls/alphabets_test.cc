@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "dos/code_pages.h"
 #include "nls/nls.h"
-#include "platform/code_pages.h"
-#include "testsupport/fake_country.h"
-#include "testsupport/fake_system.h"
+#include "platform/testing/fake_country.h"
+#include "platform/testing/fake_system.h"
 
 namespace tessaryn {
 namespace {

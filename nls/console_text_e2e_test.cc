@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/code_pages.h"
+#include "dos/code_pages.h"
 #include "testsupport/program_run.h"
 
 namespace tessaryn {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "nls/nls.h"
-#include "testsupport/fake_country.h"
-#include "testsupport/fake_system.h"
+#include "platform/testing/fake_country.h"
+#include "platform/testing/fake_system.h"
 
 namespace tessaryn {
 namespace {

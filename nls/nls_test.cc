@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/code_pages.h"
+#include "dos/code_pages.h"
 #include "platform/linux_country.h"
-#include "testsupport/fake_country.h"
-#include "testsupport/fake_system.h"
+#include "platform/testing/fake_country.h"
+#include "platform/testing/fake_system.h"
 
 namespace tessaryn {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/text.h"
-#include "driver/text_file_reader.h"
+#include "services/text.h"
+#include "services/text_file_reader.h"
 
 namespace tessaryn {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/text.h"
 #include "netware/hex_forms.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "driver/text.h"
 #include "netware/hex_forms.h"
 #include "noticeboards/descriptor.h"
+#include "services/text.h"
 
 namespace tessaryn {
 

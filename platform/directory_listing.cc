@@ -9,9 +9,9 @@
 #include <optional>
 #include <set>
 
-#include "platform/dos_date_time.h"
-#include "platform/dos_path.h"
-#include "platform/dos_wildcard.h"
+#include "dos/dos_date_time.h"
+#include "dos/dos_path.h"
+#include "dos/dos_wildcard.h"
 #include "platform/host_path_resolver.h"
 #include "platform/listed_search.h"
 #include "platform/local_date_time.h"

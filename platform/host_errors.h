@@ -2,7 +2,7 @@
 // Host errors (errno values) as the DOS error codes a DOS program would have
 // seen for the same failure.
 
-#include "platform/dos_error.h"
+#include "dos/dos_error.h"
 
 namespace tessaryn::platform {
 

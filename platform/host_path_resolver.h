@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "dos/dos_error.h"
+#include "dos/dos_path.h"
 #include "platform/drive_mappings.h"
 
 namespace tessaryn::platform {

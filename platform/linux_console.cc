@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "platform/code_pages.h"
+#include "dos/code_pages.h"
 
 namespace tessaryn::platform {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/code_pages.h"
-#include "platform/dos_path.h"
-#include "platform/unicode_case.h"
+#include "dos/code_pages.h"
+#include "dos/dos_path.h"
+#include "dos/unicode_case.h"
 
 namespace tessaryn::platform {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/code_pages.h"
-#include "testsupport/fake_system.h"
+#include "dos/code_pages.h"
+#include "platform/testing/fake_system.h"
 
 namespace tessaryn::platform {
 namespace {

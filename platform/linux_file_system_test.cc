@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_date_time.h"
+#include "dos/dos_date_time.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {

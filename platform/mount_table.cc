@@ -1,6 +1,6 @@
 #include "platform/mount_table.h"
 
-#include "platform/dos_path.h"
+#include "dos/dos_path.h"
 
 namespace tessaryn::platform {
 namespace {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "dos/dos_path.h"
 #include "platform/directory_listing.h"
-#include "platform/dos_path.h"
 
 namespace tessaryn::platform {
 

@@ -6,7 +6,7 @@
 
 #include "platform/environment_drives.h"
 #include "platform/linux_file_system.h"
-#include "testsupport/fake_system.h"
+#include "platform/testing/fake_system.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {

@@ -8,7 +8,7 @@
 // closing it releases them, and a second open in the same process is a
 // separate holder, as on DOS.
 
-#include "platform/dos_error.h"
+#include "dos/dos_error.h"
 #include "platform/file_system.h"
 
 namespace tessaryn::platform {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_path.h"
+#include "dos/dos_path.h"
 
 namespace tessaryn::platform {
 

@@ -7,13 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tessaryn::platform {
+#include "dos/dos_date_time.h"
 
-struct LocalDateTime {
-  int year = 1980, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
-  int dayOfWeek = 0;  // 0 Sunday
-};
+namespace tessaryn::platform {
 
 class System {
  public:

@@ -8,23 +8,23 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/catalogue.h"
-#include "driver/console_output.h"
-#include "driver/options.h"
-#include "driver/program_location.h"
-#include "driver/program_output.h"
 #include "driver/run.h"
-#include "driver/trace.h"
 #include "mailbox/mailbox_settings.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "platform/netware_shell.h"
 #include "platform/platform.h"
-#include "testsupport/fake_console.h"
-#include "testsupport/fake_country.h"
-#include "testsupport/fake_process_launcher.h"
-#include "testsupport/fake_system.h"
-#include "testsupport/memory_file_system.h"
+#include "platform/testing/fake_console.h"
+#include "platform/testing/fake_country.h"
+#include "platform/testing/fake_process_launcher.h"
+#include "platform/testing/fake_system.h"
+#include "platform/testing/memory_file_system.h"
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
+#include "services/program_location.h"
+#include "services/program_output.h"
+#include "services/trace.h"
 
 namespace tessaryn::testing {
 

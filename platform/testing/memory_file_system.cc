@@ -1,0 +1,222 @@
+#include "platform/testing/memory_file_system.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "dos/dos_path.h"
+#include "dos/dos_wildcard.h"
+#include "platform/listed_search.h"
+
+namespace tessaryn::testing {
+
+using platform::DosError;
+namespace dos = platform::dos;
+
+namespace {
+
+// The map key of a path: upper case, "\" separators, no trailing "\".
+std::string keyOf(std::string_view path) {
+  std::string key = platform::upperAscii(path);
+  std::replace(key.begin(), key.end(), '/', '\\');
+  while (key.size() > 1 && key.back() == '\\') key.pop_back();
+  return key;
+}
+
+// The key of the directory holding `key`; empty for the current directory.
+std::string parentOf(const std::string& key) {
+  std::size_t cut = key.rfind('\\');
+  return cut == std::string::npos ? std::string() : key.substr(0, cut);
+}
+
+std::string lastComponent(std::string_view path) {
+  std::size_t cut = path.find_last_of("\\/");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+}  // namespace
+
+bool MemoryFileSystem::directoryExists(const std::string& key) const {
+  return key.empty() || directories_.contains(key);
+}
+
+MemoryFileSystem::Open* MemoryFileSystem::handle(platform::FileHandle handle) {
+  auto open = handles_.find(handle);
+  return open == handles_.end() ? nullptr : &open->second;
+}
+
+void MemoryFileSystem::addDirectory(std::string_view path) {
+  std::string key = keyOf(path);
+  std::string written(path);
+  while (!key.empty()) {
+    directories_.try_emplace(key, lastComponent(written));
+    key = parentOf(key);
+    std::size_t cut = written.find_last_of("\\/");
+    written = cut == std::string::npos ? std::string() : written.substr(0, cut);
+  }
+}
+
+bool MemoryFileSystem::setLastWrite(std::string_view path, std::uint32_t packedTime) {
+  auto file = files_.find(keyOf(path));
+  if (file == files_.end()) return false;
+  file->second.packedTime = packedTime;
+  return true;
+}
+
+void MemoryFileSystem::addFile(std::string_view path, std::string_view contents) {
+  std::size_t cut = path.find_last_of("\\/");
+  if (cut != std::string_view::npos) addDirectory(path.substr(0, cut));
+  files_[keyOf(path)] = File{lastComponent(path), std::string(contents)};
+}
+
+std::optional<std::string> MemoryFileSystem::contents(std::string_view path) const {
+  auto found = files_.find(keyOf(path));
+  if (found == files_.end()) return std::nullopt;
+  return found->second.data;
+}
+
+void MemoryFileSystem::setTrueName(std::string_view path, std::string canonical) {
+  trueNames_[keyOf(path)] = TrueNameAnswer{dos::kSuccess, std::move(canonical)};
+}
+
+void MemoryFileSystem::failTrueName(std::string_view path, DosError error) {
+  trueNames_[keyOf(path)] = TrueNameAnswer{error, {}};
+}
+
+DosError MemoryFileSystem::open(std::string_view path, platform::FileAccess access,
+                                platform::FileSharing sharing, platform::FileHandle& handle) {
+  opens_.push_back({std::string(path), access, sharing});
+  std::string key = keyOf(path);
+  if (!files_.contains(key))
+    return directoryExists(parentOf(key)) ? dos::kFileNotFound : dos::kPathNotFound;
+  handle = nextHandle_++;
+  handles_[handle] = Open{key, 0};
+  return dos::kSuccess;
+}
+
+DosError MemoryFileSystem::create(std::string_view path, platform::FileSharing,
+                                  platform::FileHandle& handle, std::string_view) {
+  std::string key = keyOf(path);
+  if (!directoryExists(parentOf(key))) return dos::kPathNotFound;
+  if (directories_.contains(key)) return dos::kAccessDenied;
+  File& file = files_[key];
+  if (file.name.empty()) file.name = lastComponent(path);
+  file.data.clear();
+  handle = nextHandle_++;
+  handles_[handle] = Open{key, 0};
+  return dos::kSuccess;
+}
+
+DosError MemoryFileSystem::read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
+                                std::size_t& bytesRead) {
+  bytesRead = 0;
+  Open* open = this->handle(handle);
+  if (!open) return dos::kInvalidHandle;
+  const std::string& data = files_[open->key].data;
+  if (open->position < data.size()) {
+    bytesRead = std::min(buffer.size(), data.size() - open->position);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(open->position), bytesRead,
+                buffer.begin());
+    open->position += bytesRead;
+  }
+  return dos::kSuccess;
+}
+
+DosError MemoryFileSystem::write(platform::FileHandle handle, std::span<const std::uint8_t> data,
+                                 std::size_t& bytesWritten) {
+  bytesWritten = 0;
+  Open* open = this->handle(handle);
+  if (!open) return dos::kInvalidHandle;
+  std::string& file = files_[open->key].data;
+  if (file.size() < open->position + data.size()) file.resize(open->position + data.size());
+  std::copy(data.begin(), data.end(), file.begin() + static_cast<std::ptrdiff_t>(open->position));
+  open->position += data.size();
+  bytesWritten = data.size();
+  return dos::kSuccess;
+}
+
+DosError MemoryFileSystem::seek(platform::FileHandle handle, std::int64_t offset,
+                                platform::SeekOrigin origin, std::int64_t& position) {
+  Open* open = this->handle(handle);
+  if (!open) return dos::kInvalidHandle;
+  std::int64_t base = 0;
+  if (origin == platform::SeekOrigin::Current) base = static_cast<std::int64_t>(open->position);
+  if (origin == platform::SeekOrigin::End)
+    base = static_cast<std::int64_t>(files_[open->key].data.size());
+  if (base + offset < 0) return dos::kInvalidFunction;  // as the host refuses it
+  open->position = static_cast<std::size_t>(base + offset);
+  position = base + offset;
+  return dos::kSuccess;
+}
+
+DosError MemoryFileSystem::commit(platform::FileHandle handle) {
+  return this->handle(handle) ? dos::kSuccess : dos::kInvalidHandle;
+}
+
+DosError MemoryFileSystem::close(platform::FileHandle handle) {
+  return handles_.erase(handle) == 1 ? dos::kSuccess : dos::kInvalidHandle;
+}
+
+DosError MemoryFileSystem::erase(std::string_view path) {
+  return files_.erase(keyOf(path)) == 1 ? dos::kSuccess : dos::kFileNotFound;
+}
+
+DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
+  auto source = files_.find(keyOf(from));
+  if (source == files_.end()) return dos::kFileNotFound;
+  std::string target = keyOf(to);
+  if (files_.contains(target) || directories_.contains(target)) return dos::kAccessDenied;
+  File file{lastComponent(to), std::move(source->second.data), source->second.packedTime};
+  files_.erase(source);
+  files_[target] = std::move(file);
+  return dos::kSuccess;
+}
+
+std::unique_ptr<platform::DirectorySearch> MemoryFileSystem::findFirst(std::string_view pattern,
+                                                                       std::uint8_t attributes,
+                                                                       DosError& error) {
+  std::string directory = parentOf(keyOf(pattern));
+  std::string namePattern = lastComponent(pattern);
+  if (!directoryExists(directory)) {
+    error = dos::kPathNotFound;
+    return nullptr;
+  }
+  std::vector<platform::DirEntry> entries;
+  auto add = [&](platform::DirEntry entry) {
+    if (!platform::leftOutOfSearch(entry.attributes, attributes) && platform::matchesDosWildcard(namePattern, entry.name))
+      entries.push_back(std::move(entry));
+  };
+  add({".", 0, 0, platform::attribute::kDirectory});
+  add({"..", 0, 0, platform::attribute::kDirectory});
+  for (const auto& [key, name] : directories_)
+    if (parentOf(key) == directory && key != directory) add({name, 0, 0, platform::attribute::kDirectory});
+  std::vector<const File*> filesHere;
+  for (const auto& [key, file] : files_)
+    if (parentOf(key) == directory) filesHere.push_back(&file);
+  // In name order already; the stable sort keeps it among files of one moment.
+  std::stable_sort(filesHere.begin(), filesHere.end(),
+                   [](const File* a, const File* b) { return a->packedTime < b->packedTime; });
+  for (const File* file : filesHere)
+    add({file->name, static_cast<std::uint32_t>(file->data.size()), file->packedTime,
+         platform::attribute::kArchive});
+  if (entries.empty()) {
+    error = dos::kNoMoreFiles;
+    return nullptr;
+  }
+  error = dos::kSuccess;
+  return std::make_unique<platform::ListedSearch>(std::move(entries));
+}
+
+DosError MemoryFileSystem::trueName(std::string_view path, std::string& canonical) {
+  trueNameQueries_.emplace_back(path);
+  std::string key = keyOf(path);
+  auto answer = trueNames_.find(key);
+  if (answer == trueNames_.end()) {
+    canonical = key;
+    return dos::kSuccess;
+  }
+  if (answer->second.error != dos::kSuccess) return answer->second.error;
+  canonical = answer->second.canonical;
+  return dos::kSuccess;
+}
+
+}  // namespace tessaryn::testing

@@ -1,0 +1,44 @@
+#pragma once
+// The message catalogue: 92 messages in 13 language slots, and the choice of
+// the language (and of the resource language code) at start. A "%" in a
+// message is a placeholder, filled left to right with substitute().
+
+#include <array>
+#include <string>
+
+#include "nls/catalogue_texts.h"
+#include "nls/nls.h"
+#include "platform/system.h"
+
+namespace tessaryn {
+
+class Trace;
+
+class Catalogue {
+ public:
+  // Encodes every language's texts into its code page once.
+  Catalogue();
+
+  // Message n (1 to 92) of the chosen language, in that language's encoding.
+  const std::string& msg(int n) const;
+  // Message n of any slot; for tests and for the usage of other slots.
+  // Out of range (which no caller passes) yields the empty text.
+  const std::string& message(int slot, int n) const;
+
+  // Chooses the slot from the country code, the keyboard layout and PMRSC,
+  // selects the Latin-2 source alphabet for the languages stored in it, and
+  // writes the language trace line. Called once, before anything is printed.
+  void chooseLanguage(Nls& nls, const platform::System& system, Trace& trace);
+
+  int languageSlot() const { return languageSlot_; }
+  const std::string& pmrscCode() const { return pmrscCode_; }
+  const std::string& resourceCode() const { return resourceCode_; }
+
+ private:
+  std::array<std::array<std::string, kMessageCount>, kLanguageSlots> texts_;
+  int languageSlot_ = 1;
+  std::string pmrscCode_;
+  std::string resourceCode_ = "RSC";
+};
+
+}  // namespace tessaryn

@@ -1,0 +1,56 @@
+#include "services/text_file_reader.h"
+
+namespace tessaryn {
+
+namespace {
+constexpr int kCtrlZ = 0x1A;
+}
+
+TextFileReader::~TextFileReader() {
+  if (isOpen_) files_.close(handle_);
+}
+
+platform::DosError TextFileReader::open(std::string_view path) {
+  platform::DosError error =
+      files_.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, handle_);
+  isOpen_ = error == platform::dos::kSuccess;
+  atEnd_ = !isOpen_;
+  return error;
+}
+
+int TextFileReader::nextByte() {
+  if (atEnd_) return -1;
+  if (position_ == filled_) {
+    std::size_t count = 0;
+    if (files_.read(handle_, buffer_, count) != platform::dos::kSuccess || count == 0) {
+      atEnd_ = true;
+      return -1;
+    }
+    filled_ = count;
+    position_ = 0;
+  }
+  int byte = buffer_[position_++];
+  if (byte == kCtrlZ) {
+    atEnd_ = true;
+    return -1;
+  }
+  return byte;
+}
+
+bool TextFileReader::nextLine(std::string& line, std::size_t limit) {
+  line.clear();
+  int byte = nextByte();
+  if (byte < 0) return false;
+  while (byte >= 0 && byte != '\n' && byte != '\r') {
+    if (line.size() < limit) line += static_cast<char>(byte);
+    byte = nextByte();
+  }
+  if (byte == '\r') {
+    // CR LF is one line end; a lone CR ends the line by itself.
+    int after = nextByte();
+    if (after >= 0 && after != '\n') --position_;
+  }
+  return true;
+}
+
+}  // namespace tessaryn
