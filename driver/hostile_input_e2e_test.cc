@@ -69,8 +69,9 @@ TEST_F(HostileInput, DevicesAreNotReadAsFiles) {
   }
 }
 
-// A link left at the temporary name of the read-status file must not have
-// -y write through it: the file it leads to and NB.PM# stay as they were.
+// A link left at the temporary name of the read-status file is a leftover
+// like any other: -y removes the link, never writes through it, and saves
+// into a file of its own. The file the link leads to stays as it was.
 TEST_F(HostileInput, MarkingReadNeverWritesThroughALinkAtTheTemporaryName) {
   const std::string status(128, '\x07');
   dir.write("pmail/john/NB.PM#", status);
@@ -81,8 +82,14 @@ TEST_F(HostileInput, MarkingReadNeverWritesThroughALinkAtTheTemporaryName) {
   EXPECT_EQ(result.exitCode, 1) << result.standardOutput;
   EXPECT_EQ(dir.read("precious.txt"), "keep me\n");
   EXPECT_FALSE(fs::is_symlink(dir / "pmail/john/NB.PM#"));
-  EXPECT_EQ(dir.read("pmail/john/NB.PM#"), status);
-  EXPECT_EQ(result.standardOutput.find("nb.### create"), std::string::npos) << result.standardOutput;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "pmail/john/nb.###")));
+  // The new record of the root comes first; the old record is kept whole.
+  const std::string saved = dir.read("pmail/john/NB.PM#");
+  ASSERT_EQ(saved.size(), 256u);
+  EXPECT_EQ(saved.substr(128), status);
+  EXPECT_EQ(dir.read("pmail/john/nb.~pm"), status);
+  EXPECT_NE(result.standardOutput.find("nb.### left by an earlier save: erased"), std::string::npos)
+      << result.standardOutput;
 }
 
 }  // namespace

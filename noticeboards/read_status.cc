@@ -1,6 +1,8 @@
 #include "noticeboards/read_status.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "netware/hex_forms.h"
@@ -15,6 +17,10 @@ namespace {
 
 // Records are read and written this many at a time.
 constexpr std::size_t kRecordsPerTransfer = 512;
+
+// How long a run waits for another run's load or save in the same mailbox;
+// both take a moment, so a lock held longer belongs to a run that hangs.
+constexpr std::chrono::milliseconds kLockWait{10000};
 
 bool precedes(const ReadRecord& a, const ReadRecord& b) {
   auto keyA = static_cast<std::int32_t>(a.nameKey), keyB = static_cast<std::int32_t>(b.nameKey);
@@ -32,6 +38,16 @@ void traceList(Trace& trace, const ReadStatusList& list) {
       if (id == 0) break;
     }
   }
+}
+
+// The attributes of the file at `path`; none when it is not there.
+std::optional<std::uint8_t> attributesOf(platform::FileSystem& files, const std::string& path) {
+  DosError error = dos::kSuccess;
+  auto search = files.findFirst(path, platform::attribute::kHidden | platform::attribute::kSystem,
+                                error);
+  platform::DirEntry entry;
+  if (!search || !search->next(entry)) return std::nullopt;
+  return entry.attributes;
 }
 
 }  // namespace
@@ -114,8 +130,42 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   trace.line("# NB.PM# precteno ");
 }
 
+std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
+                                   std::string_view directory) {
+  const std::string dir(directory);
+  const std::string current = dir + "\\nb.pm#";
+  const std::string backup = dir + "\\nb.~pm";
+  if (attributesOf(files, current) || !attributesOf(files, backup)) return current;
+  trace.text("# " + backup);
+  // A rename never replaces a file, so a read status that appeared meanwhile
+  // stays as it is.
+  const DosError error = files.rename(backup, dir + "\\NB.PM#");
+  std::string from = current;
+  if (error == dos::kSuccess) {
+    trace.text(" restored as nb.pm# after an interrupted save");
+  } else {
+    trace.text(" restore error=" + std::to_string(error) + "; read in its place");
+    from = backup;
+  }
+  trace.endLine();
+  const std::string temporary = dir + "\\nb.###";
+  if (attributesOf(files, temporary))
+    trace.line("# " + temporary + " left by an interrupted save: not used");
+  return from;
+}
+
 void loadReadStatus(Run& run, ReadStatusList& list) {
-  loadReadStatusFile(run.platform.files, run.trace, run.mailbox.homeMailbox + "\\nb.pm#", list);
+  platform::FileSystem& files = run.platform.files;
+  const std::string& home = run.mailbox.homeMailbox;
+  std::string path = home + "\\nb.pm#";
+  // Locked, so that no save of another run is between its renames.
+  std::unique_ptr<platform::DirectoryLock> lock;
+  const DosError locked = files.lockDirectory(home, kLockWait, lock);
+  if (locked == dos::kSuccess)
+    path = recoverInterruptedSave(files, run.trace, home);
+  else if (locked != dos::kPathNotFound && locked != dos::kFileNotFound)
+    run.trace.line("# " + home + " lock error=" + std::to_string(locked));
+  loadReadStatusFile(files, run.trace, path, list);
 }
 
 std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
@@ -164,11 +214,35 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
     trace.line("# " + current + " could not be read: not replaced");
     return SaveResult::OldFileUnread;
   }
+  // Another run of the same user saves one after the other with this one,
+  // so the later save wins whole.
+  std::unique_ptr<platform::DirectoryLock> lock;
+  DosError error = files.lockDirectory(dir, kLockWait, lock);
+  if (error != dos::kSuccess) {
+    trace.line("# " + dir + " lock error=" + std::to_string(error) + ": nb.pm# not replaced");
+    return SaveResult::NotLocked;
+  }
+  const std::optional<std::uint8_t> currentAttributes = attributesOf(files, current);
+  // A read-only read status is the user's wish that it not change.
+  if (currentAttributes && (*currentAttributes & platform::attribute::kReadOnly)) {
+    trace.line("# " + current + " read-only: not replaced");
+    return SaveResult::ReadOnly;
+  }
+  // What an earlier save left is never used: it may be partial.
+  if (attributesOf(files, temporary)) {
+    trace.text("# " + temporary);
+    error = files.erase(temporary);
+    trace.text(error == dos::kSuccess ? std::string(" left by an earlier save: erased")
+                                      : " left by an earlier save: error " + std::to_string(error));
+    trace.endLine();
+    if (error != dos::kSuccess) return SaveResult::NotCreated;
+  }
+
   trace.text("# " + temporary);
   platform::FileHandle handle = -1;
   // The new file takes the old one's permissions (owner-only when there is
   // none): the read status is the user's own.
-  DosError error = files.create(temporary, platform::FileSharing::DenyAll, handle, current);
+  error = files.create(temporary, platform::FileSharing::DenyAll, handle, current);
   if (error != dos::kSuccess) {
     trace.text(" error=" + std::to_string(error));
     trace.endLine();
@@ -201,10 +275,15 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
     return SaveResult::NotWritten;
   }
 
-  trace.text("# " + backup);
-  error = files.erase(backup);
-  trace.text(error == dos::kSuccess ? std::string(" erase") : " error " + std::to_string(error));
-  trace.endLine();
+  if (!currentAttributes && attributesOf(files, backup)) {
+    // Without NB.PM# the backup may be the only copy of the read status.
+    trace.line("# " + backup + " kept: there is no nb.pm#");
+  } else {
+    trace.text("# " + backup);
+    error = files.erase(backup);
+    trace.text(error == dos::kSuccess ? std::string(" erase") : " error " + std::to_string(error));
+    trace.endLine();
+  }
 
   trace.text("# " + current);
   error = files.rename(current, backup);

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -55,7 +56,15 @@ class ReadStatusList {
 // found), or a read fails, the list is marked fileUnread.
 void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_view path,
                         ReadStatusList& list);
-// loadReadStatusFile of the home mailbox's "nb.pm#".
+// A save killed between its two renames leaves the previous read status as
+// "nb.~pm" and no "NB.PM#": the backup is renamed back to "NB.PM#", so this
+// run and Pegasus Mail find it. A leftover "nb.###" may be partial and is
+// never used. Returns the path to load from: "nb.pm#", or "nb.~pm" when it
+// could not be renamed.
+std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
+                                   std::string_view directory);
+// loadReadStatusFile of the home mailbox's "nb.pm#", after
+// recoverInterruptedSave, with the mailbox locked against other runs' saves.
 void loadReadStatus(Run& run, ReadStatusList& list);
 
 // The noticeboard's first record, or none.
@@ -80,13 +89,17 @@ enum class SaveResult {
   BackupFailed,     // NB.PM# could not take the backup name; it is untouched
   NotRenamed,       // nb.### could not become NB.PM#; an old file was put back
   OldFileUnread,    // NB.PM# could not be read, so it is not replaced
+  ReadOnly,         // NB.PM# is read-only, so it is not replaced
+  NotLocked,        // another run held the mailbox all the while; nothing written
 };
 
-// Writes the list into `directory`: the records go to "nb.###" (committed to
-// the disk), the old backup "nb.~pm" is erased, "nb.pm#" becomes "nb.~pm",
-// and "nb.###" becomes "NB.PM#". When the last rename fails the backup is
-// renamed back, so Pegasus Mail still finds the previous read status. A list
-// whose file could not be read writes nothing.
+// Writes the list into `directory`, locked against other runs: a leftover
+// "nb.###" is erased, the records go to a new "nb.###" (committed to the
+// disk), the old backup "nb.~pm" is erased, "nb.pm#" becomes "nb.~pm", and
+// "nb.###" becomes "NB.PM#". When the last rename fails the backup is renamed
+// back, so Pegasus Mail still finds the previous read status. While there is
+// no "NB.PM#" the backup is kept. A list whose file could not be read, and a
+// read-only "NB.PM#", write nothing.
 SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::string_view directory,
                            const ReadStatusList& list);
 // writeReadStatus into the home mailbox; a mailbox of the form

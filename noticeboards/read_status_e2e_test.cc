@@ -77,5 +77,74 @@ TEST_F(UnreadableReadStatus, MarkReadLeavesTheFileItCouldNotRead) {
   EXPECT_EQ(run({"-oh"}).exitCode, 1);
 }
 
+// A site with the noticeboards Root and Root.News, three messages in all,
+// and the standalone mailbox of JOHN.
+class ReadStatusOnDisk : public ::testing::Test {
+ protected:
+  ReadStatusOnDisk() {
+    tmp.write("nb/nb.id", "SHORTNAME Root\r\n");
+    tmp.write("nb/00000001.CNB", "Subject: one\r\n");
+    tmp.write("nb/news/nb.id", "SHORTNAME News\r\n");
+    tmp.write("nb/news/00000002.CNB", "Subject: two\r\n");
+    tmp.write("nb/news/00000003.CNB", "Subject: three\r\n");
+    tmp.makeDir("pmail/john");
+  }
+  ProgramResult run(std::vector<std::string> arguments) {
+    testing::ProgramRun invocation;
+    invocation.arguments = std::move(arguments);
+    invocation.environment["NB"] = tmp / "nb";
+    invocation.environment["DOS_DRIVE_C"] = tmp.path();
+    invocation.environment["PMUSER"] = "john";
+    return testing::run(invocation);
+  }
+  std::string mailbox(const std::string& name) { return tmp / ("pmail/john/" + name); }
+
+  TempDir tmp;
+};
+
+TEST_F(ReadStatusOnDisk, ARunAfterAKillBetweenTheRenamesFindsTheOldReadStatus) {
+  ASSERT_EQ(run({"-y"}).exitCode, 3);
+  const std::string saved = tmp.read("pmail/john/NB.PM#");
+  // Killed after NB.PM# became nb.~pm, with nb.### written part of the way.
+  fs::rename(mailbox("NB.PM#"), mailbox("nb.~pm"));
+  tmp.write("pmail/john/nb.###", saved.substr(0, 130));
+
+  auto plain = run({"-x"});
+  EXPECT_EQ(plain.exitCode, 0) << plain.standardOutput;
+  EXPECT_NE(plain.standardOutput.find("nb.~pm restored as nb.pm# after an interrupted save"),
+            std::string::npos);
+  EXPECT_NE(plain.standardOutput.find("nb.### left by an interrupted save: not used"),
+            std::string::npos);
+  EXPECT_EQ(tmp.read("pmail/john/NB.PM#"), saved);
+
+  tmp.write("nb/news/00000004.CNB", "Subject: four\r\n");
+  EXPECT_EQ(run({"-y"}).exitCode, 1);
+  EXPECT_EQ(run({}).exitCode, 0);  // the old records and the new one
+  EXPECT_EQ(tmp.read("pmail/john/nb.~pm"), saved);
+  EXPECT_FALSE(tmp.exists("pmail/john/nb.###"));
+}
+
+TEST_F(ReadStatusOnDisk, AReadOnlyReadStatusIsLeftAsItIs) {
+  ASSERT_EQ(run({"-y"}).exitCode, 3);
+  const std::string saved = tmp.read("pmail/john/NB.PM#");
+  fs::permissions(mailbox("NB.PM#"), fs::perms::owner_read | fs::perms::group_read |
+                                         fs::perms::others_read);
+  tmp.write("nb/00000005.CNB", "Subject: five\r\n");
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    auto marked = run({"-y", "-x"});
+    EXPECT_EQ(marked.exitCode, 1);
+    EXPECT_NE(marked.standardOutput.find("nb.pm# read-only: not replaced"), std::string::npos)
+        << marked.standardOutput;
+    EXPECT_EQ(tmp.read("pmail/john/NB.PM#"), saved);
+    EXPECT_FALSE(tmp.exists("pmail/john/nb.###"));
+    EXPECT_FALSE(tmp.exists("pmail/john/nb.~pm"));
+  }
+  // Writable again, the next -y saves as ever.
+  fs::permissions(mailbox("NB.PM#"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(run({"-y"}).exitCode, 1);
+  EXPECT_EQ(run({}).exitCode, 0);
+}
+
 }  // namespace
 }  // namespace tessaryn

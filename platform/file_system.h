@@ -5,6 +5,7 @@
 // path lies on the host. Abstract so that tests can inject faults the real
 // file system cannot produce.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,13 @@ class DirectorySearch {
   virtual ~DirectorySearch() = default;
   // Fills `entry` with the next matching entry; false when there are no more.
   virtual bool next(DirEntry& entry) = 0;
+};
+
+// Held while it lives: a directory locked against other instances of the
+// program (see FileSystem::lockDirectory).
+class DirectoryLock {
+ public:
+  virtual ~DirectoryLock() = default;
 };
 
 class FileSystem {
@@ -100,6 +108,18 @@ class FileSystem {
   // Where a DOS path lies on the host, for starting programs; empty when it
   // cannot be resolved.
   virtual std::optional<std::string> hostPath(std::string_view path) = 0;
+
+  // Locks the directory `path` against other instances of the program that
+  // lock it, waiting up to `wait` while one holds it (kLockViolation when it
+  // stayed held). Other programs are not held back. A file system without
+  // such locks grants a lock that holds nothing.
+  virtual DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+                                 std::unique_ptr<DirectoryLock>& lock) {
+    (void)path;
+    (void)wait;
+    lock = std::make_unique<DirectoryLock>();
+    return dos::kSuccess;
+  }
 };
 
 }  // namespace tessaryn::platform

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/directory_listing.h"
+#include "platform/directory_lock.h"
 #include "platform/host_errors.h"
 #include "platform/listed_search.h"
 #include "platform/mount_table.h"
@@ -300,6 +301,14 @@ std::optional<std::string> LinuxFileSystem::hostPath(std::string_view path) {
   HostLocation location;
   if (resolver_.resolve(path, location) != dos::kSuccess) return std::nullopt;
   return location.path;
+}
+
+DosError LinuxFileSystem::lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+                                        std::unique_ptr<DirectoryLock>& lock) {
+  HostLocation location;
+  if (DosError error = resolver_.resolve(path, location)) return error;
+  if (!location.exists) return dos::kPathNotFound;
+  return lockHostDirectory(location.path, wait, lock);
 }
 
 }  // namespace tessaryn::platform

@@ -43,6 +43,8 @@ class LinuxFileSystem final : public FileSystem {
                                              DosError& error) override;
   DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+                         std::unique_ptr<DirectoryLock>& lock) override;
 
  private:
   struct OpenFile {

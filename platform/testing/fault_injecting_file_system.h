@@ -46,6 +46,10 @@ class FaultInjectingFileSystem final : public FileSystem {
                                              DosError& error) override;
   DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+                         std::unique_ptr<DirectoryLock>& lock) override {
+    return inner_.lockDirectory(path, wait, lock);
+  }
 
  private:
   static std::string key(std::string_view path);

@@ -1,0 +1,121 @@
+// A save interrupted between its renames, and the files earlier saves left.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "noticeboards/read_status.h"
+#include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/read_records.h"
+#include "platform/fault_injecting_file_system.h"
+
+namespace tessaryn {
+namespace {
+
+namespace dos = platform::dos;
+
+const std::string kDir = "C:\\PMAIL\\JOHN";
+
+// Records of the noticeboards "A" and "B" holding one identifier.
+ReadRecord recordWith(std::uint32_t id) { return testing::readRecordOf(0x00410041, 0, 1, {id}); }
+ReadRecord recordOfB(std::uint32_t id) { return testing::readRecordOf(0x00420042, 0, 1, {id}); }
+
+std::vector<std::uint32_t> firstSlots(const ReadStatusList& list) {
+  std::vector<std::uint32_t> slots;
+  for (const ReadRecord& r : list.records()) slots.push_back(r.slots[0]);
+  return slots;
+}
+
+// The run was killed after NB.PM# became nb.~pm and before nb.### (here cut
+// short) became NB.PM#.
+class InterruptedSaveTest : public ::testing::Test {
+ protected:
+  InterruptedSaveTest() {
+    fixture.files.addFile(kDir + "\\nb.~pm", oldFile);
+    fixture.files.addFile(kDir + "\\nb.###", newFile.substr(0, 100));
+  }
+  std::optional<std::string> file(const std::string& name) {
+    return fixture.files.contents(kDir + "\\" + name);
+  }
+
+  testing::NoticeboardRun fixture;
+  ReadStatusList list;
+  const std::string oldFile = testing::readStatusBytes({recordWith(1), recordOfB(3)});
+  const std::string newFile = testing::readStatusBytes({recordWith(2)});
+};
+
+TEST_F(InterruptedSaveTest, LoadPutsTheBackupBackAndNeverUsesTheTemporaryFile) {
+  loadReadStatus(fixture.run, list);
+  EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{1, 3}));
+  EXPECT_EQ(file("NB.PM#"), oldFile);
+  EXPECT_FALSE(file("nb.~pm"));
+  auto trace = fixture.takeLinesStartingWith("#");
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(trace[0], "# " + kDir + "\\nb.~pm restored as nb.pm# after an interrupted save");
+  EXPECT_EQ(trace[1], "# " + kDir + "\\nb.### left by an interrupted save: not used");
+  EXPECT_EQ(trace[2], "# " + kDir + "\\nb.pm# size=2*128");
+}
+
+TEST_F(InterruptedSaveTest, ABackupThatCannotBeRenamedIsReadInPlaceAndKeptBySave) {
+  platform::FaultInjectingFileSystem faulty(fixture.files);
+  faulty.failRename(kDir + "\\nb.~pm", dos::kAccessDenied);
+  EXPECT_EQ(recoverInterruptedSave(faulty, fixture.trace, kDir), kDir + "\\nb.~pm");
+  loadReadStatusFile(faulty, fixture.trace, kDir + "\\nb.~pm", list);
+  EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{1, 3}));
+
+  // The save writes the list (old records and the new one) as NB.PM# and
+  // leaves the backup, the only other copy, alone.
+  std::optional<ReadStatusList::Node> node = findReadRecord(list, 0x00410041, 0, 1);
+  EXPECT_TRUE(checkRead(list, node, 1, 0x00410041, 0, 1, true));
+  EXPECT_FALSE(checkRead(list, node, 2, 0x00410041, 0, 1, true));
+  fixture.takeLines();
+  EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, list), SaveResult::Saved);
+  EXPECT_EQ(file("nb.~pm"), oldFile);
+  ReadRecord merged = recordWith(1);
+  merged.slots[1] = 2;
+  EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes({merged, recordOfB(3)}));
+  auto trace = fixture.takeLinesStartingWith("#");
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_EQ(trace[0], "# " + kDir + "\\nb.### left by an earlier save: erased");
+  EXPECT_EQ(trace[2], "# " + kDir + "\\nb.~pm kept: there is no nb.pm#");
+}
+
+TEST_F(InterruptedSaveTest, NothingIsRestoredWhileTheReadStatusIsThere) {
+  fixture.files.addFile(kDir + "\\NB.PM#", newFile);
+  loadReadStatus(fixture.run, list);
+  EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{2}));
+  EXPECT_EQ(file("nb.~pm"), oldFile);
+  EXPECT_EQ(fixture.takeLinesStartingWith("# " + kDir + "\\nb.~pm"), std::vector<std::string>{});
+}
+
+TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {
+  testing::NoticeboardRun fixture;
+  fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({recordWith(1)}));
+  fixture.files.addFile(kDir + "\\nb.###", "partial");
+  ReadStatusList list;
+  list.assign({recordWith(2)});
+  EXPECT_EQ(writeReadStatus(fixture.files, fixture.trace, kDir, list), SaveResult::Saved);
+  EXPECT_EQ(fixture.files.contents(kDir + "\\NB.PM#"), testing::readStatusBytes({recordWith(2)}));
+  EXPECT_FALSE(fixture.files.exists(kDir + "\\nb.###"));
+  EXPECT_EQ(fixture.takeLinesStartingWith("# " + kDir + "\\nb.###"),
+            (std::vector<std::string>{"# " + kDir + "\\nb.### left by an earlier save: erased",
+                                      "# " + kDir + "\\nb.### create"}));
+}
+
+TEST(LeftoverTemporaryFile, ThatCannotBeErasedStopsTheSave) {
+  testing::NoticeboardRun fixture;
+  const std::string old = testing::readStatusBytes({recordWith(1)});
+  fixture.files.addFile(kDir + "\\NB.PM#", old);
+  fixture.files.addFile(kDir + "\\nb.###", "partial");
+  platform::FaultInjectingFileSystem faulty(fixture.files);
+  faulty.failErase(kDir + "\\nb.###", dos::kAccessDenied);
+  ReadStatusList list;
+  list.assign({recordWith(2)});
+  EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, list), SaveResult::NotCreated);
+  EXPECT_EQ(fixture.files.contents(kDir + "\\NB.PM#"), old);
+  EXPECT_EQ(fixture.files.contents(kDir + "\\nb.###"), "partial");
+}
+
+}  // namespace
+}  // namespace tessaryn
