@@ -8,7 +8,7 @@
 #include "noticeboards/read_status.h"
 #include "noticeboards/testing/noticeboard_run.h"
 #include "noticeboards/testing/read_records.h"
-#include "platform/fault_injecting_file_system.h"
+#include "platform/testing/fault_injecting_file_system.h"
 
 namespace tessaryn {
 namespace {

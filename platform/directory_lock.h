@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "dos/dos_error.h"
 #include "platform/file_system.h"
 
 namespace tessaryn::platform {
