@@ -7,8 +7,12 @@
 #include "driver/options_reader.h"
 #include "driver/run.h"
 #include "driver/screens.h"
+#include "mailbox/all_servers_scan.h"
 #include "mailbox/mailbox_location.h"
 #include "mailbox/mailbox_settings.h"
+#include "mailbox/new_mail_scan.h"
+#include "mailbox/pegasus_mail_object.h"
+#include "mailbox/profile_settings.h"
 #include "mailbox/site_settings.h"
 #include "mailbox/user_mailbox.h"
 #include "netware/netware.h"
@@ -28,8 +32,6 @@
 namespace tessaryn {
 
 namespace {
-
-constexpr std::size_t kMaxMailVolume = 67;
 
 std::string environmentValue(Run& run, std::string_view name) {
   return run.platform.system.environment(name).value_or("");
@@ -111,7 +113,20 @@ void checkMailbox(Run& run) {
   std::string volume = cutTo(run.nls.upperCase(environmentValue(run, "MV")), kMaxMailVolume);
   run.state.mailVolume = removeBlanks(volume);
   run.trace.line("# MV=" + run.state.mailVolume);
-  // The mailbox is scanned here: on every attached server, or once.
+  // The mailbox is scanned on every attached server, or once.
+  NewMailScan scan(run.platform.files, run.nls, run.netware, run.trace, run.out, run.catalogue,
+                   run.options);
+  std::int16_t& messageCount = run.state.messageCount;
+  if (!run.options.currentServerOnly && run.options.networked) {
+    auto locate = [&run](std::string_view server) {
+      locateMailbox(run, server);
+      readProfileSettings(run);
+      return ServerMailbox{run.mailbox, run.options.userObjectId};
+    };
+    messageCount = scanAllServers(run.netware, locate, scan, messageCount);
+  } else {
+    messageCount = countedMailbox(messageCount, scan.countMailbox(run.mailbox, ""));
+  }
 }
 
 [[noreturn]] void finishRun(Run& run) {

@@ -1,0 +1,146 @@
+// The new-mail count of the built program on a standalone site in a scratch
+// directory: drive C: is the directory, JOHN's mailbox is C:\PMAIL\JOHN, and
+// his nb.off switches the noticeboards off, so the output is the mailbox's.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramResult;
+
+constexpr const char* kMailbox = "pmail/john/";
+const std::string kMessage = "From: desk\r\nSubject: Hello\r\n\r\nBody\r\n";
+
+class NewMailEndToEnd : public ::testing::Test {
+ protected:
+  NewMailEndToEnd() { site.write(std::string(kMailbox) + "nb.off", "<ROOT>\r\n"); }
+
+  // Writes a message file; `minutesOld` sets its last write that far back.
+  void mail(const std::string& name, const std::string& contents = kMessage, int minutesOld = 0) {
+    site.write(std::string(kMailbox) + name, contents);
+    if (minutesOld > 0)
+      fs::last_write_time(site / (std::string(kMailbox) + name),
+                          fs::file_time_type::clock::now() - std::chrono::minutes(minutesOld));
+  }
+
+  ProgramResult run(const std::string& program, std::vector<std::string> arguments) {
+    testing::ProgramRun child;
+    child.program = testing::buildPath(program);
+    child.arguments = std::move(arguments);
+    child.environment["DOS_DRIVE_C"] = site.path();
+    child.environment["PMUSER"] = "john";
+    child.workingDirectory = site.path();
+    return testing::run(child);
+  }
+
+  testing::TempDir site;
+};
+
+TEST_F(NewMailEndToEnd, ReadAndKeptMessagesCountUnlessLeftOut) {
+  mail("1A2B3C4D.CNM");
+  mail("5E6F7081.CNM");
+  mail("!9A8B7C6.CNM");
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {"skelmor", {"john", "-oh"}, " \n3 new or unread mail messages in your mailbox  \n"},
+      {"skelmor", {"john", "-oh", "-r"}, " \n2 new mail messages in your mailbox  \n"},
+      {"tessaryn", {"-oh", "-m"}, " \n3 new or unread mail messages in your mailbox  \n"},
+      {"tessaryn", {"-oh", "-mn"}, " \n2 new mail messages in your mailbox  \n"},
+      {"tessaryn", {"-oh", "-r"}, " \n2 new mail messages in your mailbox  \n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = run(c.program, c.arguments);
+    EXPECT_EQ(result.standardOutput, c.output) << c.program << " " << c.arguments.back();
+    EXPECT_EQ(result.exitCode, 1) << c.program << " " << c.arguments.back();
+  }
+}
+
+TEST_F(NewMailEndToEnd, AMailboxRaisesTheExitCodeByOneHoweverMuchItHolds) {
+  for (const char* name : {"00000001.CNM", "00000002.CNM", "00000003.CNM", "00000004.CNM",
+                           "00000005.CNM"})
+    mail(name);
+  const ProgramResult result = run("skelmor", {"-oh"});
+  EXPECT_EQ(result.standardOutput, " \n5 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_F(NewMailEndToEnd, AnEmptyMailboxSaysSoUnlessSilenced) {
+  mail("00000001.CNM", "");  // an empty file is no message
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {"tessaryn", {"-oh", "-m"}, " \nNo new or unread mail messages in your mailbox  \n"},
+      {"tessaryn", {"-oh", "-r"}, " \nNo new mail messages in your mailbox  \n"},
+      {"tessaryn", {"-oh", "-m", "-o0"}, " \n"},
+      {"tessaryn", {"-oh", "-m", "-ot"}, " \n"},
+      {"quelp", {"-e", "-z", "-h"}, " \n \n"},  // the listing's blank line before the messages
+      {"skelmor", {"-oh"}, " \n"},  // the new-mail count is silent for nothing
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = run(c.program, c.arguments);
+    EXPECT_EQ(result.standardOutput, c.output) << c.program << " " << c.arguments.back();
+    EXPECT_EQ(result.exitCode, 0) << c.program << " " << c.arguments.back();
+  }
+  // -ot leaves out the line for mail too, but the mail is still counted.
+  mail("00000002.CNM");
+  const ProgramResult counted = run("tessaryn", {"-oh", "-m", "-ot"});
+  EXPECT_EQ(counted.standardOutput, " \n");
+  EXPECT_EQ(counted.exitCode, 1);
+}
+
+TEST_F(NewMailEndToEnd, OnlyNormalFilesWithBytesAreMessages) {
+  mail("00000001.CNM");
+  mail("READONLY.CNM");
+  fs::permissions(site / (std::string(kMailbox) + "READONLY.CNM"), fs::perms::owner_read);
+  mail("00000002.cnm", "");
+  mail(".hidden.cnm");               // hidden
+  site.makeDir(std::string(kMailbox) + "FOLDER.CNM");  // a directory
+  mail("00000003.TXT");
+  const ProgramResult result = run("skelmor", {"-oh", "-x"});
+  const std::string trace = result.standardOutput;
+  EXPECT_NE(trace.find("# mail_path=C:\\PMAIL\\JOHN\\*.CNM\n# 00000001.CNM 36\n# READONLY.CNM 36\n"
+                       "# Bindery:PCMV=    MHS=\n"
+                       "#  0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+                       "# 52: 00 00 00 00 00 00 00 00 00\n"
+                       "2 new or unread mail messages in your mailbox  \n"),
+            std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("00000002"), std::string::npos);  // an empty file is not even traced
+  EXPECT_EQ(result.exitCode, 1);
+}
+
+TEST_F(NewMailEndToEnd, AMissingMailboxYieldsNothingAndReportsNothing) {
+  site.write("pmail.cfg", std::string("C:\\nowhere\\~8") + std::string(66 - 13, '\0') +
+                              "C:\\pmail\\~8" + std::string(1, '\0'));
+  EXPECT_EQ(run("skelmor", {"-oh"}).standardOutput, " \n");
+  EXPECT_EQ(run("tessaryn", {"-oh", "-m"}).standardOutput,
+            " \nNo new or unread mail messages in your mailbox  \n");
+}
+
+TEST_F(NewMailEndToEnd, MessagesAreTakenOldestFirst) {
+  mail("0000000A.CNM", kMessage, 1);
+  mail("0000000B.CNM", kMessage, 30);
+  mail("0000000C.CNM", kMessage, 10);
+  const std::string trace = run("skelmor", {"-oh", "-x"}).standardOutput;
+  EXPECT_NE(trace.find("# 0000000B.CNM 36\n# 0000000C.CNM 36\n# 0000000A.CNM 36\n"),
+            std::string::npos)
+      << trace;
+}
+
+}  // namespace
+}  // namespace tessaryn

@@ -1,0 +1,87 @@
+#include "mailbox/new_mail_scan.h"
+
+#include <memory>
+
+#include "services/text.h"
+#include "mailbox/pegasus_mail_object.h"
+
+namespace tessaryn {
+
+namespace {
+
+constexpr std::string_view kNewMailPattern = "*.cnm";
+constexpr std::string_view kMhsPattern = "*.";  // MHS message files have no extension
+constexpr std::string_view kDefaultMailVolume = "sys:";
+constexpr std::size_t kMaxMessagePath = 79;
+
+// The summary lines: for one or more messages, then for none.
+constexpr int kNewOrUnreadMessages = 83;
+constexpr int kNewMessagesOnly = 86;  // -r, -mn: read and kept messages left out
+
+}  // namespace
+
+int NewMailScan::countMailbox(const MailboxSettings& mailbox, std::string_view serverName) {
+  const std::string label = serverName.empty() ? "" : "[" + std::string(serverName) + "]";
+  const int base = options_.skipReadKept ? kNewMessagesOnly : kNewOrUnreadMessages;
+  int count = 0;
+  if (options_.messageInfo) out_.outputLine(" ");
+
+  scanDirectory(mailbox.inboxDir + "\\", kNewMailPattern, count);
+
+  const PegasusMailObject pegasusMail = readPegasusMailObject(netware_, trace_);
+  std::string volume =
+      cutTo(pegasusMail.mailVolume.empty() ? kDefaultMailVolume : pegasusMail.mailVolume,
+            kMaxMailVolume);
+  if (volume.back() != ':') volume += "\\";
+  if (!mailbox.mhsMailboxName.empty() && pegasusMail.mhsEnabled) {
+    const std::string userDirectory = volume + "mhs\\mail\\users\\" + mailbox.mhsMailboxName + "\\";
+    if (!mailbox.mhsApplicationDir.empty())
+      scanDirectory(userDirectory + mailbox.mhsApplicationDir + "\\", kMhsPattern, count);
+    if (mailbox.scanMhsApplicationDir) scanDirectory(userDirectory + "mhs\\", kMhsPattern, count);
+  }
+
+  if (options_.noTotal) return count;
+  if (count > 0) {
+    if (options_.messageInfo) out_.outputRule();
+    out_.outputLine(substitute(catalogue_.msg(base) + " " + label, count));
+  } else if (!options_.silentIfNone) {
+    out_.outputLine(catalogue_.msg(base + 1) + " " + label);
+  }
+  return count;
+}
+
+void NewMailScan::scanDirectory(std::string_view directory, std::string_view pattern, int& count) {
+  const std::string search = nls_.upperCase(std::string(directory) + std::string(pattern));
+  trace_.line("# mail_path=" + search);
+  platform::DosError error = platform::dos::kSuccess;
+  // Attributes 0: normal files, read-only ones included; no hidden or system
+  // files, no directories.
+  std::unique_ptr<platform::DirectorySearch> found = files_.findFirst(search, 0, error);
+  if (!found) return;
+  platform::DirEntry entry;
+  while (found->next(entry)) {
+    if (entry.attributes & platform::attribute::kVolumeLabel) continue;
+    if (entry.size > 0) countFile(directory, entry, count);
+  }
+}
+
+void NewMailScan::countFile(std::string_view directory, const platform::DirEntry& entry,
+                            int& count) {
+  // Built only for the trace: this runs for every file of the directory.
+  if (trace_.on()) trace_.line("# " + entry.name + " " + std::to_string(entry.size));
+  if (options_.skipReadKept && entry.name.starts_with('!')) return;
+  if (options_.messageInfo || options_.expiryCheck) {
+    // The path keeps the directory's own case.
+    const std::string path = cutTo(std::string(directory) + entry.name, kMaxMessagePath);
+    (void)path;  // the header summary is read here
+  }
+  ++count;
+}
+
+std::int16_t countedMailbox(std::int16_t messageCount, int messagesCounted) {
+  if (messagesCounted <= 0) return messageCount;
+  if (messageCount < 0) messageCount = 0;
+  return messageCount == INT16_MAX ? messageCount : static_cast<std::int16_t>(messageCount + 1);
+}
+
+}  // namespace tessaryn

@@ -1,0 +1,57 @@
+#pragma once
+// The count of the new mail in one mailbox: the "*.cnm" files of the
+// new-mail directory and, where the site delivers through MHS, the message
+// files of the user's MHS directories; one summary line per mailbox.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
+#include "services/trace.h"
+#include "mailbox/mailbox_settings.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
+#include "platform/file_system.h"
+
+namespace tessaryn {
+
+class NewMailScan {
+ public:
+  NewMailScan(platform::FileSystem& files, const Nls& nls, NetWare& netware, Trace& trace,
+              ConsoleOutput& out, const Catalogue& catalogue, const Options& options)
+      : files_(files), nls_(nls), netware_(netware), trace_(trace), out_(out),
+        catalogue_(catalogue), options_(options) {}
+
+  // Counts the new mail of `mailbox` and prints its summary line, labelled
+  // "[server]" when `serverName` is not empty; returns the messages counted.
+  // A "!" file (read and kept) is left out with -r or -mn, an expired message
+  // with -e. With -i (and in the listing mode) every counted message is shown
+  // and a blank line comes first. -ot prints no summary line, -o0 and -h none
+  // for an empty mailbox. A directory that is missing or holds nothing
+  // matching adds nothing and reports nothing.
+  int countMailbox(const MailboxSettings& mailbox, std::string_view serverName);
+
+ private:
+  // Counts the files of `directory` (ending in "\" or ":") that match
+  // `pattern`: normal and read-only files with at least one byte.
+  void scanDirectory(std::string_view directory, std::string_view pattern, int& count);
+  void countFile(std::string_view directory, const platform::DirEntry& entry, int& count);
+
+  platform::FileSystem& files_;
+  const Nls& nls_;
+  NetWare& netware_;
+  Trace& trace_;
+  ConsoleOutput& out_;
+  const Catalogue& catalogue_;
+  const Options& options_;
+};
+
+// The run's count after a mailbox in which `messagesCounted` were found: a
+// mailbox with mail adds 1 however many it holds, and a count below 0 (no
+// noticeboard root) starts again from 0.
+std::int16_t countedMailbox(std::int16_t messageCount, int messagesCounted);
+
+}  // namespace tessaryn

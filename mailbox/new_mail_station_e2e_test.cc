@@ -1,0 +1,128 @@
+// The new-mail count of the built program on a copy of the sample NetWare
+// station (examples/station): JOHN is logged in to FS1 and FS2 and has a
+// mailbox on each, SYS:MAIL\1A0002F with two messages and SYS:MAIL\2B00011
+// with one. His nb.off on FS1 switches the noticeboards off, so the output
+// is the mailboxes'.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramResult;
+
+class NewMailOnTheStation : public ::testing::Test {
+ protected:
+  NewMailOnTheStation() {
+    fs::copy(testing::sourcePath("examples/station"), station.path(), fs::copy_options::recursive);
+    station.write("fs1/sys/MAIL/1A0002F/nb.off", "<ROOT>\r\n");
+  }
+
+  void addToStation(const std::string& lines) {
+    std::ofstream(station / "station.ini", std::ios::app) << "\n" << lines;
+  }
+  // Replaces a whole line of the station file.
+  void replaceInStation(const std::string& line, const std::string& replacement) {
+    std::string text = station.read("station.ini");
+    const std::size_t at = text.find(line + "\n");
+    ASSERT_NE(at, std::string::npos) << line;
+    text.replace(at, line.size(), replacement);
+    station.write("station.ini", text);
+  }
+
+  ProgramResult run(const std::string& program, std::vector<std::string> arguments) {
+    testing::ProgramRun child;
+    child.program = testing::buildPath(program);
+    child.arguments = std::move(arguments);
+    child.environment["NW_STATION"] = station / "station.ini";
+    child.environment["NB"] = "N:\\";
+    return testing::run(child);
+  }
+
+  testing::TempDir station;
+};
+
+TEST_F(NewMailOnTheStation, EveryServerWithAMailboxGetsItsOwnLine) {
+  // FS3 is attached, but JOHN has no object in its bindery: no line for it.
+  addToStation("[connection 3]\nserver = FS3\nlogin = JOHN\n[volumes FS3]\nSYS = fs3/sys\n"
+               "[bindery FS3]\nuser SUPERVISOR = 1\n");
+  station.makeDir("fs3/sys/MAIL");
+  ProgramResult result = run("skelmor", {"-oh"});
+  EXPECT_EQ(result.standardOutput,
+            " \n2 new or unread mail messages in your mailbox  [FS1]\n"
+            "1 new or unread mail messages in your mailbox  [FS2]\n");
+  EXPECT_EQ(result.exitCode, 2);  // one for each mailbox with mail
+
+  // -c: the mailbox of the server in use only, once, without a label.
+  result = run("tessaryn", {"-oh", "-m", "-c"});
+  EXPECT_EQ(result.standardOutput, " \n2 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(result.exitCode, 1);
+
+  // An empty mailbox on one server says so there, unless silenced.
+  fs::remove(station / "fs2/sys/MAIL/2B00011/2C3D4E5F.CNM");
+  EXPECT_EQ(run("tessaryn", {"-oh", "-m"}).standardOutput,
+            " \n2 new or unread mail messages in your mailbox  [FS1]\n"
+            "No new or unread mail messages in your mailbox  [FS2]\n");
+  EXPECT_EQ(run("skelmor", {"-oh"}).standardOutput,
+            " \n2 new or unread mail messages in your mailbox  [FS1]\n");
+}
+
+TEST_F(NewMailOnTheStation, TracesTheSearchesTheFilesAndThePegasusMailObject) {
+  const std::string trace = run("skelmor", {"-oh", "-x"}).standardOutput;
+  const std::string zeros = " 00 00 00 00 00 00 00 00 00";
+  EXPECT_NE(trace.find("# mail_path=FS1\\SYS:\\MAIL\\1A0002F\\*.CNM\n"
+                       "# 1A2B3C4D.CNM 458\n# 5E6F7081.CNM 472\n"
+                       "# Bindery:PCMV=SYS:    MHS=\n"
+                       "#  0: 00 00 00 00 00 00 00 00 00 00 00" + zeros + "\n"
+                       "# 52:" + zeros + "\n"
+                       "2 new or unread mail messages in your mailbox  [FS1]\n"),
+            std::string::npos)
+      << trace;
+  // FS2 has no PEGASUS_MAIL object: an empty volume and no MHS.
+  EXPECT_NE(trace.find("# mail_path=FS2\\SYS:\\MAIL\\2B00011\\*.CNM\n# 2C3D4E5F.CNM 463\n"
+                       "# Bindery:PCMV=    MHS=\n"),
+            std::string::npos)
+      << trace;
+}
+
+TEST_F(NewMailOnTheStation, MhsDirectoriesLieOnTheSysVolumeWhenTheBinderyNamesNone) {
+  replaceInStation("item PEGASUS_MAIL PCMV = \"SYS:\"", "item PEGASUS_MAIL PCMV = \"\"");
+  replaceInStation("item PEGASUS_MAIL MHS = 00", "item PEGASUS_MAIL MHS = 01 02");
+  station.write("fs1/sys/MAIL/1A0002F/pmail.ini",
+                "MHS mailbox name = JOHN\r\nMHS Application directory = PMAIL\r\n");
+  station.write("fs1/sys/mhs/mail/users/john/pmail/0001ABCD", "From: x\r\n\r\n");
+  station.write("fs1/sys/mhs/mail/users/john/pmail/NOTE.TXT", "not a message");
+  station.write("fs1/sys/mhs/mail/users/john/mhs/00000002", "not scanned without the setting");
+  const ProgramResult result = run("skelmor", {"-oh", "-x"});
+  EXPECT_NE(result.standardOutput.find(
+                "# Bindery:PCMV=    MHS=\n"
+                "#  0: 01 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+                "# 52: 00 00 00 00 00 00 00 00 00\n"
+                "# mail_path=SYS:MHS\\MAIL\\USERS\\JOHN\\PMAIL\\*.\n"
+                "# 0001ABCD 11\n"
+                "3 new or unread mail messages in your mailbox  [FS1]\n"),
+            std::string::npos)
+      << result.standardOutput;
+
+  // With the profile's "Scan MHS application directory" the MHS directory is scanned too.
+  station.write("fs1/sys/MAIL/1A0002F/pmail.ini",
+                "MHS mailbox name = JOHN\r\nMHS Application directory = PMAIL\r\n"
+                "Scan MHS application directory = Y\r\n");
+  EXPECT_NE(run("skelmor", {"-oh", "-x"})
+                .standardOutput.find("# mail_path=SYS:MHS\\MAIL\\USERS\\JOHN\\MHS\\*.\n"
+                                     "# 00000002 31\n"
+                                     "4 new or unread mail messages in your mailbox  [FS1]\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaryn
