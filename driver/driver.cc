@@ -101,7 +101,7 @@ void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatu
   }
   if (options.noticeboardRoot.empty()) {
     // Not cut: the program's own directory may be longer than a root given by NB.
-    options.noticeboardRoot = run.location.programDirectory + "NB";
+    options.noticeboardRoot = fileBesideProgram(run.location, run.platform.files, "NB");
     run.trace.line("# RootDir=" + options.noticeboardRoot);
   }
   if (!options.noDetail) run.out.outputLine(" ");

@@ -29,6 +29,9 @@ struct OptionParser::OptionText {
 void OptionParser::parseOption(std::string_view text, int index) {
   std::string trimmed = trimSpaces(text);  // tabs stay
   if (trimmed.empty()) return;
+  // The two long options a Linux user tries first, as whole command-line parameters.
+  if (index > 0 && trimmed == "--help") showUsage(run_);
+  if (index > 0 && trimmed == "--version") showVersion(run_);
   std::string upper = run_.nls.upperCase(trimmed);
 
   OptionText option;

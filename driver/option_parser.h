@@ -18,7 +18,8 @@ class OptionParser {
   // Applies one option text; `index` is 0 for a line of the option file and
   // 1 upwards for command-line parameters. An unknown letter is recorded in
   // illegalOption (indexes up to 20). -? and -h show the usage screen and
-  // end the run.
+  // end the run; so does --help on the command line, and --version there
+  // shows the version and ends the run with exit code 0.
   void parseOption(std::string_view text, int index);
 
   // -n of the listing table was given: the run is to become a new-mail count.

@@ -75,5 +75,33 @@ TEST_F(OptionsEndToEnd, UserNamesThatWouldLeaveTheMailDirectoryAreRefused) {
   }
 }
 
+TEST_F(OptionsEndToEnd, LongHelpShowsTheModesUsageScreenAndLongVersionOneLine) {
+  for (const char* mode : {"tessaryn", "skelmor", "quelp", "vorlund"}) {
+    const std::string program = linkAs(mode);
+    auto usage = start(program, {"-?"}, {{"PMUSER", "john"}});
+    auto help = start(program, {"-u:ann", "--help"}, {{"PMUSER", "john"}});
+    EXPECT_EQ(help.exitCode, usage.exitCode) << mode;
+    EXPECT_EQ(help.standardOutput, usage.standardOutput) << mode;
+
+    auto version = start(program, {"-q", "--version", "-?"}, {{"PMUSER", "john"}});
+    EXPECT_EQ(version.exitCode, 0) << mode;
+    EXPECT_EQ(version.standardOutput, "tessaryn 2.20\n") << mode;
+  }
+}
+
+TEST_F(OptionsEndToEnd, LongOptionsCountOnlyAsWholeCommandLineParameters) {
+  const std::string tessaryn = linkAs("tessaryn");
+  dir.write("tessaryn.cfg", "--help\r\n--version\r\n");
+  auto fromFile = start(tessaryn, {}, {{"PMUSER", "john"}, {"NB", dir / "nb"}});
+  EXPECT_NE(fromFile.standardOutput.find("for user JOHN\n"), std::string::npos) << fromFile.standardOutput;
+  EXPECT_NE(fromFile.exitCode, 200);
+
+  auto longer = start(tessaryn, {"--helpme", "--version:x"}, {{"PMUSER", "john"}, {"NB", dir / "nb"}});
+  EXPECT_NE(longer.standardOutput.find("for user JOHN\nIllegal option: --helpme\n"
+                                       "Illegal option: --version:x\n"),
+            std::string::npos)
+      << longer.standardOutput;
+}
+
 }  // namespace
 }  // namespace tessaryn

@@ -5,6 +5,7 @@
 
 #include "driver/user_identity.h"
 #include "messages/day_number.h"
+#include "services/program_location.h"
 #include "services/text.h"
 #include "services/text_file_reader.h"
 
@@ -56,7 +57,7 @@ void applyModeDefaults(Run& run, std::string_view upperBaseName) {
 constexpr std::size_t kMaxOptionLine = 255;
 
 void readOptionFileLines(Run& run, OptionParser& parser) {
-  std::string path = run.location.programDirectory + run.location.baseName + ".cfg";
+  std::string path = fileBesideProgram(run.location, run.platform.files, run.location.baseName + ".cfg");
   TextFileReader file(run.platform.files);
   platform::DosError result = file.open(path);
   run.trace.line("# " + path + " open=" + std::to_string(result));

@@ -1,5 +1,6 @@
 #include "driver/screens.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "driver/exit.h"
@@ -32,6 +33,12 @@ void blankLines(Run& run, int count) {
 }
 
 }  // namespace
+
+void showVersion(Run& run) {
+  run.programOutput.writeLine(std::string("tessaryn ") + kProgramVersion);
+  run.platform.system.exitProcess(0);
+  std::abort();  // not reached: exitProcess does not return
+}
 
 std::string creditText(Run& run) {
   Nls& nls = run.nls;

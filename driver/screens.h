@@ -19,6 +19,10 @@ void printHeader(Run& run);
 // screen's height, then ends the run with exit code 200.
 [[noreturn]] void showUsage(Run& run);
 
+// Writes "tessaryn" and the version as one line and ends the run with exit
+// code 0 (option --version).
+[[noreturn]] void showVersion(Run& run);
+
 // The credit shown in the title, ready for the header's own output
 // conversion whatever the source alphabet of the chosen language.
 std::string creditText(Run& run);

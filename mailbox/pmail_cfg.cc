@@ -3,13 +3,14 @@
 #include <string>
 
 #include "mailbox/fixed_layout.h"
+#include "services/program_location.h"
 #include "services/text.h"
 
 namespace tessaryn {
 
 std::optional<MailboxTemplates> readPmailCfg(Run& run) {
   auto& files = run.platform.files;
-  const std::string path = run.location.programDirectory + "pmail.cfg";
+  const std::string path = fileBesideProgram(run.location, files, "pmail.cfg");
   run.trace.text("# " + path);
   platform::FileHandle file = -1;
   platform::DosError error =

@@ -6,6 +6,7 @@
 
 #include "mailbox/fixed_profile.h"
 #include "mailbox/settings_lines.h"
+#include "services/program_location.h"
 #include "services/text.h"
 #include "services/text_file_reader.h"
 
@@ -97,7 +98,7 @@ void readProfileSettings(Run& run) {
       {mailbox.inboxDir + "\\winpmail.pro", ProfileKind::WinpmailPro},
       {mailbox.homeMailbox + "\\cnmail.pro", ProfileKind::CnmailPro},
       {mailbox.homeMailbox + "\\winpmail.pro", ProfileKind::WinpmailPro},
-      {run.location.programDirectory + "pmdflts.ini", ProfileKind::SettingsLines},
+      {fileBesideProgram(run.location, run.platform.files, "pmdflts.ini"), ProfileKind::SettingsLines},
   }};
 
   // The home mailbox location is taken as the profile writes it: no tilde

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mailbox/settings_lines.h"
+#include "services/program_location.h"
 #include "services/text.h"
 #include "services/text_file_reader.h"
 
@@ -18,7 +19,7 @@ void readSiteSettings(Run& run) {
   mailbox.inboxQueryProgram.clear();
   mailbox.userQueryProgram.clear();
 
-  const std::string path = run.location.programDirectory + "pmsystem.ini";
+  const std::string path = fileBesideProgram(run.location, run.platform.files, "pmsystem.ini");
   run.trace.text("# " + path);
   TextFileReader file(run.platform.files);
   platform::DosError error = file.open(path);

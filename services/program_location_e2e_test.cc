@@ -35,5 +35,31 @@ TEST(ProgramLocationEndToEnd, ALongDirectoryStillHoldsTheOptionFileAndTheDefault
     EXPECT_NE(result.standardOutput.find(line), std::string::npos) << line << result.standardOutput;
 }
 
+TEST(ProgramLocationEndToEnd, AnInstalledProgramFallsBackToItsPrefixsConfigurationDirectory) {
+  tt::TempDir dir;
+  dir.makeDir("bin");
+  dir.makeDir("etc/tessaryn/NB");
+  std::filesystem::create_symlink(tt::buildPath("tessaryn"), dir / "bin/skelmor");
+  dir.write("etc/tessaryn/skelmor.cfg", "-u:etcuser\r\n");
+  dir.write("etc/tessaryn/pmsystem.ini", "\r\n");
+
+  tt::ProgramRun run;
+  run.program = dir / "bin/skelmor";
+  run.arguments = {"-x"};
+  run.workingDirectory = dir.path();
+  tt::ProgramResult fromEtc = tt::run(run);
+  for (const std::string& line :
+       {"# " + dir / "etc/tessaryn/pmsystem.ini 0\n", "# " + dir / "etc/tessaryn/skelmor.cfg open=0\n",
+        std::string("for user ETCUSER\n"), "# RootDir=" + dir / "etc/tessaryn/NB\n"})
+    EXPECT_NE(fromEtc.standardOutput.find(line), std::string::npos) << line << fromEtc.standardOutput;
+
+  // A file beside the program wins; one missing everywhere is looked for beside it.
+  dir.write("bin/skelmor.cfg", "-u:binuser\r\n");
+  tt::ProgramResult beside = tt::run(run);
+  for (const std::string& line : {"# " + dir / "bin/skelmor.cfg open=0\n", std::string("for user BINUSER\n"),
+                                  "# " + dir / "bin/pmail.cfg ioresult=2\n"})
+    EXPECT_NE(beside.standardOutput.find(line), std::string::npos) << line << beside.standardOutput;
+}
+
 }  // namespace
 }  // namespace tessaryn
