@@ -7,16 +7,25 @@
 # The site: site/nb is the noticeboard tree (Board is restricted to the
 # directors, Archive holds no nb.id and is no noticeboard); drive C: is the
 # site, so JOHN's standalone mailbox C:\PMAIL\JOHN is site/pmail/john, which
-# holds his read status NB.PM# and his switch file nb.off (Social is off).
+# holds his read status NB.PM#, his switch file nb.off (Social is off) and his
+# new mail: two new messages and one he has read and kept (!3F00A0FE.CNM).
+# With -m the mailbox's line follows the noticeboards' summary.
 set -eu
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 site="$here/site"
+# Messages list in arrival order, by their files' last write: give them the
+# moments they arrived (a fresh checkout gives them all one moment).
+for arrival in '!3F00A0FE.CNM 2026-03-06 16:02:11' '3F00A1B2.CNM 2026-03-16 08:55:40' \
+               '3F00A1C4.CNM 2026-03-16 10:21:03'; do
+  set -- $arrival
+  touch -d "$2 $3 +0100" "$site/pmail/john/$1" 2>/dev/null || true
+done
 status=0
 env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_DRIVE_C="$site" NB="$site/nb" PMUSER=john \
-  "$build/tessaryn" -l:2 -v || status=$?
+  "$build/tessaryn" -l:2 -v -m || status=$?
 echo
-echo "Exit code $status: the number of new or unread noticeboard messages."
+echo "Exit code $status: the new or unread noticeboard messages, and 1 for the mailbox with mail."
 
 # The same job on a NetWare workstation (examples/station): the user is the
 # one logged in to FS1 (JOHN, no PMUSER needed), the noticeboards are on the
@@ -29,3 +38,14 @@ env -i PATH=/usr/bin:/bin LANG=C.UTF-8 NW_STATION="$here/station/station.ini" NB
   "$build/tessaryn" -l:2 -v || status=$?
 echo
 echo "Exit code $status: the number of new or unread noticeboard messages."
+
+# The new-mail count from a login script on the station: one line for each
+# server with a mailbox of JOHN's, FS1 (two messages) and FS2 (one); the exit
+# code adds 1 for each mailbox with mail to the noticeboards' count.
+echo
+echo "The new-mail count (skelmor) on the NetWare station:"
+status=0
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 NW_STATION="$here/station/station.ini" NB='N:\' \
+  "$build/skelmor" -oh -od || status=$?
+echo
+echo "Exit code $status: 3 new or unread noticeboard messages and 2 mailboxes with mail."
