@@ -1,0 +1,44 @@
+#pragma once
+// The header of a message file read into a summary: sender, subject, date,
+// attachments and expiry date. Only the header is read, through one
+// 2000-byte buffer: lines up to the first empty one.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "services/options.h"
+#include "services/trace.h"
+#include "messages/header_decoding.h"
+#include "nls/nls.h"
+#include "platform/file_system.h"
+
+namespace tessaryn {
+
+struct HeaderSummary {
+  std::string from;         // the sender as shown (displaySender), decoded
+  std::string subject;      // decoded
+  std::string date;         // the "Date:" value; with -g in the short column form
+  std::string enclosures;   // "X-FInfo:" and "X-Enclosure-Info:" values in file order, joined by LF
+  std::int16_t totalEnclosures = 0;  // "X-Total-Enclosures:", 0 when absent or not a number
+  std::int32_t expiryDay = 0;        // day number of "Expiry-Date:"; 0 for none or unread
+  bool operator==(const HeaderSummary&) const = default;
+};
+
+inline constexpr std::size_t kHeaderBufferSize = 2000;
+
+// Reads the header of the message file at `path`, opened read-only and
+// denying nothing to others. "Expiry-Date:" is read (and traced) only with
+// options.expiryCheck; with options.tabular the date is in the column form.
+// A file that cannot be opened gives the empty summary. Continuation lines
+// are not joined; a header named twice keeps its last value, except the
+// attachment lines, which add up.
+HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
+                                const Nls& nls, HeaderDecoding& decoding, Trace& trace,
+                                const Options& options);
+
+// The sender as shown: the name of '"Front Desk" <desk>', 'desk (Front
+// Desk)' or 'Front Desk <desk>', else the address ('<desk>', 'desk').
+std::string displaySender(std::string_view address);
+
+}  // namespace tessaryn
