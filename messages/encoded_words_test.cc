@@ -105,7 +105,7 @@ TEST(DecodeHeaderTextTest, Cases) {
       {"=?X?A?a_b=41?=", "[X:a_b=41]"},  // an unknown encoding is kept
       {"=?X??a?=", "[X:a]"},              // an empty encoding field: kept
       {"=?X?Q?=", "=?X?Q?="},             // the text needs its own "?="
-      {"=?X?Q??=tail", "[X:]tail"},
+      {"=?X?Q?" "?=tail", "[X:]tail"},
       {"=?X?Q?a?==?Y?Q?b?=", "[X:a][Y:b]"},
       {"x=?X?Q?a?=y=?broken", "x[X:a]y=?broken"},
       {"=?abcdefghijklmnopqrstuvwxyz?Q?a?=", "[ABCDEFGHIJKLMNOPQRS:a]"},  // 19 characters
