@@ -1,0 +1,30 @@
+#include "dos/base_letters.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "dos/code_pages.h"
+
+namespace tessaryn::platform {
+
+char32_t baseLetter(char32_t c) {
+  const detail::BaseLetter* begin = detail::kBaseLetters;
+  const detail::BaseLetter* end = begin + detail::kBaseLetterCount;
+  const detail::BaseLetter* found = std::lower_bound(
+      begin, end, c, [](const detail::BaseLetter& entry, char32_t wanted) { return entry.character < wanted; });
+  return found != end && found->character == c ? found->base : c;
+}
+
+std::string encodeWithBaseLetters(std::u32string_view text, std::uint16_t codePage) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    std::optional<std::uint8_t> byte = byteOfCharacter(c, codePage);
+    for (char32_t base = baseLetter(c); !byte && base != c; base = baseLetter(c = base))
+      byte = byteOfCharacter(base, codePage);
+    out += byte ? static_cast<char>(*byte) : '?';
+  }
+  return out;
+}
+
+}  // namespace tessaryn::platform
