@@ -101,7 +101,7 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     } else {
       entry.size = status.st_size > off_t{UINT32_MAX} ? UINT32_MAX
                                                        : static_cast<std::uint32_t>(status.st_size);
-      if (isReadOnlyHostFile(path)) entry.attributes |= attribute::kReadOnly;
+      if (isReadOnlyHostFile(path, status.st_mode)) entry.attributes |= attribute::kReadOnly;
     }
     if (name.front() == '.') entry.attributes |= attribute::kHidden;
     entry.packedTime = packedLastWrite(status);
