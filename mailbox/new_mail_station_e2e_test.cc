@@ -4,6 +4,7 @@
 // with one. His nb.off on FS1 switches the noticeboards off, so the output
 // is the mailboxes'.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,11 @@ class NewMailOnTheStation : public ::testing::Test {
   NewMailOnTheStation() {
     fs::copy(testing::sourcePath("examples/station"), station.path(), fs::copy_options::recursive);
     station.write("fs1/sys/MAIL/1A0002F/nb.off", "<ROOT>\r\n");
+    // The copy gives every file the moment it was copied; messages list by
+    // their arrival, so give FS1's theirs.
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(station / "fs1/sys/MAIL/1A0002F/1A2B3C4D.CNM", now - std::chrono::hours(2));
+    fs::last_write_time(station / "fs1/sys/MAIL/1A0002F/5E6F7081.CNM", now - std::chrono::hours(1));
   }
 
   void addToStation(const std::string& lines) {
