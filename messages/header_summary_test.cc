@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/day_number.h"
-#include "testsupport/fake_run.h"
+#include "messages/testing/message_services.h"
 
 namespace tessaryn {
 namespace {
@@ -31,7 +31,7 @@ class ReadHeaderSummary : public ::testing::Test {
     return readHeaderSummary("NB\\00000001.CNB", fake.files, fake.nls, decoding, fake.trace,
                              fake.options);
   }
-  testing::FakeRun fake;
+  testing::MessageServices fake;
   HeaderDecoding decoding{fake.nls};
 };
 
