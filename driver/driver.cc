@@ -15,6 +15,7 @@
 #include "mailbox/profile_settings.h"
 #include "mailbox/site_settings.h"
 #include "mailbox/user_mailbox.h"
+#include "messages/header_decoding.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "noticeboards/noticeboard_check.h"
@@ -114,8 +115,9 @@ void checkMailbox(Run& run) {
   run.state.mailVolume = removeBlanks(volume);
   run.trace.line("# MV=" + run.state.mailVolume);
   // The mailbox is scanned on every attached server, or once.
-  NewMailScan scan(run.platform.files, run.nls, run.netware, run.trace, run.out, run.catalogue,
-                   run.options);
+  HeaderDecoding decoding(run.nls);
+  NewMailScan scan(run.platform.files, run.nls, run.netware, decoding, run.trace, run.out,
+                   run.catalogue, run.options);
   std::int16_t& messageCount = run.state.messageCount;
   if (!run.options.currentServerOnly && run.options.networked) {
     auto locate = [&run](std::string_view server) {

@@ -16,16 +16,28 @@ here=$(cd "$(dirname "$0")" && pwd)
 site="$here/site"
 # Messages list in arrival order, by their files' last write: give them the
 # moments they arrived (a fresh checkout gives them all one moment).
-for arrival in '!3F00A0FE.CNM 2026-03-06 16:02:11' '3F00A1B2.CNM 2026-03-16 08:55:40' \
-               '3F00A1C4.CNM 2026-03-16 10:21:03'; do
+for arrival in 'site/pmail/john/!3F00A0FE.CNM 2026-03-06 16:02:11' \
+               'site/pmail/john/3F00A1B2.CNM 2026-03-16 08:55:40' \
+               'site/pmail/john/3F00A1C4.CNM 2026-03-16 10:21:03' \
+               'station/fs1/sys/MAIL/1A0002F/1A2B3C4D.CNM 2026-01-12 09:10:00' \
+               'station/fs1/sys/MAIL/1A0002F/5E6F7081.CNM 2026-01-12 11:45:00' \
+               'station/fs2/sys/MAIL/2B00011/2C3D4E5F.CNM 2026-01-14 16:20:00'; do
   set -- $arrival
-  touch -d "$2 $3 +0100" "$site/pmail/john/$1" 2>/dev/null || true
+  touch -d "$2 $3 +0100" "$here/$1" 2>/dev/null || true
 done
 status=0
 env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_DRIVE_C="$site" NB="$site/nb" PMUSER=john \
   "$build/tessaryn" -l:2 -v -m || status=$?
 echo
 echo "Exit code $status: the new or unread noticeboard messages, and 1 for the mailbox with mail."
+
+# The new-mail listing (quelp) shows each message of the mailbox, oldest
+# first; -z keeps the screen it would clear, -e leaves out the header.
+echo
+echo "The new-mail listing (quelp):"
+status=0
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_DRIVE_C="$site" NB="$site/nb" PMUSER=john \
+  "$build/quelp" -z -e -!od </dev/null || status=$?
 
 # The same job on a NetWare workstation (examples/station): the user is the
 # one logged in to FS1 (JOHN, no PMUSER needed), the noticeboards are on the
@@ -49,3 +61,9 @@ env -i PATH=/usr/bin:/bin LANG=C.UTF-8 NW_STATION="$here/station/station.ini" NB
   "$build/skelmor" -oh -od || status=$?
 echo
 echo "Exit code $status: 3 new or unread noticeboard messages and 2 mailboxes with mail."
+
+# The listing in columns (-g), a mailbox on each server.
+echo
+echo "The new-mail listing in columns (quelp -g) on the NetWare station:"
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 NW_STATION="$here/station/station.ini" NB='N:\' \
+  "$build/quelp" -z -e -g -!od </dev/null || true

@@ -3,6 +3,8 @@
 // his nb.off switches the noticeboards off, so the output is the mailbox's.
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -140,6 +142,101 @@ TEST_F(NewMailEndToEnd, MessagesAreTakenOldestFirst) {
   EXPECT_NE(trace.find("# 0000000B.CNM 36\n# 0000000C.CNM 36\n# 0000000A.CNM 36\n"),
             std::string::npos)
       << trace;
+}
+
+// A message of the listing, with its sender, subject and date.
+std::string message(const std::string& from, const std::string& subject, const std::string& date,
+                    const std::string& more = "") {
+  return "From: " + from + "\r\nTo: john\r\nSubject: " + subject + "\r\nDate: " + date + "\r\n" +
+         more + "\r\nBody\r\n";
+}
+
+const std::string kRule(76, static_cast<char>(196));  // the separator, in code page 437
+
+class NewMailListing : public NewMailEndToEnd {
+ protected:
+  NewMailListing() {
+    mail("5E6F7081.CNM",
+         message("\"Mary Jones\" <mary@acme.example>", "Lunch on Thursday?",
+                 "Mon, 12 Jan 2026 09:10:00 +0100"),
+         30);
+    mail("1A2B3C4D.CNM",
+         message("helen@acme.example (Helen Park)", "Your new password",
+                 "Mon, 12 Jan 2026 11:45:00 +0100",
+                 "X-Enclosure-Info: PASSWORD.TXT\r\nX-Total-Enclosures: 1\r\n"),
+         20);
+    mail("!9A8B7C6.CNM", message("accounts@acme.example", "Expenses approved",
+                                 "Wed, 14 Jan 2026 10:20:00 +0100"),
+         10);
+  }
+};
+
+TEST_F(NewMailListing, ShowsEveryMessageInArrivalOrderThenTheSummary) {
+  const ProgramResult result = run("quelp", {"-e"});
+  EXPECT_EQ(result.standardOutput,
+            " \n"
+            " \n"  // before the mailbox's messages
+            " \nSubject:     Lunch on Thursday?\nFrom:        Mary Jones\n"
+            "Date:        Mon, 12 Jan 2026 09:10:00 +0100\n"
+            " \nSubject:     Your new password\nFrom:        Helen Park\n"
+            "Date:        Mon, 12 Jan 2026 11:45:00 +0100\n"
+            " \nSubject:     Expenses approved\nFrom:        accounts@acme.example\n"
+            "Date:        Wed, 14 Jan 2026 10:20:00 +0100\n" +
+                kRule + "\n3 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(result.exitCode, 1);
+
+  // -r leaves the read and kept message out; -l adds the attachments, -d drops the date.
+  EXPECT_EQ(run("quelp", {"-e", "-r", "-l", "-d"}).standardOutput,
+            " \n \n"
+            " \nSubject:     Lunch on Thursday?\nFrom:        Mary Jones\n"
+            " \nSubject:     Your new password\nFrom:        Helen Park\n"
+            "Attachment:  PASSWORD.TXT\n" +
+                kRule + "\n2 new mail messages in your mailbox  \n");
+}
+
+TEST_F(NewMailListing, ColumnsWithG) {
+  EXPECT_EQ(run("quelp", {"-e", "-g"}).standardOutput,
+            " \n \n"
+            " Mary Jones              Lunch on Thursday?              01/12/26   09:10  \n"
+            " Helen Park              Your new password               01/12/26   11:45  +1\n"
+            " accounts@acme.example   Expenses approved               01/14/26   10:20  \n" +
+                kRule + "\n3 new or unread mail messages in your mailbox  \n");
+  // The information lines also follow the mailbox line of -m with -i.
+  EXPECT_EQ(run("tessaryn", {"-oh", "-m", "-iS"}).standardOutput,
+            " \n \n \nSubject:     Lunch on Thursday?\n \nSubject:     Your new password\n"
+            " \nSubject:     Expenses approved\n" +
+                kRule + "\n3 new or unread mail messages in your mailbox  \n");
+}
+
+TEST_F(NewMailListing, NCountsAsTheNewMailCountDoes) {
+  const ProgramResult result = run("quelp", {"-n"});
+  EXPECT_EQ(result.standardOutput, " \n3 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(result.exitCode, 1);
+}
+
+// A date in the header's numeric form, `days` from today.
+std::string dayFromToday(int days) {
+  std::time_t moment = std::time(nullptr) + days * 24 * 3600;
+  char text[32];
+  std::strftime(text, sizeof text, "%d %m %Y 12:00:00", std::localtime(&moment));
+  return text;
+}
+
+TEST_F(NewMailEndToEnd, AnExpiredMessageIsNotCountedUnderE) {
+  mail("00000001.CNM", message("desk", "Gone", "x", "Expiry-Date: " + dayFromToday(-1) + "\r\n"));
+  mail("00000002.CNM", message("desk", "Today", "x", "Expiry-Date: " + dayFromToday(0) + "\r\n"));
+  mail("00000003.CNM", message("desk", "Kept", "x"));
+  EXPECT_EQ(run("tessaryn", {"-oh", "-m", "-e"}).standardOutput,
+            " \n2 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(run("tessaryn", {"-oh", "-m"}).standardOutput,
+            " \n3 new or unread mail messages in your mailbox  \n");
+  // Every expired message: nothing counted, the mailbox counts as empty.
+  mail("00000002.CNM", message("desk", "Gone too", "x", "Expiry-Date: 01 01 1990 00:00:00\r\n"));
+  fs::remove(site / (std::string(kMailbox) + "00000003.CNM"));
+  const ProgramResult expired = run("skelmor", {"-oh", "-e", "-x"});
+  EXPECT_NE(expired.standardOutput.find("#    Expiry-Date: 01 01 1990 00:00:00\n"), std::string::npos)
+      << expired.standardOutput;
+  EXPECT_EQ(expired.exitCode, 0);
 }
 
 }  // namespace

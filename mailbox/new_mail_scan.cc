@@ -4,6 +4,8 @@
 
 #include "services/text.h"
 #include "mailbox/pegasus_mail_object.h"
+#include "messages/header_summary.h"
+#include "messages/message_info.h"
 
 namespace tessaryn {
 
@@ -70,12 +72,19 @@ void NewMailScan::countFile(std::string_view directory, const platform::DirEntry
   // Built only for the trace: this runs for every file of the directory.
   if (trace_.on()) trace_.line("# " + entry.name + " " + std::to_string(entry.size));
   if (options_.skipReadKept && entry.name.starts_with('!')) return;
-  if (options_.messageInfo || options_.expiryCheck) {
-    // The path keeps the directory's own case.
-    const std::string path = cutTo(std::string(directory) + entry.name, kMaxMessagePath);
-    (void)path;  // the header summary is read here
+  if (!options_.messageInfo && !options_.expiryCheck) {
+    ++count;
+    return;
   }
+  // The path keeps the directory's own case.
+  const std::string path = cutTo(std::string(directory) + entry.name, kMaxMessagePath);
+  const HeaderSummary summary =
+      readHeaderSummary(path, files_, nls_, decoding_, trace_, options_);
+  // A message that expires today is still counted.
+  if (options_.expiryCheck && summary.expiryDay > 0 && options_.todayDayNumber > summary.expiryDay)
+    return;
   ++count;
+  if (options_.messageInfo) printMessageInfo(out_, options_, summary);
 }
 
 std::int16_t countedMailbox(std::int16_t messageCount, int messagesCounted) {

@@ -12,6 +12,7 @@
 #include "services/options.h"
 #include "services/trace.h"
 #include "mailbox/mailbox_settings.h"
+#include "messages/header_decoding.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "platform/file_system.h"
@@ -20,16 +21,18 @@ namespace tessaryn {
 
 class NewMailScan {
  public:
-  NewMailScan(platform::FileSystem& files, const Nls& nls, NetWare& netware, Trace& trace,
-              ConsoleOutput& out, const Catalogue& catalogue, const Options& options)
-      : files_(files), nls_(nls), netware_(netware), trace_(trace), out_(out),
+  NewMailScan(platform::FileSystem& files, const Nls& nls, NetWare& netware,
+              HeaderDecoding& decoding, Trace& trace, ConsoleOutput& out,
+              const Catalogue& catalogue, const Options& options)
+      : files_(files), nls_(nls), netware_(netware), decoding_(decoding), trace_(trace), out_(out),
         catalogue_(catalogue), options_(options) {}
 
   // Counts the new mail of `mailbox` and prints its summary line, labelled
   // "[server]" when `serverName` is not empty; returns the messages counted.
   // A "!" file (read and kept) is left out with -r or -mn, an expired message
   // with -e. With -i (and in the listing mode) every counted message is shown
-  // and a blank line comes first. -ot prints no summary line, -o0 and -h none
+  // and a blank line comes first, with a separator line before the summary.
+  // Only -i, the listing mode and -e read a message's header. -ot prints no summary line, -o0 and -h none
   // for an empty mailbox. A directory that is missing or holds nothing
   // matching adds nothing and reports nothing.
   int countMailbox(const MailboxSettings& mailbox, std::string_view serverName);
@@ -43,6 +46,7 @@ class NewMailScan {
   platform::FileSystem& files_;
   const Nls& nls_;
   NetWare& netware_;
+  HeaderDecoding& decoding_;
   Trace& trace_;
   ConsoleOutput& out_;
   const Catalogue& catalogue_;
