@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test bench clean
+.PHONY: all setup build demo test install package bench clean
 
 all: build
 
@@ -21,6 +21,15 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Installs the program, its mode links, man pages, docs and examples under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package (for /usr, configuration in /etc/tessaryn) in $(BUILD)/packages.
+package: build
+	cd $(BUILD) && cpack --config CPackConfig.cmake -B packages
 
 # Speed of the read-status list on a very large file (needs libbenchmark-dev).
 bench: build

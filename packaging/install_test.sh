@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix, with `cmake --install` and with
+# `make install PREFIX=`, and runs every mode through its installed link, with
+# its option file in the prefix's etc/tessaryn.
+. "$(dirname "$0")/test_lib.sh"
+
+prefix=$scratch/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+for mode in skelmor quelp vorlund tessary; do
+  link=$prefix/bin/$mode
+  [ -L "$link" ] || fail "$mode is not a symbolic link"
+  expect_eq "$mode link target" tessaryn "$(readlink "$link")"
+done
+[ -x "$prefix/bin/tessaryn" ] && [ ! -L "$prefix/bin/tessaryn" ] || fail "bin/tessaryn is not the program"
+for page in tessaryn skelmor quelp vorlund; do
+  [ -f "$prefix/share/man/man1/$page.1" ] || fail "man page $page.1 missing"
+done
+doc=$prefix/share/doc/tessaryn
+for file in README.md platform.md examples/query-inbox.sh examples/query-user.sh \
+            examples/tessaryn.cfg examples/login/profile.d-tessaryn.sh \
+            examples/login/login-function.bash examples/login/notify.sh examples/site/nb/Nb.Id; do
+  [ -f "$doc/$file" ] || fail "$file missing under share/doc/tessaryn"
+done
+[ -x "$doc/examples/query-user.sh" ] || fail "query-user.sh is not executable"
+
+# Every mode through its link, its option file in etc/tessaryn naming the user.
+mkdir -p "$prefix/etc/tessaryn"
+for mode in tessaryn tessary skelmor quelp vorlund; do
+  printf -- '-u:%s\r\n' "${mode}user" > "$prefix/etc/tessaryn/$mode.cfg"
+done
+run_on_site "$prefix/bin/tessaryn" -v
+# A user without a read status: every message the user may see is unread.
+expect_eq "tessaryn exit code" 10 "$status"
+expect_contains "tessaryn output" "Pegasus Mail new message information - $version" "$output"
+expect_contains "tessaryn output" "for user TESSARYNUSER" "$output"
+expect_contains "tessaryn output" "new or unread noticeboard messages;" "$output"
+
+run_on_site "$prefix/bin/tessary"
+expect_contains "tessary output" "for user TESSARYUSER" "$output"
+
+run_on_site "$prefix/bin/skelmor" -x
+expect_contains "skelmor trace" "# Compatibility Skelmor !" "$output"
+expect_contains "skelmor trace" "# $prefix/etc/tessaryn/skelmor.cfg open=0" "$output"
+expect_contains "skelmor output" "for user SKELMORUSER" "$output"
+
+run_on_site "$prefix/bin/quelp" -x
+expect_contains "quelp trace" "# Compatibility Quelp !" "$output"
+expect_contains "quelp output" "for user QUELPUSER" "$output"
+
+run_on_site "$prefix/bin/vorlund" -x
+expect_contains "vorlund trace" "# Compatibility Vorlundeka !" "$output"
+expect_contains "vorlund output" "Noticeboards expired messages - $version" "$output"
+expect_eq "vorlund exit code" 0 "$status"
+
+# Found along PATH by its bare name, as a login script starts it.
+run_path="$prefix/bin:/usr/bin:/bin" run_on_site skelmor -x
+expect_contains "skelmor from PATH" "# $prefix/etc/tessaryn/skelmor.cfg open=0" "$output"
+run_on_site "$prefix/bin/skelmor" --version
+expect_eq "--version" "tessaryn $version" "$output"
+expect_eq "--version exit code" 0 "$status"
+
+# make install PREFIX= installs the same files.
+other=$scratch/other
+TESSARYN_NO_SETUP=1 make -s -C "$source_dir" install BUILD="$build_dir" PREFIX="$other" >/dev/null
+expect_eq "make install files" "$(cd "$prefix" && find . -path ./etc -prune -o -print | sort)" \
+  "$(cd "$other" && find . | sort)"
+
+finish
