@@ -23,11 +23,16 @@ expect_contains "contents" "./usr/share/man/man1/tessaryn.1" "$contents"
 expect_contains "contents" "./usr/share/man/man1/quelp.1" "$contents"
 expect_contains "contents" "./usr/share/doc/tessaryn/examples/login/notify.sh" "$contents"
 
+# The unpacked skelmor counts what the built one counts.
+run_on_site "$build_dir/skelmor"
+built_output=$output built_status=$status
 unpacked=$scratch/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 run_on_site "$unpacked/usr/bin/skelmor"
-expect_eq "unpacked skelmor exit code" 6 "$status"
 expect_contains "unpacked skelmor output" "for user JOHN" "$output"
-expect_contains "unpacked skelmor output" "6 new or unread noticeboard messages" "$output"
+expect_contains "unpacked skelmor output" "new or unread noticeboard messages" "$output"
+expect_eq "unpacked skelmor output" "$built_output" "$output"
+expect_eq "unpacked skelmor exit code" "$built_status" "$status"
+[ "$status" -gt 0 ] || fail "unpacked skelmor found nothing on the sample site"
 
 finish
