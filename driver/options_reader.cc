@@ -5,6 +5,7 @@
 
 #include "driver/user_identity.h"
 #include "messages/day_number.h"
+#include "messages/header_summary.h"
 #include "services/program_location.h"
 #include "services/text.h"
 #include "services/text_file_reader.h"
@@ -85,9 +86,12 @@ void switchToMailCount(Run& run) {
   run.trace.line("# Compatibility Skelmor !");
 }
 
-void setColumnWidths(Options& options) {
+void setColumnWidths(Options& options, bool clock24) {
   showAllFieldsWhenNoneChosen(options);
   options.columnWidths = columnWidthsFor(options.showFrom, options.showSubject, options.showDate);
+  // A 12-hour time needs one more character than the column has.
+  if (options.columnWidths[2] != 0)
+    options.columnWidths[2] = static_cast<std::uint8_t>(tabularDateLayout(clock24).columnWidth());
 }
 
 // The labels of the information lines, filled with blanks to one width: one
@@ -140,7 +144,7 @@ void readOptions(Run& run, Selection& selection) {
   traceParameters(run);
 
   if (parser.switchToMailCount()) switchToMailCount(run);
-  if (run.options.tabular) setColumnWidths(run.options);
+  if (run.options.tabular) setColumnWidths(run.options, run.nls.clock24());
   if (run.options.messageInfo) setFieldLabels(run);
 }
 

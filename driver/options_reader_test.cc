@@ -111,6 +111,7 @@ TEST_F(OptionsTest, CommandLineOverridesTheOptionFile) {
 }
 
 TEST_F(OptionsTest, TabularWidthsForEveryFieldChoice) {
+  fake.country.info.timeFormat = 1;  // the 24-hour clock
   struct Case {
     std::vector<std::string> parameters;
     std::array<std::uint8_t, 3> widths;
@@ -135,6 +136,10 @@ TEST_F(OptionsTest, TabularWidthsForEveryFieldChoice) {
               options().showAttachments);
   ASSERT_EQ(readAs(kTessaryn, {"-g", "-iF"}), std::nullopt);
   EXPECT_EQ(options().columnWidths, (std::array<std::uint8_t, 3>{66, 0, 0}));
+  // A 12-hour time with its "am" or "pm" needs one more character.
+  fake.country.info.timeFormat = 0;
+  ASSERT_EQ(readAs(kQuelp, {"-g"}), std::nullopt);
+  EXPECT_EQ(options().columnWidths, (std::array<std::uint8_t, 3>{24, 32, 19}));
 }
 
 TEST_F(OptionsTest, FieldLabelsFilledToOneWidth) {
@@ -147,6 +152,7 @@ TEST_F(OptionsTest, FieldLabelsFilledToOneWidth) {
 
 TEST_F(OptionsTest, ListingCountSwitchTracedAfterTheUser) {
   fake.trace.setOn(true);
+  fake.country.info.timeFormat = 1;
   ASSERT_EQ(readAs(kQuelp, {"-n", "-g"}), std::nullopt);
   EXPECT_TRUE(fake.output().ends_with("# par2 =[-g]\n# Compatibility Skelmor !\n")) << fake.output();
   EXPECT_TRUE(options().tabular);

@@ -197,9 +197,9 @@ TEST_F(NewMailListing, ShowsEveryMessageInArrivalOrderThenTheSummary) {
 TEST_F(NewMailListing, ColumnsWithG) {
   EXPECT_EQ(run("quelp", {"-e", "-g"}).standardOutput,
             " \n \n"
-            " Mary Jones              Lunch on Thursday?              01/12/26   09:10  \n"
-            " Helen Park              Your new password               01/12/26   11:45  +1\n"
-            " accounts@acme.example   Expenses approved               01/14/26   10:20  \n" +
+            " Mary Jones              Lunch on Thursday?              01/12/26 09:10 am  \n"
+            " Helen Park              Your new password               01/12/26 11:45 am  +1\n"
+            " accounts@acme.example   Expenses approved               01/14/26 10:20 am  \n" +
                 kRule + "\n3 new or unread mail messages in your mailbox  \n");
   // The information lines also follow the mailbox line of -m with -i.
   EXPECT_EQ(run("tessaryn", {"-oh", "-m", "-iS"}).standardOutput,

@@ -10,10 +10,6 @@ namespace tessaryn {
 
 namespace {
 
-// The tabular date column: the date, then the time.
-constexpr std::size_t kTabularDateWidth = 11;
-constexpr std::size_t kTabularTimeWidth = 5;
-
 std::string headerValue(std::string_view line) {
   std::size_t colon = line.find(':');
   return colon == std::string_view::npos ? std::string() : trimBlanks(line.substr(colon + 1));
@@ -41,6 +37,11 @@ std::string between(std::string_view text, std::size_t from, std::size_t to) {
 }
 
 }  // namespace
+
+TabularDateLayout tabularDateLayout(bool clock24) {
+  // "12.03.97   10:20"; "03/12/97 10:20 pm"
+  return clock24 ? TabularDateLayout{11, 5} : TabularDateLayout{9, 8};
+}
 
 std::string displaySender(std::string_view address) {
   std::string text(address);
@@ -108,9 +109,11 @@ HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& fil
   }
   reader.reset();
   summary.from = displaySender(summary.from);
-  if (options.tabular)
+  if (options.tabular) {
+    const TabularDateLayout layout = tabularDateLayout(nls.clock24());
     summary.date =
-        formatHeaderDate(summary.date, kTabularDateWidth, kTabularTimeWidth, true, nls).dateAndTime;
+        formatHeaderDate(summary.date, layout.dateWidth, layout.timeWidth, true, nls).dateAndTime;
+  }
   return summary;
 }
 

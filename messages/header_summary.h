@@ -27,6 +27,16 @@ struct HeaderSummary {
 
 inline constexpr std::size_t kHeaderBufferSize = 2000;
 
+// The date column of the tabular lines: the date padded to dateWidth, then
+// the time in timeWidth. A 12-hour time keeps its "am" or "pm": the date
+// gets less room and the column one more.
+struct TabularDateLayout {
+  std::size_t dateWidth;
+  std::size_t timeWidth;
+  std::size_t columnWidth() const { return dateWidth + timeWidth + 2; }
+};
+TabularDateLayout tabularDateLayout(bool clock24);
+
 // Reads the header of the message file at `path`, opened read-only and
 // denying nothing to others. "Expiry-Date:" is read (and traced) only with
 // options.expiryCheck; with options.tabular the date is in the column form.

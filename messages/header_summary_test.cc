@@ -104,6 +104,13 @@ TEST_F(ReadHeaderSummary, TabularDateIsInTheColumnForm) {
   fake.country.info.dateSeparator = ".";
   fake.country.info.timeFormat = 1;
   EXPECT_EQ(read("Date: Wed, 12 Mar 97 10:20:30 +0100\n").date, "12.03.97   10:20");
+  // A 12-hour time keeps its "pm".
+  fake.country.info.dateFormat = 0;
+  fake.country.info.dateSeparator = "/";
+  fake.country.info.timeFormat = 0;
+  EXPECT_EQ(read("Date: Wed, 12 Mar 97 15:30:30 +0100\n").date, "03/12/97 03:30 pm");
+  EXPECT_EQ(tabularDateLayout(false).columnWidth(), 19u);
+  EXPECT_EQ(tabularDateLayout(true).columnWidth(), 18u);
 }
 
 TEST_F(ReadHeaderSummary, FileThatCannotBeOpenedGivesTheEmptySummary) {
