@@ -7,6 +7,17 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+bool allDots(std::string_view name) { return name.find_first_not_of('.') == std::string_view::npos; }
+
+}  // namespace
+
+std::string_view withoutTrailingDot(std::string_view name) {
+  if (name.size() > 1 && name.back() == '.' && !allDots(name)) name.remove_suffix(1);
+  return name;
+}
+
+namespace {
+
 }  // namespace
 
 std::vector<std::string> dosPathComponents(std::string_view text) {
@@ -15,7 +26,7 @@ std::vector<std::string> dosPathComponents(std::string_view text) {
   while (start <= text.size()) {
     std::size_t end = start;
     while (end < text.size() && !isSeparator(text[end])) ++end;
-    std::string_view name = text.substr(start, end - start);
+    std::string_view name = withoutTrailingDot(text.substr(start, end - start));
     if (!name.empty() && name != ".") components.emplace_back(name);
     start = end + 1;
   }

@@ -35,8 +35,13 @@ struct DosPath {
 std::optional<DosPath> parseDosPath(std::string_view text);
 
 // The names of a path text split at "\" and "/": "." and empty names left
-// out, ".." kept, nothing looked at but the separators.
+// out, ".." kept, a "." at the end of a name dropped ("pm-lmtt." is the file
+// pm-lmtt without extension, as DOS reads it).
 std::vector<std::string> dosPathComponents(std::string_view text);
+
+// A name as DOS reads it: one "." at its end dropped, unless the name is
+// nothing but dots ("." and "..").
+std::string_view withoutTrailingDot(std::string_view name);
 
 // ASCII letters upper-cased, other bytes unchanged: names as a FAT directory
 // shows them, and as DOS and NetWare compare them.

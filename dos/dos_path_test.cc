@@ -32,6 +32,10 @@ TEST(ParseDosPath, TakesEveryFormApart) {
       {"\\PMAIL", pathOf(PathBase::HostRoot, {"PMAIL"})},
       {"nb\\\\staff\\.\\..\\x", pathOf(PathBase::CurrentDirectory, {"nb", "staff", "..", "x"})},
       {".", pathOf(PathBase::CurrentDirectory, {})},
+      // DOS ignores a "." at the end of a name: "pm-lmtt." is pm-lmtt.
+      {"C:\\PM\\pm-lmtt.", pathOf(PathBase::Drive, {"PM", "pm-lmtt"}, 'C')},
+      {"/srv/mail.\\john./nb.id", pathOf(PathBase::HostRoot, {"srv", "mail", "john", "nb.id"})},
+      {"a..\\..\\...", pathOf(PathBase::CurrentDirectory, {"a.", "..", "..."})},
       {std::string("C:\\NB.PM#\0\\X", 11), pathOf(PathBase::Drive, {"NB.PM#"}, 'C')},
   };
   for (const Case& c : cases) {

@@ -86,6 +86,20 @@ TEST_F(LinuxFileSystemTest, FindsDosPathsWhateverTheirCase) {
   }
 }
 
+TEST_F(LinuxFileSystemTest, IgnoresADotAtTheEndOfANameAsDosDoes) {
+  tmp.write("Site/PM/pm-lmtt", "tables");
+  EXPECT_EQ(readAll("C:\\PM\\pm-lmtt."), "tables");
+  EXPECT_EQ(readAll("C:\\PM.\\PM-LMTT."), "tables");
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN.\\NB.PM#"), "read status");
+  DosError error = dos::kSuccess;
+  readAll("C:\\PM\\pm-lmtt.rsc", &error);
+  EXPECT_EQ(error, dos::kFileNotFound);
+  FileHandle handle = -1;
+  ASSERT_EQ(files.create("C:\\PM\\new.", FileSharing::DenyAll, handle), dos::kSuccess);
+  EXPECT_EQ(files.close(handle), dos::kSuccess);
+  EXPECT_TRUE(std::filesystem::exists(tmp / "Site/PM/new"));
+}
+
 TEST_F(LinuxFileSystemTest, PrefersTheExactNameWhenTwoDifferOnlyInCase) {
   tmp.write("Site/Pmail/John/NB.PM#", "upper");
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\Nb.Pm#"), "read status");

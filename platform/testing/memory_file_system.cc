@@ -14,12 +14,21 @@ namespace dos = platform::dos;
 
 namespace {
 
-// The map key of a path: upper case, "\" separators, no trailing "\".
+// The map key of a path: upper case, "\" separators, no trailing "\", and
+// no "." at the end of a name, which DOS ignores.
 std::string keyOf(std::string_view path) {
   std::string key = platform::upperAscii(path);
   std::replace(key.begin(), key.end(), '/', '\\');
   while (key.size() > 1 && key.back() == '\\') key.pop_back();
-  return key;
+  std::string result;
+  std::size_t start = 0;
+  while (start <= key.size()) {
+    std::size_t end = std::min(key.find('\\', start), key.size());
+    if (start > 0) result += '\\';
+    result += platform::withoutTrailingDot(std::string_view(key).substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
 }
 
 // The key of the directory holding `key`; empty for the current directory.

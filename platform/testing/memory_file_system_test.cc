@@ -46,6 +46,7 @@ TEST_F(MemoryFileSystemTest, PathsFollowDosRules) {
       {"C:\\PMAIL\\JOHN\\NB.OFF", dos::kFileNotFound},
       {"C:\\PMAIL\\MARY\\NB.PM#", dos::kPathNotFound},
       {"NB.PM#", dos::kFileNotFound},  // the current directory always exists
+      {"C:\\PMAIL.\\JOHN\\NB.PM#.", dos::kSuccess},  // a "." at the end of a name is ignored
   };
   for (const Case& c : cases) EXPECT_EQ(openError(c.path), c.error) << c.path;
   ASSERT_EQ(files.opens().size(), std::size(cases));
