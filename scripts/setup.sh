@@ -56,8 +56,8 @@ fi
 
 echo "setup: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q >&2 &&
-  "${as_root[@]}" apt-get install -y -q "${missing[@]}" >&2 || {
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q >&2 &&
+  "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q "${missing[@]}" >&2 || {
   echo "setup: the install of ${missing[*]} failed" >&2
   exit "$on_failure"
 }
