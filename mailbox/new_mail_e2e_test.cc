@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,35 @@ TEST_F(NewMailEndToEnd, AMailboxRaisesTheExitCodeByOneHoweverMuchItHolds) {
     mail(name);
   const ProgramResult result = run("skelmor", {"-oh"});
   EXPECT_EQ(result.standardOutput, " \n5 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(result.exitCode, 1);
+}
+
+// The noticeboards' "not defined" count of -1 gives way to the mailbox's 1.
+TEST_F(NewMailEndToEnd, MailRaisesTheCountOfARootWithoutNoticeboards) {
+  site.write(std::string(kMailbox) + "nb.off", "");
+  site.makeDir("nb");
+  mail("00000001.CNM");
+  testing::ProgramRun child;
+  child.arguments = {"-oh", "-m"};
+  child.environment["DOS_DRIVE_C"] = site.path();
+  child.environment["PMUSER"] = "john";
+  child.environment["NB"] = site / "nb";
+  const ProgramResult result = testing::run(child);
+  EXPECT_EQ(result.standardOutput,
+            " \nNoticeboards not defined.\n1 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(result.exitCode, 1);
+}
+
+// More messages than a 16-bit count holds are counted, not wrapped.
+TEST_F(NewMailEndToEnd, TensOfThousandsOfMessagesAreCountedWhole) {
+  const fs::path mailbox = site / kMailbox;
+  char name[16];
+  for (int i = 0; i < 33000; ++i) {
+    std::snprintf(name, sizeof name, "%08X.CNM", i);
+    std::ofstream(mailbox / name) << "x";
+  }
+  const ProgramResult result = run("skelmor", {"-oh"});
+  EXPECT_EQ(result.standardOutput, " \n33000 new or unread mail messages in your mailbox  \n");
   EXPECT_EQ(result.exitCode, 1);
 }
 
