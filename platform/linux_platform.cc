@@ -8,10 +8,12 @@
 #include "platform/linux_country.h"
 #include "platform/linux_file_system.h"
 #include "platform/linux_process_launcher.h"
+#include "platform/linux_sound.h"
 #include "platform/linux_system.h"
 #include "platform/netware_station.h"
 #include "platform/simulated_netware_shell.h"
 #include "platform/standard_streams.h"
+#include "platform/tick_pausing_launcher.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -45,7 +47,9 @@ struct LinuxPlatform::Services {
         files(driveSources(station, environmentDrives)),
         country(system),
         console(system, country.codePage()),
-        processes(files) {}
+        processes(files),
+        sound(system),
+        launcher(processes, sound) {}
 
   bool streamsReady;  // first: before any service opens a file
   LinuxSystem system;
@@ -55,6 +59,8 @@ struct LinuxPlatform::Services {
   LinuxCountry country;
   LinuxConsole console;
   LinuxProcessLauncher processes;
+  LinuxSound sound;
+  TickPausingLauncher launcher;  // no tick while a child runs
   NoNetWareShell noNetWareShell;
   std::optional<SimulatedNetWareShell> simulatedShell =
       station ? std::optional<SimulatedNetWareShell>(std::in_place, *station) : std::nullopt;
@@ -68,8 +74,10 @@ LinuxPlatform::LinuxPlatform(int argc, char** argv)
     : services_(std::make_unique<Services>(argc, argv)),
       platform_(std::make_unique<Platform>(Platform{services_->system, services_->files,
                                                     services_->console, services_->country,
-                                                    services_->processes,
-                                                    services_->netwareShell()})) {}
+                                                    services_->launcher,
+                                                    services_->netwareShell(),
+                                                    services_->sound.speaker(),
+                                                    services_->sound.tick()})) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 

@@ -8,7 +8,9 @@
 #include "platform/file_system.h"
 #include "platform/netware_shell.h"
 #include "platform/process_launcher.h"
+#include "platform/speaker.h"
 #include "platform/system.h"
+#include "platform/timer_tick.h"
 
 namespace tessaryn::platform {
 
@@ -19,6 +21,9 @@ struct Platform {
   Country& country;
   ProcessLauncher& processes;
   NetWareShell& netwareShell;
+  // Tunes: a platform without sound leaves these as they are.
+  Speaker& speaker = noSpeaker();
+  TimerTick& tick = noTimerTick();
 };
 
 }  // namespace tessaryn::platform

@@ -28,4 +28,10 @@ class NoSpeaker final : public Speaker {
   std::string description() const override { return "none"; }
 };
 
+// The one NoSpeaker, for platforms without sound (it holds no state).
+inline Speaker& noSpeaker() {
+  static NoSpeaker speaker;
+  return speaker;
+}
+
 }  // namespace tessaryn::platform

@@ -36,4 +36,10 @@ class NoTimerTick final : public TimerTick {
   void stop() override {}
 };
 
+// The one NoTimerTick, for platforms without sound (it holds no state).
+inline TimerTick& noTimerTick() {
+  static NoTimerTick tick;
+  return tick;
+}
+
 }  // namespace tessaryn::platform

@@ -1,0 +1,161 @@
+#include "platform/alsa_device.h"
+
+#ifdef TESSARYN_HAVE_ALSA
+
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/square_wave.h"
+
+namespace tessaryn::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The device's buffer: small, so that a tone ends within a tick of the
+// tune's end (a tick is 54.9 ms).
+constexpr unsigned kLatencyMicroseconds = 40'000;
+// The writer keeps this much written ahead of the clock, and wakes this often.
+constexpr std::chrono::milliseconds kLead{20};
+constexpr std::chrono::milliseconds kWakeEvery{5};
+
+void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+std::uint64_t framesIn(Clock::duration elapsed) {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
+         kSampleRate / 1'000'000;
+}
+
+// A writer thread renders the current tone into the device, paced by the
+// monotonic clock rather than by the device, so that a device that takes
+// samples without limit (ALSA's file and null plugins) gets them in real
+// time and a stalled one never holds up the tick.
+class AlsaDevice final : public SoundDevice {
+ public:
+  AlsaDevice(snd_pcm_t* pcm, std::string name) : pcm_(pcm), name_(std::move(name)) {}
+  ~AlsaDevice() override { close(); }
+
+  void sound(std::uint16_t divisor) override {
+    divisor_.store(divisor);
+    if (divisor != 0) startWriter();
+  }
+  void silence() override { divisor_.store(0); }
+  std::string description() const override { return "alsa " + name_; }
+
+  void close() override {
+    if (pcm_ == nullptr) return;
+    divisor_.store(0);
+    if (writer_.joinable()) {
+      // What is already in the device's buffer plays out; then the stop.
+      std::this_thread::sleep_for(kLead + std::chrono::microseconds(kLatencyMicroseconds));
+      {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      wake_.notify_all();
+      writer_.join();
+    }
+    snd_pcm_drop(pcm_);
+    snd_pcm_close(pcm_);
+    pcm_ = nullptr;
+  }
+
+ private:
+  void startWriter() {
+    if (writerStarted_.exchange(true)) return;
+    writer_ = std::thread([this] { writeUntilStopped(); });
+  }
+
+  void writeUntilStopped() {
+    SquareWave wave;
+    std::vector<std::int16_t> samples;
+    const Clock::time_point start = Clock::now();
+    std::uint64_t written = 0;
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      lock.unlock();
+      const std::uint64_t due = framesIn(Clock::now() - start + kLead);
+      if (due > written) {
+        samples.clear();
+        wave.render(divisor_.load(), static_cast<std::size_t>(due - written), samples);
+        writeFrames(samples);
+        written = due;
+      }
+      lock.lock();
+      wake_.wait_for(lock, kWakeEvery, [this] { return stopping_; });
+    }
+  }
+
+  // Writes what the device takes now; what does not fit is dropped (the
+  // device is behind, and the tune goes on with the clock).
+  void writeFrames(const std::vector<std::int16_t>& samples) {
+    std::size_t offset = 0;
+    for (int attempt = 0; offset < samples.size() && attempt < 4; ++attempt) {
+      const snd_pcm_sframes_t done =
+          snd_pcm_writei(pcm_, samples.data() + offset, samples.size() - offset);
+      if (done >= 0) {
+        offset += static_cast<std::size_t>(done);
+      } else if (done == -EAGAIN) {
+        return;
+      } else if (snd_pcm_recover(pcm_, static_cast<int>(done), 1) < 0) {
+        return;
+      }
+    }
+  }
+
+  snd_pcm_t* pcm_;
+  std::string name_;
+  std::atomic<std::uint16_t> divisor_{0};
+  std::atomic<bool> writerStarted_{false};
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+};
+
+}  // namespace
+
+bool alsaBuiltIn() { return true; }
+
+std::unique_ptr<SoundDevice> openAlsaDevice(const std::string& name) {
+  snd_lib_error_set_handler(quietAlsaErrors);
+  snd_pcm_t* pcm = nullptr;
+  // Not waiting for a busy device: it is taken as missing.
+  if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    return nullptr;
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
+                         1, kLatencyMicroseconds) < 0) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  // Playing starts as soon as the writer's first samples are in, not when
+  // the whole buffer is.
+  snd_pcm_sw_params_t* software = nullptr;
+  snd_pcm_sw_params_alloca(&software);
+  if (snd_pcm_sw_params_current(pcm, software) == 0 &&
+      snd_pcm_sw_params_set_start_threshold(pcm, software, kSampleRate / 100) == 0)
+    snd_pcm_sw_params(pcm, software);
+  return std::make_unique<AlsaDevice>(pcm, name);
+}
+
+}  // namespace tessaryn::platform
+
+#else  // a build without ALSA
+
+namespace tessaryn::platform {
+
+bool alsaBuiltIn() { return false; }
+
+std::unique_ptr<SoundDevice> openAlsaDevice(const std::string&) { return nullptr; }
+
+}  // namespace tessaryn::platform
+
+#endif

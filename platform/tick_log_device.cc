@@ -1,0 +1,52 @@
+#include "platform/tick_log_device.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+
+namespace tessaryn::platform {
+
+namespace {
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TickLogDevice> TickLogDevice::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<TickLogDevice>(new TickLogDevice(fd, path));
+}
+
+TickLogDevice::~TickLogDevice() { close(); }
+
+void TickLogDevice::afterTick(std::uint64_t tick) {
+  const std::uint16_t divisor = divisor_.load();
+  if (!started_ && divisor == 0) return;
+  started_ = true;
+  if (fd_ < 0) return;
+  char line[48];
+  const int size = divisor == 0 ? std::snprintf(line, sizeof line, "%" PRIu64 " off\n", tick)
+                                : std::snprintf(line, sizeof line, "%" PRIu64 " %u\n", tick,
+                                                static_cast<unsigned>(divisor));
+  if (!writeAll(fd_, line, static_cast<std::size_t>(size))) close();
+}
+
+void TickLogDevice::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,90 @@
+#include "platform/wav_device.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tessaryn::platform {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 44;
+constexpr std::uint16_t kBitsPerSample = 16;
+constexpr std::uint16_t kChannels = 1;
+
+void put16(unsigned char* at, std::uint16_t value) {
+  at[0] = static_cast<unsigned char>(value & 0xFF);
+  at[1] = static_cast<unsigned char>(value >> 8);
+}
+void put32(unsigned char* at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+bool writeAllAt(int fd, const unsigned char* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t written = ::pwrite(fd, data, size, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<WavDevice> WavDevice::create(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<WavDevice> device(new WavDevice(fd, path));
+  if (!device->writeHeader()) return nullptr;
+  return device;
+}
+
+WavDevice::~WavDevice() { close(); }
+
+// The RIFF header of 16-bit mono PCM with `dataBytes_` bytes of samples.
+bool WavDevice::writeHeader() {
+  unsigned char header[kHeaderSize] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                       'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
+                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                       'd', 'a', 't', 'a', 0, 0, 0, 0};
+  const std::uint16_t blockAlign = kChannels * kBitsPerSample / 8;
+  put32(header + 4, static_cast<std::uint32_t>(kHeaderSize - 8) + dataBytes_);
+  put32(header + 16, 16);  // size of the format chunk
+  put16(header + 20, 1);   // PCM
+  put16(header + 22, kChannels);
+  put32(header + 24, kSampleRate);
+  put32(header + 28, kSampleRate * blockAlign);
+  put16(header + 32, blockAlign);
+  put16(header + 34, kBitsPerSample);
+  put32(header + 40, dataBytes_);
+  return writeAllAt(fd_, header, kHeaderSize, 0);
+}
+
+void WavDevice::afterTick(std::uint64_t) {
+  const std::uint16_t divisor = divisor_.load();
+  if (!started_ && divisor == 0) return;
+  started_ = true;
+  if (fd_ < 0) return;
+  samples_.clear();
+  wave_.render(divisor, tickFrames_.next(), samples_);
+  bytes_.resize(samples_.size() * 2);
+  for (std::size_t i = 0; i < samples_.size(); ++i)
+    put16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(samples_[i]));
+  if (!writeAllAt(fd_, bytes_.data(), bytes_.size(), static_cast<off_t>(kHeaderSize + dataBytes_))) {
+    close();
+    return;
+  }
+  dataBytes_ += static_cast<std::uint32_t>(bytes_.size());
+  if (!writeHeader()) close();
+}
+
+void WavDevice::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace tessaryn::platform
