@@ -1,0 +1,204 @@
+#include "messages/charset_tables.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "services/text.h"
+
+namespace tessaryn {
+
+namespace {
+
+constexpr std::size_t kMaxDirectory = 67;
+constexpr std::size_t kMaxExtension = 4;
+constexpr std::size_t kMaxPath = 79;
+constexpr std::size_t kMaxCodePageExtension = 3;
+// The stand-alone file's directory is its last usable entry, asked for by
+// an index no file reaches.
+constexpr int kLastEntry = 9999;
+
+constexpr std::string_view kTableFile = "pm-lmtt";
+constexpr std::string_view kResourceFile = "pegasus";
+constexpr std::string_view kPlainExtension = "rsc";
+
+// An open file of the mail system, read at chosen offsets and closed when it goes.
+class FileSource : public ByteSource {
+ public:
+  FileSource(platform::FileSystem& files, platform::FileHandle handle) : files_(files), handle_(handle) {}
+  ~FileSource() override {
+    // Opened for reading only: a failed close loses nothing.
+    [[maybe_unused]] platform::DosError closed = files_.close(handle_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
+    if (offset < 0) return 0;
+    std::int64_t position = 0;
+    if (files_.seek(handle_, offset, platform::SeekOrigin::Start, position) != platform::dos::kSuccess ||
+        position != offset)
+      return 0;
+    std::size_t total = 0;
+    while (total < buffer.size()) {
+      std::size_t count = 0;
+      if (files_.read(handle_, buffer.subspan(total), count) != platform::dos::kSuccess || count == 0) break;
+      total += count;
+    }
+    return total;
+  }
+
+ private:
+  platform::FileSystem& files_;
+  platform::FileHandle handle_;
+};
+
+std::string withExtension(std::string_view name, std::string_view extension) {
+  return std::string(name) + "." + std::string(extension.substr(0, kMaxExtension));
+}
+
+bool endsWithSeparator(std::string_view directory) {
+  return !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
+}
+
+}  // namespace
+
+CharsetTables::CharsetTables(platform::FileSystem& files, Trace& trace, const ProgramLocation& location)
+    : files_(files), trace_(trace), location_(location) {}
+
+CharsetTables::~CharsetTables() = default;
+
+void CharsetTables::initCharsets() {
+  directoryEntry_ = 0;
+  firstExtension_.clear();
+  secondExtension_.clear();
+  resourceFile_.reset();
+  currentName_.clear();
+  highTable_ = identityHighTable();
+}
+
+void CharsetTables::setResourceExtensions(std::string_view first, std::string_view second,
+                                          std::string_view inboxDir, std::uint16_t codePage) {
+  firstExtension_ = std::string(first.substr(0, kMaxExtension));
+  secondExtension_ = std::string(second.substr(0, kMaxExtension));
+  inboxDir_ = std::string(inboxDir);
+  codePage_ = codePage;
+}
+
+void CharsetTables::selectCharset(std::string_view name) {
+  const std::string wanted = name == " " ? std::string(kNoTableName) : std::string(name);
+  trace_.line("# ISO=" + std::string(name) + ", " + currentName_);
+  if (currentName_ == wanted) return;
+  highTable_ = identityHighTable();
+  currentName_ = std::string(kNoTableName);
+
+  if (firstExtension_.empty() && secondExtension_.empty()) {
+    std::unique_ptr<ByteSource> file = openStandaloneTable();
+    if (!file) return;
+    if (std::optional<ResourceEntry> directory = selectEntry(*file, kLastEntry))
+      useTableFrom(*file, *directory, wanted);
+    return;  // the stand-alone file is closed again
+  }
+  if (directoryEntry_ < 0) return;
+  if (directoryEntry_ == 0) {
+    resourceFile_ = findResourceFile();
+    std::optional<CharsetDirectory> found =
+        resourceFile_ ? findCharsetDirectory(*resourceFile_) : std::nullopt;
+    if (!found) {
+      // Missing or not usable: remembered, never searched or read again.
+      directoryEntry_ = -1;
+      resourceFile_.reset();
+      return;
+    }
+    directoryEntry_ = found->index;
+    useTableFrom(*resourceFile_, found->entry, wanted);
+    return;
+  }
+  if (std::optional<ResourceEntry> directory = selectEntry(*resourceFile_, directoryEntry_))
+    useTableFrom(*resourceFile_, *directory, wanted);
+}
+
+void CharsetTables::useTableFrom(ByteSource& file, const ResourceEntry& directory,
+                                 const std::string& wanted) {
+  trace_.text(" table_length=" + std::to_string(std::abs(static_cast<int>(directory.length))));
+  trace_.endLine();
+  if (std::optional<HighTable> table = readTranslationTable(file, directory, wanted)) {
+    highTable_ = *table;
+    currentName_ = wanted;
+  }
+}
+
+std::string CharsetTables::mapHighBytes(std::string_view text) const {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 128) c = static_cast<char>(highTable_[byte - 128]);
+  }
+  return out;
+}
+
+std::unique_ptr<ByteSource> CharsetTables::findResourceFile() {
+  const std::string codePage = std::to_string(codePage_).substr(0, kMaxCodePageExtension);
+  struct Candidate {
+    bool besideProgram;
+    std::string_view name;
+    std::string_view extension;
+  };
+  // No "pegasus.rsc" in the new-mail directory: only the program's own counts.
+  const Candidate candidates[] = {
+      {false, kTableFile, firstExtension_},     {false, kTableFile, secondExtension_},
+      {false, kTableFile, codePage},            {false, kTableFile, kPlainExtension},
+      {false, kResourceFile, firstExtension_},  {false, kResourceFile, secondExtension_},
+      {true, kTableFile, firstExtension_},      {true, kTableFile, secondExtension_},
+      {true, kTableFile, codePage},             {true, kTableFile, kPlainExtension},
+      {true, kResourceFile, firstExtension_},   {true, kResourceFile, secondExtension_},
+      {true, kResourceFile, kPlainExtension},
+  };
+  for (const Candidate& c : candidates) {
+    if (std::unique_ptr<ByteSource> file =
+            tryOpen(c.besideProgram ? location_.programDirectory : inboxDir_, c.name, c.extension,
+                    c.besideProgram))
+      return file;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ByteSource> CharsetTables::tryOpen(std::string_view directory, std::string_view name,
+                                                   std::string_view extension, bool besideProgram) {
+  const std::string fileName = withExtension(name, extension);
+  std::string path;
+  if (besideProgram) {
+    // The program's directory is never cut; an installed program's files may
+    // lie in its configuration directory instead.
+    path = fileBesideProgram(location_, files_, fileName);
+  } else {
+    std::string cutDirectory(directory.substr(0, kMaxDirectory));
+    path = cutTo(cutDirectory + (endsWithSeparator(cutDirectory) ? "" : "\\") + fileName, kMaxPath);
+  }
+  trace_.text("# " + path + " ");
+  platform::DosError error = platform::dos::kSuccess;
+  std::unique_ptr<ByteSource> file = openFile(path, error);
+  trace_.text(" err=" + std::to_string(error));
+  trace_.endLine();
+  return file;
+}
+
+std::unique_ptr<ByteSource> CharsetTables::openStandaloneTable() {
+  trace_.text("#");
+  for (std::string_view extension : {std::string_view(), kPlainExtension}) {
+    const std::string fileName = withExtension(kTableFile, extension);
+    trace_.text(" " + fileName + " ");
+    platform::DosError error = platform::dos::kSuccess;
+    std::unique_ptr<ByteSource> file = openFile(fileBesideProgram(location_, files_, fileName), error);
+    if (file || error != platform::dos::kFileNotFound) return file;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ByteSource> CharsetTables::openFile(const std::string& path, platform::DosError& error) {
+  platform::FileHandle handle = 0;
+  error = files_.open(path, platform::FileAccess::Read, platform::FileSharing::DenyWrite, handle);
+  if (error != platform::dos::kSuccess) return nullptr;
+  return std::make_unique<FileSource>(files_, handle);
+}
+
+}  // namespace tessaryn
