@@ -3,8 +3,8 @@
 namespace tessaryn::platform {
 
 namespace {
-
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+}  // namespace
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -24,10 +24,6 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// Reads one character at `pos` and advances past it. A malformed sequence
-// (bad lead byte, missing continuation, overlong form, surrogate, beyond
-// U+10FFFF) gives nullopt and advances by one byte, so decoding resumes at
-// the next byte.
 std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos) {
   const auto lead = static_cast<std::uint8_t>(s[pos]);
   if (lead < 0x80) {
@@ -66,8 +62,6 @@ std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos) {
   pos += length;
   return c;
 }
-
-}  // namespace
 
 std::optional<std::uint8_t> byteOfCharacter(char32_t character, std::uint16_t codePage) {
   if (character < 0x80) return static_cast<std::uint8_t>(character);

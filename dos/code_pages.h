@@ -27,6 +27,15 @@ std::optional<std::uint8_t> byteOfCharacter(char32_t character, std::uint16_t co
 // 7Fh in an unknown code page.
 char32_t characterOfByte(std::uint8_t byte, std::uint16_t codePage);
 
+// Appends `c` to `out` in UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
+// Reads one character of UTF-8 at `pos` and advances past it. A malformed
+// sequence (bad lead byte, missing continuation, overlong form, surrogate,
+// beyond U+10FFFF) gives nullopt and advances by one byte, so decoding
+// resumes at the next byte.
+std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos);
+
 // Code-page bytes as UTF-8. Bytes of an unknown code page above 7Fh become U+FFFD.
 std::string decodeToUtf8(std::string_view bytes, std::uint16_t codePage);
 

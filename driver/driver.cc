@@ -42,6 +42,7 @@ std::string environmentValue(Run& run, std::string_view name) {
 void startUp(Run& run) {
   // The console is ready once the platform is; its last row is known.
   run.nls.setSourceAlphabetByName("CS");
+  run.platform.console.setCodePage(run.nls.consoleCodePage());
   run.netware.detectPresence();
   run.location = locateProgram(run.platform.system.programPath());
   openTraceAndOutput(run.platform.system.parameters(), run.nls, run.programOutput, run.trace);
@@ -63,6 +64,8 @@ void resetRunState(Run& run, Selection& selection) {
 // the options and the user.
 void establishRun(Run& run, Selection& selection) {
   run.catalogue.chooseLanguage(run.nls, run.platform.system, run.trace);
+  // The language may have brought its own code page and alphabet.
+  run.platform.console.setCodePage(run.nls.consoleCodePage());
   run.state.nowPacked = platform::packDosDateTime(run.platform.system.now());
   run.options.noticeboardRoot = cutTo(environmentValue(run, "NB"), kMaxRootPath);
   readSiteSettings(run);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dos/code_pages.h"
+#include "dos/plain_forms.h"
 #include "nls/conversion_tables.h"
 #include "nls/nls.h"
 
@@ -54,6 +56,25 @@ std::optional<Alphabet> alphabetOfLetter(char letter) {
   }
 }
 
+std::uint16_t codePageOfSource(Alphabet source) {
+  return source == Alphabet::Kamenicky ? platform::kCodePageKamenicky : std::uint16_t{852};
+}
+
+// From 128 on: each character of `from` as the byte of the same character in
+// `to`, or the first letter of its plain form, or "?". For an undetermined
+// console alphabet, whose code page the conversion tables do not cover.
+void transcodeFrom128(std::array<std::uint8_t, 256>& table, std::uint16_t from, std::uint16_t to) {
+  for (std::size_t i = 128; i < 256; ++i) {
+    const char32_t c = platform::characterOfByte(static_cast<std::uint8_t>(i), from);
+    std::optional<std::uint8_t> byte = platform::byteOfCharacter(c, to);
+    if (!byte) {
+      const std::string_view plain = platform::plainForm(c);
+      byte = static_cast<std::uint8_t>(plain.empty() ? '?' : plain[0]);
+    }
+    table[i] = *byte;
+  }
+}
+
 template <std::size_t N>
 void copyFrom128(std::array<std::uint8_t, 256>& table, const std::array<std::uint8_t, N>& from) {
   std::copy(from.begin(), from.end(), table.begin() + 128);
@@ -67,6 +88,20 @@ Alphabet Nls::consoleAlphabet() const {
   if (auto value = system_.environment("ALPHABET"); value && !value->empty())
     if (auto chosen = alphabetOfLetter(upperCase(value->substr(0, 1))[0])) alphabet = *chosen;
   return alphabet;
+}
+
+std::uint16_t Nls::consoleCodePage() const {
+  const std::uint16_t active = codePage();
+  switch (consoleAlphabet()) {
+    case Alphabet::Kamenicky:
+      return platform::codePageTable(active) == platform::codePageTable(platform::kCodePageKamenicky)
+                 ? active
+                 : platform::kCodePageKamenicky;
+    case Alphabet::Mazovia: return platform::kCodePageMazovia;
+    case Alphabet::Latin2: return 852;
+    case Alphabet::Pc: return active == 437 || active == 850 || active == 853 ? active : 437;
+    default: return active;
+  }
 }
 
 Alphabet Nls::selectSourceAlphabet(Alphabet alphabet) {
@@ -106,6 +141,11 @@ Alphabet Nls::selectSourceAlphabet(Alphabet alphabet) {
       default: break;
     }
   }
+  // An undetermined alphabet would get the source's bytes, which are other
+  // characters in the active code page: there each character becomes its own
+  // byte in that code page, or its plain form.
+  if (source_ != Alphabet::Ascii && console == Alphabet::None)
+    transcodeFrom128(outputTable_, codePageOfSource(source_), codePage());
   return previous;
 }
 

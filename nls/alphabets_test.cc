@@ -151,7 +151,10 @@ TEST(Conversion, Latin2TextsOnEachConsole) {
       {{895}, "\x9F\xD8\xA0", "\x87\x88\xA0"},
       {{896}, "\xA5\x86\x88\xBD", "\x86\x8D\x92\xA1"},  // ą ć ł Ż in Mazovia
       {{852}, "\x9F\xD8", "\x9F\xD8"},
-      {{1250, 49}, "\x9F\xD8", "\x9F\xD8"},
+      // An undetermined alphabet: no byte of code page 852 reaches a console
+      // of another code page; each letter is its own byte there, or plain.
+      {{1250, 49}, "\x9F\xD8", "ce"},  // a code page without a table: plain
+      {{865, 47}, "T\xECm \x82\x9F", "Tym \x82" "c"},  // é is in 865, ý and č are not
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.setup.codePage << " country " << c.setup.country);
@@ -207,6 +210,31 @@ TEST(Conversion, KamenickyTextsOnEachConsole) {
     NlsOn on({c.codePage});
     on.nls.selectSourceAlphabet(Alphabet::Kamenicky);
     EXPECT_EQ(on.nls.toConsole(kamenicky), c.shown);
+  }
+}
+
+// The console is told which code page the converted bytes are in: that of
+// the alphabet they were converted to.
+TEST(ConsoleCodePage, IsTheCodePageOfTheConsoleAlphabet) {
+  struct Case {
+    ConsoleSetup setup;
+    std::uint16_t expected;
+  } cases[] = {
+      {{437}, 437},
+      {{850, 49}, 850},
+      {{850, 42, "Kc"}, platform::kCodePageKamenicky},  // the Czech 850 console shows Kamenicky
+      {{852}, 852},
+      {{852, 42, "K\x9F", "k"}, platform::kCodePageKamenicky},
+      {{437, 1, "$", "Mazovia"}, platform::kCodePageMazovia},
+      {{865, 47, "Kr", "P"}, 437},
+      {{866, 7}, 866},  // plain ASCII: the active code page
+      {{865, 47}, 865},  // undetermined: the active code page
+      {{867}, 867},      // Kamenicky under another number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.setup.codePage << " country " << c.setup.country);
+    NlsOn on(c.setup);
+    EXPECT_EQ(on.nls.consoleCodePage(), c.expected);
   }
 }
 

@@ -17,7 +17,7 @@ std::string fieldText(const std::string& field, std::size_t maxLength) {
 
 }  // namespace
 
-Nls::Nls(const platform::Country& country, const platform::System& system)
+Nls::Nls(platform::Country& country, const platform::System& system)
     : country_(country), system_(system) {
   // Identity until the start-up chooses the source alphabet, so that any text
   // converted before then passes unchanged.
@@ -49,6 +49,15 @@ std::uint16_t Nls::countryCode() const { return countryInformation().countryCode
 std::uint16_t Nls::codePage() const {
   if (!codePage_) codePage_ = dosVersionAtLeast(kDos330) ? country_.codePage() : kCodePageBeforeDos330;
   return *codePage_;
+}
+
+bool Nls::adoptCodePage(std::uint16_t codePage) {
+  if (codePage == this->codePage()) return true;
+  if (!dosVersionAtLeast(kDos330) || !country_.adoptCodePage(codePage)) return false;
+  codePage_.reset();
+  upperTable_.reset();
+  selectSourceAlphabet(source_);
+  return this->codePage() == codePage;
 }
 
 std::string Nls::keyboardLayout() const { return country_.keyboardLayout(); }

@@ -27,12 +27,16 @@ enum class Alphabet : std::uint8_t {
 class Nls {
  public:
   // Reads nothing yet; every value is taken from the platform when needed.
-  Nls(const platform::Country& country, const platform::System& system);
+  Nls(platform::Country& country, const platform::System& system);
 
   // System values. The country information is read anew on each query.
   bool dosVersionAtLeast(std::uint16_t version) const;  // major * 256 + minor
   std::uint16_t countryCode() const;
   std::uint16_t codePage() const;  // read once, then kept
+  // Makes `codePage` the active code page when the user named none (see
+  // platform::Country::adoptCodePage); the tables follow. True when it is
+  // the active code page afterwards.
+  bool adoptCodePage(std::uint16_t codePage);
   std::string keyboardLayout() const;
   int dateOrder() const;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
   bool clock24() const;
@@ -48,6 +52,11 @@ class Nls {
   // Chooses the source alphabet from the first character of its name written
   // in that alphabet ("CS" is plain).
   void setSourceAlphabetByName(std::string_view name);
+  // The code page of the bytes toConsole gives, which the console transcodes
+  // from: the console alphabet's own code page (895 for Kamenicky, 896 for
+  // Mazovia, 852 for Latin-2, 437 for the PC alphabet outside 437 and 850),
+  // the active code page for plain ASCII and for an undetermined alphabet.
+  std::uint16_t consoleCodePage() const;
   std::string toConsole(std::string_view text) const;
   std::string fromConsole(std::string_view text) const;
   std::string upperCase(std::string_view text) const;
@@ -64,7 +73,7 @@ class Nls {
 
   platform::CountryInfo countryInformation() const;
 
-  const platform::Country& country_;
+  platform::Country& country_;
   const platform::System& system_;
   Alphabet source_ = Alphabet::Ascii;
   std::array<std::uint8_t, 256> outputTable_{};

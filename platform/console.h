@@ -4,6 +4,7 @@
 // Everything written is in the console's code page; the console turns it
 // into what the host terminal shows (see encode()).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,12 @@ class Console {
   // Writes straight to the screen (the controlling terminal), or to the
   // standard output when there is none.
   virtual void writeScreen(std::string_view bytes) = 0;
-  // Code-page bytes as they must reach the host: transcoded to UTF-8 for a
-  // UTF-8 locale, unchanged otherwise. Also used for output files.
+  // Code-page bytes as they must reach the host: transcoded to the host's
+  // character set, or unchanged when there is none. Also used for output files.
   virtual std::string encode(std::string_view bytes) const = 0;
+  // The code page of the bytes written from now on (the alphabet the
+  // program's texts are converted to); what encode() transcodes from.
+  virtual void setCodePage(std::uint16_t codePage) { (void)codePage; }
   // Hands the terminal back before a child program runs, and takes it again.
   virtual void releaseTerminal() = 0;
   virtual void reclaimTerminal() = 0;

@@ -30,6 +30,11 @@ class Country {
   // Upper-case forms of the characters 128 to 255 for the country and the
   // active code page (function 65h, subfunction 2); nullopt when unavailable.
   virtual std::optional<std::array<std::uint8_t, 128>> upperCaseTable() const = 0;
+  // Makes `codePage` the active code page unless the user named one; true
+  // when it is the active code page afterwards. The program asks this once,
+  // when the chosen language's texts need another code page than the
+  // country's usual one.
+  virtual bool adoptCodePage(std::uint16_t codePage) { return codePage == this->codePage(); }
 };
 
 }  // namespace tessaryn::platform

@@ -71,18 +71,20 @@ int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& name
 }
 
 DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
-                       std::uint8_t attributes, std::vector<DirEntry>& entries) {
+                       std::uint8_t attributes, std::vector<DirEntry>& entries,
+                       const HostNames& names) {
   entries.clear();
-  std::vector<std::string> names;
-  if (int error = hostNamesIn(hostDirectory, names)) {
+  std::vector<std::string> hostNames;
+  if (int error = hostNamesIn(hostDirectory, hostNames)) {
     return error == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
   }
 
   std::string prefix = hostDirectory == "/" ? std::string() : hostDirectory;
   std::optional<std::set<std::string>> ancestors;  // only needed when a link is met
   std::vector<ListedEntry> listed;
-  for (const std::string& name : names) {
-    if (!matchesDosWildcard(pattern, name)) continue;
+  for (const std::string& name : hostNames) {
+    const std::string dosName = names.folded(names.toDos(name));
+    if (!matchesDosWildcard(pattern, dosName)) continue;
     std::string path = prefix + "/" + name;
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) continue;
@@ -90,7 +92,7 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     if (link && stat(path.c_str(), &status) != 0) continue;
 
     DirEntry entry;
-    entry.name = upperAscii(name);
+    entry.name = dosName;
     if (S_ISDIR(status.st_mode)) {
       if (link) {
         if (!ancestors) ancestors = realPathsOfAncestors(hostDirectory);

@@ -9,6 +9,7 @@
 
 #include "dos/dos_error.h"
 #include "platform/file_system.h"
+#include "platform/host_names.h"
 
 namespace tessaryn::platform {
 
@@ -27,8 +28,11 @@ namespace tessaryn::platform {
 //
 // kPathNotFound when the directory is missing or no directory,
 // kAccessDenied when it may not be read, kNoMoreFiles when nothing matches.
+// Names are shown as `names` gives them in DOS (bytes, upper-cased in ASCII,
+// by default), and the pattern is matched against that name.
 DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
-                       std::uint8_t attributes, std::vector<DirEntry>& entries);
+                       std::uint8_t attributes, std::vector<DirEntry>& entries,
+                       const HostNames& names = HostNames{});
 
 // The names in a host directory in byte order, "." and ".." left out. The
 // result is 0, or the errno of a directory that cannot be opened (`names`

@@ -70,6 +70,10 @@ std::optional<Mount> HostPathResolver::mountOf(const DosPath& path) const {
 
 DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location) {
   location = HostLocation{};
+  if (names_.codePage() != listingsCodePage_) {
+    listings_.clear();
+    listingsCodePage_ = names_.codePage();
+  }
   std::optional<DosPath> parsed = parseDosPath(dosPath);
   if (!parsed) return dos::kPathNotFound;
 
@@ -99,7 +103,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   for (std::size_t i = 0; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
     std::string directory = base;
-    std::string found = names[i];
+    std::string found = names_.toHost(names[i]);
     struct stat status;
     if (fstatat(AT_FDCWD, (directory + "/" + found).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       int error = errno;
@@ -107,7 +111,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
         return dosErrorFromErrno(error, last ? HostOperation::OpenFile : HostOperation::OpenDirectory);
       }
       const auto& namesHere = listing(directory.empty() ? "/" : directory);
-      auto match = namesHere.find(upperAscii(found));
+      auto match = namesHere.find(names_.folded(names[i]));
       if (match != namesHere.end()) {
         found = match->second;
       } else if (last) {
@@ -152,7 +156,7 @@ const std::map<std::string, std::string>& HostPathResolver::listing(
   std::vector<std::string> names;
   hostNamesIn(hostDirectory, names);
   std::map<std::string, std::string> byUpperName;
-  for (const std::string& name : names) byUpperName.emplace(upperAscii(name), name);
+  for (const std::string& name : names) byUpperName.emplace(names_.folded(names_.toDos(name)), name);
   return listings_.emplace(key, std::move(byUpperName)).first->second;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Finds a DOS path on the host. Every component is looked up as DOS would:
 // the exact name first, then, when that does not exist, a name in the
-// directory that differs only in ASCII letter case. Directory listings are
+// directory that differs only in letter case (ASCII letter case when names
+// are bytes; see HostNames). Directory listings are
 // kept for the run, so a path whose names match exactly costs no listing;
 // the owner forgets a directory's listing when it changes the directory.
 
@@ -16,6 +17,7 @@
 #include "dos/dos_error.h"
 #include "dos/dos_path.h"
 #include "platform/drive_mappings.h"
+#include "platform/host_names.h"
 
 namespace tessaryn::platform {
 
@@ -33,8 +35,9 @@ struct HostLocation {
 class HostPathResolver {
  public:
   // `sources` are asked in order; the first that knows a drive or volume decides.
-  explicit HostPathResolver(std::vector<const DriveMappings*> sources)
-      : sources_(std::move(sources)) {}
+  // `names` converts between DOS names and host names (bytes by default).
+  explicit HostPathResolver(std::vector<const DriveMappings*> sources, HostNames names = {})
+      : sources_(std::move(sources)), names_(names) {}
 
   // kSuccess with `location` filled, also when only the last component is
   // missing (exists false); kPathNotFound for an unmapped drive or volume, a
@@ -48,10 +51,12 @@ class HostPathResolver {
 
  private:
   std::optional<Mount> mountOf(const DosPath& path) const;
-  // Upper-cased name -> the first such name on the host, in byte order.
+  // Folded DOS name -> the first host name of that DOS name, in byte order.
   const std::map<std::string, std::string>& listing(const std::string& hostDirectory);
 
   std::vector<const DriveMappings*> sources_;
+  HostNames names_;
+  std::uint16_t listingsCodePage_ = 0;  // the code page the listings were made for
   // Keyed by the directory's device and inode, so that every spelling of a
   // directory shares one listing.
   std::map<std::pair<dev_t, ino_t>, std::map<std::string, std::string>> listings_;

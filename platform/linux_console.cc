@@ -9,7 +9,6 @@
 
 #include <cerrno>
 
-#include "dos/code_pages.h"
 
 namespace tessaryn::platform {
 
@@ -18,12 +17,6 @@ namespace {
 constexpr int kRowsWithoutTerminal = 25;
 constexpr int kKeyPollMilliseconds = 50;
 constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 // Writes everything, resuming after signals and partial writes; gives up
 // quietly on any other error (a closed pipe, a full disk).
@@ -65,23 +58,8 @@ struct LinuxConsole::Terminal {
   termios saved{};
 };
 
-bool consoleWantsUtf8(const System& system) {
-  if (auto forced = system.environment("DOS_CONSOLE")) {
-    const std::string value = lowerAscii(*forced);
-    if (value == "raw") return false;
-    if (value == "utf8" || value == "utf-8") return true;
-  }
-  for (std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    auto value = system.environment(name);
-    if (!value || value->empty()) continue;
-    const std::string locale = lowerAscii(*value);
-    return locale.find("utf-8") != std::string::npos || locale.find("utf8") != std::string::npos;
-  }
-  return false;
-}
-
 LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
-    : codePage_(codePage), utf8_(consoleWantsUtf8(system)) {
+    : codePage_(codePage), charset_(HostCharset::fromEnvironment(system)) {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     terminal_ = std::make_unique<Terminal>();
@@ -161,7 +139,7 @@ void LinuxConsole::writeScreen(std::string_view bytes) {
 }
 
 std::string LinuxConsole::encode(std::string_view bytes) const {
-  return utf8_ ? decodeToUtf8(bytes, codePage_) : std::string(bytes);
+  return charset_.toHost(bytes, codePage_);
 }
 
 void LinuxConsole::releaseTerminal() { restoreKeyboardMode(); }

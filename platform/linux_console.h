@@ -4,11 +4,10 @@
 // Bytes are written with write(2) as they come, unbuffered, so output to the
 // standard output and to the screen keeps its order.
 //
-// The program writes bytes of the console's code page. When the host's
-// character set is UTF-8 (the first set of LC_ALL, LC_CTYPE and LANG names
-// "UTF-8" or "utf8") they are transcoded to UTF-8 on the way out; otherwise
-// they are written as they are. DOS_CONSOLE=raw or DOS_CONSOLE=utf8 forces
-// either.
+// The program writes bytes of the console's code page. They are transcoded
+// to the host's character set on the way out (platform/host_charset.h: the
+// locale's, or UTF-8 under DOS_CONSOLE=utf8); under DOS_CONSOLE=raw or a C or
+// POSIX locale they are written as they are.
 //
 // Without a controlling terminal (or while the process is in the
 // background) there is no keyboard: no key ever comes, and the screen is the
@@ -18,6 +17,7 @@
 #include <memory>
 
 #include "platform/console.h"
+#include "platform/host_charset.h"
 #include "platform/system.h"
 
 namespace tessaryn::platform {
@@ -42,10 +42,12 @@ class LinuxConsole final : public Console {
   void writeStandardOutput(std::string_view bytes) override;
   void writeScreen(std::string_view bytes) override;
   std::string encode(std::string_view bytes) const override;
+  void setCodePage(std::uint16_t codePage) override { codePage_ = codePage; }
   void releaseTerminal() override;
   void reclaimTerminal() override;
 
-  bool transcodesToUtf8() const { return utf8_; }
+  // The host character set output is transcoded to; empty for raw bytes.
+  const std::string& hostCharset() const { return charset_.name(); }
 
  private:
   struct Terminal;
@@ -55,11 +57,8 @@ class LinuxConsole final : public Console {
   void restoreKeyboardMode();
 
   std::uint16_t codePage_;
-  bool utf8_ = false;
+  HostCharset charset_;
   std::unique_ptr<Terminal> terminal_;  // null without a controlling terminal
 };
-
-// Whether text for this environment is transcoded to UTF-8 (see above).
-bool consoleWantsUtf8(const System& system);
 
 }  // namespace tessaryn::platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/code_pages.h"
 #include "platform/testing/fake_system.h"
 
 namespace tessaryn::platform {
@@ -9,31 +10,43 @@ namespace {
 
 using Environment = std::map<std::string, std::string, std::less<>>;
 
-TEST(LinuxConsole, TranscodesForAUtf8CharacterSetOnly) {
+TEST(LinuxConsole, TranscodesToTheLocalesCharacterSet) {
+  const std::string latin2 = "Kon\x9F\xD8 \xC4";  // "Končě ─" in code page 852
   struct Case {
     Environment environment;
-    bool utf8;
+    std::string charset;
+    std::string shown;
   } cases[] = {
-      {{}, false},
-      {{{"LANG", "C"}}, false},
-      {{{"LANG", "cs_CZ.UTF-8"}}, true},
-      {{{"LANG", "de_DE.utf8"}}, true},
-      {{{"LANG", "de_DE.ISO-8859-1"}}, false},
-      {{{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, true},
-      {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}}, false},  // LC_ALL wins
-      {{{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, true},         // empty counts as unset
-      {{{"DOS_CONSOLE", "raw"}, {"LANG", "en_US.UTF-8"}}, false},
-      {{{"DOS_CONSOLE", "UTF8"}, {"LANG", "C"}}, true},
-      {{{"DOS_CONSOLE", "fancy"}, {"LANG", "en_US.UTF-8"}}, true},
+      {{}, "", latin2},
+      {{{"LANG", "C"}}, "", latin2},
+      {{{"LANG", "cs_CZ.UTF-8"}}, "UTF-8", "Končě ─"},
+      {{{"LANG", "de_DE.utf8"}}, "UTF-8", "Končě ─"},
+      {{{"LANG", "cs_CZ.ISO-8859-2"}}, "ISO-8859-2", "Kon\xE8\xEC -"},  // no box line there
+      {{{"LANG", "de_DE.ISO-8859-1"}}, "ISO-8859-1", "Konce -"},
+      {{{"LANG", "ru_RU.KOI8-R@latin"}}, "KOI8-R", "Konce \x80"},
+      {{{"LANG", "xx_YY.NO-SUCH-SET"}}, "", latin2},  // iconv cannot convert to it
+      {{{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, "UTF-8", "Končě ─"},
+      {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}}, "", latin2},  // LC_ALL wins
+      {{{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, "UTF-8", "Končě ─"},  // empty counts as unset
+      {{{"DOS_CONSOLE", "raw"}, {"LANG", "en_US.UTF-8"}}, "", latin2},
+      {{{"DOS_CONSOLE", "UTF8"}, {"LANG", "C"}}, "UTF-8", "Končě ─"},
+      {{{"DOS_CONSOLE", "fancy"}, {"LANG", "en_US.UTF-8"}}, "UTF-8", "Končě ─"},
   };
   for (const Case& c : cases) {
     testing::FakeSystem system(c.environment);
     LinuxConsole console(system, 852);
-    SCOPED_TRACE(::testing::Message() << "expected utf8 " << c.utf8);
-    EXPECT_EQ(console.transcodesToUtf8(), c.utf8);
-    const std::string latin2 = "Kon\x9F\xD8 \xC4";  // "Končě ─" in code page 852
-    EXPECT_EQ(console.encode(latin2), c.utf8 ? std::string("Končě ─") : latin2);
+    SCOPED_TRACE(::testing::Message() << "expected " << c.charset);
+    EXPECT_EQ(console.hostCharset(), c.charset);
+    EXPECT_EQ(console.encode(latin2), c.shown);
   }
+}
+
+TEST(LinuxConsole, TranscodesFromTheCodePageItIsGiven) {
+  testing::FakeSystem system(Environment{{"DOS_CONSOLE", "utf8"}});
+  LinuxConsole console(system, 850);
+  EXPECT_EQ(console.encode("nov\xEC"), "nový");  // ý in 850
+  console.setCodePage(kCodePageKamenicky);
+  EXPECT_EQ(console.encode("nov\x98"), "nový");  // ý in Kamenicky
 }
 
 }  // namespace

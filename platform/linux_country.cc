@@ -138,9 +138,14 @@ LinuxCountry::LinuxCountry(const System& system) {
   const CountryData* data = countryData(code);
   if (!data) data = countryData(1);
 
+  currency_ = data->currency;
+  currencyFallback_ = data->currencyFallback;
   codePage_ = data->codePage;
   if (auto variable = system.environment("DOS_CODEPAGE"))
-    if (auto page = number16(*variable); page && *page != 0) codePage_ = *page;
+    if (auto page = number16(*variable); page && *page != 0) {
+      codePage_ = *page;
+      codePageNamed_ = true;
+    }
 
   info_.countryCode = code;
   info_.dateFormat = data->dateFormat;
@@ -152,6 +157,16 @@ LinuxCountry::LinuxCountry(const System& system) {
   if (auto layout = system.environment("DOS_KEYBOARD");
       layout && layout->size() >= 2 && isAsciiLetter((*layout)[0]) && isAsciiLetter((*layout)[1]))
     keyboardLayout_ = upperAscii(layout->substr(0, 2));
+}
+
+bool LinuxCountry::adoptCodePage(std::uint16_t codePage) {
+  if (!codePageNamed_) {
+    codePage_ = codePage;
+    const std::string encoded = encodeFromUtf8(currency_, codePage_, '\0');
+    info_.currencySymbol =
+        encoded.find('\0') == std::string::npos ? encoded : currencyFallback_;
+  }
+  return codePage_ == codePage;
 }
 
 std::optional<std::array<std::uint8_t, 128>> LinuxCountry::upperCaseTable() const {

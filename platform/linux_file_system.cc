@@ -67,8 +67,9 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(std::vector<const DriveMappings*> drives, std::string mountTable)
-    : resolver_(std::move(drives)), mountTable_(std::move(mountTable)) {}
+LinuxFileSystem::LinuxFileSystem(std::vector<const DriveMappings*> drives, std::string mountTable,
+                                 HostNames names)
+    : resolver_(std::move(drives), names), names_(names), mountTable_(std::move(mountTable)) {}
 
 LinuxFileSystem::~LinuxFileSystem() {
   for (auto& [handle, open] : files_) ::close(open.fd);
@@ -268,7 +269,7 @@ std::unique_ptr<DirectorySearch> LinuxFileSystem::findFirst(std::string_view pat
   if (error) return nullptr;
 
   std::vector<DirEntry> entries;
-  error = listDirectory(location.path, name, attributes, entries);
+  error = listDirectory(location.path, name, attributes, entries, names_);
   if (error) return nullptr;
   return std::make_unique<ListedSearch>(std::move(entries));
 }
@@ -281,7 +282,7 @@ DosError LinuxFileSystem::trueName(std::string_view path, std::string& canonical
     canonical = location.mount->trueNamePrefix + "\\";
     for (std::size_t i = 0; i < location.normalized->size(); ++i) {
       if (i > 0) canonical += "\\";
-      canonical += upperAscii((*location.normalized)[i]);
+      canonical += names_.folded((*location.normalized)[i]);
     }
     return dos::kSuccess;
   }
@@ -293,7 +294,7 @@ DosError LinuxFileSystem::trueName(std::string_view path, std::string& canonical
   if (real.starts_with("//")) real.erase(0, 1);
   std::optional<std::string> network =
       networkTrueName(parseMountTable(readWholeFile(mountTable_)), real);
-  canonical = network ? *network : real;
+  canonical = network ? *network : names_.toDos(real);
   return dos::kSuccess;
 }
 

@@ -21,8 +21,9 @@ class LinuxFileSystem final : public FileSystem {
  public:
   // `drives` are asked in order, and must outlive the file system.
   // `mountTable` is read for the network names of CIFS directories.
+  // `names` converts between DOS names and host names (bytes by default).
   explicit LinuxFileSystem(std::vector<const DriveMappings*> drives,
-                           std::string mountTable = "/proc/self/mounts");
+                           std::string mountTable = "/proc/self/mounts", HostNames names = {});
   ~LinuxFileSystem() override;
 
   DosError open(std::string_view path, FileAccess access, FileSharing sharing,
@@ -55,6 +56,7 @@ class LinuxFileSystem final : public FileSystem {
   const OpenFile* file(FileHandle handle) const;
 
   HostPathResolver resolver_;
+  HostNames names_;
   std::string mountTable_;
   std::map<FileHandle, OpenFile> files_;
 };

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/code_page_system.h"
 #include "platform/environment_drives.h"
+#include "platform/host_charset.h"
 #include "platform/linux_console.h"
 #include "platform/linux_country.h"
 #include "platform/linux_file_system.h"
@@ -42,21 +44,26 @@ struct LinuxPlatform::Services {
   Services(int argc, char** argv)
       : streamsReady((prepareStandardStreams(), true)),
         system(argc, argv),
+        charset(HostCharset::fromEnvironment(system)),
+        country(system),
+        programSystem(system, country, charset),
         station(loadStation(system)),
         environmentDrives(system),
-        files(driveSources(station, environmentDrives)),
-        country(system),
+        files(driveSources(station, environmentDrives), "/proc/self/mounts",
+              HostNames(charset, country)),
         console(system, country.codePage()),
         processes(files),
         sound(system),
         launcher(processes, sound) {}
 
   bool streamsReady;  // first: before any service opens a file
-  LinuxSystem system;
+  LinuxSystem system;  // the host's own values: the platform reads host paths from it
+  HostCharset charset;
+  LinuxCountry country;
+  CodePageSystem programSystem;  // the values as the program sees them, in the code page
   std::optional<NetWareStation> station;
   EnvironmentDrives environmentDrives;
   LinuxFileSystem files;
-  LinuxCountry country;
   LinuxConsole console;
   LinuxProcessLauncher processes;
   LinuxSound sound;
@@ -72,7 +79,7 @@ struct LinuxPlatform::Services {
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv)
     : services_(std::make_unique<Services>(argc, argv)),
-      platform_(std::make_unique<Platform>(Platform{services_->system, services_->files,
+      platform_(std::make_unique<Platform>(Platform{services_->programSystem, services_->files,
                                                     services_->console, services_->country,
                                                     services_->launcher,
                                                     services_->netwareShell(),

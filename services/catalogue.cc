@@ -3,6 +3,7 @@
 #include <array>
 
 #include "dos/code_pages.h"
+#include "dos/plain_forms.h"
 #include "nls/catalogue_texts.h"
 #include "nls/language_choice.h"
 #include "services/text.h"
@@ -14,6 +15,19 @@ namespace {
 
 // The text of every message of a slot without texts of its own.
 constexpr std::string_view kReservedText = " ";
+
+const CatalogueLanguage* languageOfSlot(int slot) {
+  for (const CatalogueLanguage& language : catalogueLanguages())
+    if (language.slot == slot) return &language;
+  return nullptr;
+}
+
+// Every character of the language's texts has a byte in the code page.
+bool fitsCodePage(const CatalogueLanguage& language, std::uint16_t codePage) {
+  for (std::string_view text : language.texts())
+    if (platform::encodeFromUtf8(text, codePage, '\0').find('\0') != std::string::npos) return false;
+  return true;
+}
 
 bool validIndex(int slot, int n) {
   return slot >= 1 && slot <= kLanguageSlots && n >= 1 && n <= kMessageCount;
@@ -43,11 +57,29 @@ const std::string& Catalogue::msg(int n) const { return message(languageSlot_, n
 
 void Catalogue::chooseLanguage(Nls& nls, const platform::System& system, Trace& trace) {
   pmrscCode_ = cutTo(nls.upperCase(system.environment("PMRSC").value_or("")), 4);
-  LanguageChoice choice = chooseLanguageFor(nls.countryCode(), nls.keyboardLayout(), pmrscCode_,
-                                            [&nls] { return nls.consoleAlphabet(); });
+  auto choose = [&] {
+    return chooseLanguageFor(nls.countryCode(), nls.keyboardLayout(), pmrscCode_,
+                             [&nls] { return nls.consoleAlphabet(); });
+  };
+  LanguageChoice choice = choose();
   languageSlot_ = choice.languageSlot;
+  const CatalogueLanguage* language = languageOfSlot(languageSlot_);
+  // A language whose letters the active code page lacks brings its own code
+  // page, unless the user named one; the Czech resource then follows the
+  // console alphabet of that code page.
+  if (language && !fitsCodePage(*language, nls.codePage()) && nls.adoptCodePage(language->codePage))
+    choice = choose();
   resourceCode_ = choice.resourceCode;
-  if (storedInLatin2(languageSlot_)) nls.selectSourceAlphabet(Alphabet::Latin2);
+  if (storedInLatin2(languageSlot_)) {
+    nls.selectSourceAlphabet(Alphabet::Latin2);
+  } else if (language) {
+    // Written as they are, so in the bytes of the alphabet the console shows;
+    // a letter it lacks becomes its plain form.
+    auto& stored = texts_[static_cast<std::size_t>(languageSlot_ - 1)];
+    const CatalogueTexts& written = language->texts();
+    for (std::size_t i = 0; i < written.size(); ++i)
+      stored[i] = platform::encodeWithPlainForms(written[i], nls.consoleCodePage());
+  }
   trace.line(languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_));
 }
 

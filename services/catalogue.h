@@ -25,9 +25,13 @@ class Catalogue {
   // Out of range (which no caller passes) yields the empty text.
   const std::string& message(int slot, int n) const;
 
-  // Chooses the slot from the country code, the keyboard layout and PMRSC,
-  // selects the Latin-2 source alphabet for the languages stored in it, and
-  // writes the language trace line. Called once, before anything is printed.
+  // Chooses the slot from the country code, the keyboard layout and PMRSC;
+  // when the active code page lacks letters of that language, has the
+  // language's own code page adopted (unless the user named one). Selects
+  // the Latin-2 source alphabet for the languages stored in it, and writes
+  // the other languages' texts in the console's code page (nearest plain
+  // forms where it lacks a letter). Writes the language trace line. Called
+  // once, before anything is printed.
   void chooseLanguage(Nls& nls, const platform::System& system, Trace& trace);
 
   int languageSlot() const { return languageSlot_; }

@@ -17,6 +17,12 @@ class FakeCountry : public platform::Country {
   std::uint16_t activeCodePage = 437;
   std::string layout;
   std::optional<std::array<std::uint8_t, 128>> upperTable;
+  bool codePageNamedByUser = true;  // false: adoptCodePage changes it
+
+  bool adoptCodePage(std::uint16_t codePage) override {
+    if (!codePageNamedByUser) activeCodePage = codePage;
+    return activeCodePage == codePage;
+  }
 
   platform::CountryInfo countryInfo() const override { return info; }
   std::uint16_t codePage() const override { return activeCodePage; }

@@ -1,0 +1,40 @@
+#include "dos/plain_forms.h"
+
+#include <gtest/gtest.h>
+
+#include "dos/code_pages.h"
+
+namespace tessaryn::platform {
+namespace {
+
+TEST(PlainForms, LettersLoseTheirAccentsAndOtherScriptsAreTransliterated) {
+  struct Case {
+    std::string utf8;
+    std::uint16_t codePage;
+    std::string expected;
+  } cases[] = {
+      {"Tým", 865, "Tym"},                        // ý is not in 865
+      {"Tým", 852, "T\xECm"},                     // but in 852
+      {"čéý", 437, "c\x82y"},                     // 437 has é, not č or ý
+      {"Новых", 437, "Novykh"},
+      {"Ærø straße", 437, "\x92ro stra\xE1" "e"},
+      {"Œuvre “quoted” – 5 €…", 850, "OEuvre \"quoted\" - 5 EUR..."},
+      {"žluťoučký kůň", 0, "zlutoucky kun"},      // an unknown code page keeps ASCII
+      {"日本", 852, "??"},
+      {"e\xCC\x81", 437, "e"},                   // a combining accent alone is dropped
+      {"\xFF", 437, "?"},                         // malformed UTF-8
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(encodeWithPlainForms(c.utf8, c.codePage), c.expected) << c.utf8 << " in " << c.codePage;
+  }
+}
+
+TEST(PlainForms, TranscodingBetweenCodePages) {
+  EXPECT_EQ(transcodeCodePage("T\xECm", 852, 865), "Tym");
+  EXPECT_EQ(transcodeCodePage("T\xECm", 852, 852), "T\xECm");
+  EXPECT_EQ(transcodeCodePage("\x9F", 852, kCodePageKamenicky), "\x87");  // č
+  EXPECT_EQ(transcodeCodePage("\xAD\xE1\xA3", 866, 850), "nsg");  // нсг
+}
+
+}  // namespace
+}  // namespace tessaryn::platform
