@@ -15,6 +15,7 @@
 #include "mailbox/profile_settings.h"
 #include "mailbox/site_settings.h"
 #include "mailbox/user_mailbox.h"
+#include "messages/charset_tables.h"
 #include "messages/header_decoding.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
@@ -39,7 +40,7 @@ std::string environmentValue(Run& run, std::string_view name) {
 }
 
 // Before the main sequence: the services every later step relies on.
-void startUp(Run& run) {
+void startUp(Run& run, CharsetTables& charsets) {
   // The console is ready once the platform is; its last row is known.
   run.nls.setSourceAlphabetByName("CS");
   run.platform.console.setCodePage(run.nls.consoleCodePage());
@@ -47,7 +48,7 @@ void startUp(Run& run) {
   run.location = locateProgram(run.platform.system.programPath());
   openTraceAndOutput(run.platform.system.parameters(), run.nls, run.programOutput, run.trace);
   clearMailSettings(run);
-  // The character-set resource state is reset here.
+  charsets.initCharsets();
   // The tune player builds its note table and hooks the timer tick here.
 }
 
@@ -75,9 +76,11 @@ void establishRun(Run& run, Selection& selection) {
 }
 
 // Where the user's mail lies, and what is already known of the noticeboards.
-void locateMail(Run& run, Selection& selection, ReadStatusList& readStatus) {
+void locateMail(Run& run, Selection& selection, ReadStatusList& readStatus, CharsetTables& charsets) {
   if (!run.options.expiryMode || run.options.messageInfo) findUserMailbox(run);
-  // With -i the resource extensions for the character-set tables are set here.
+  if (run.options.messageInfo)
+    charsets.setResourceExtensions(run.catalogue.pmrscCode(), run.catalogue.resourceCode(),
+                                   run.mailbox.inboxDir, run.nls.codePage());
   if (!run.options.expiryMode) readSwitchFiles(run, selection, readStatus);
   run.state.noticeboardServer = noticeboardServerOf(run);
 }
@@ -112,13 +115,12 @@ void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatu
   checkNoticeboardTree(run, selection, readStatus);
 }
 
-void checkMailbox(Run& run) {
+void checkMailbox(Run& run, HeaderDecoding& decoding) {
   if (!run.options.checkMailbox) return;
   std::string volume = cutTo(run.nls.upperCase(environmentValue(run, "MV")), kMaxMailVolume);
   run.state.mailVolume = removeBlanks(volume);
   run.trace.line("# MV=" + run.state.mailVolume);
   // The mailbox is scanned on every attached server, or once.
-  HeaderDecoding decoding(run.nls);
   NewMailScan scan(run.platform.files, run.nls, run.netware, decoding, run.trace, run.out,
                    run.catalogue, run.options);
   std::int16_t& messageCount = run.state.messageCount;
@@ -140,14 +142,15 @@ void checkMailbox(Run& run) {
   exitWithCode(run, run.state.messageCount);
 }
 
-void runMainSequence(Run& run, Selection& selection, ReadStatusList& readStatus) {
+void runMainSequence(Run& run, Selection& selection, ReadStatusList& readStatus,
+                     CharsetTables& charsets, HeaderDecoding& decoding) {
   installHeapErrorHandler(run);
   resetRunState(run, selection);
   establishRun(run, selection);
-  locateMail(run, selection, readStatus);
+  locateMail(run, selection, readStatus, charsets);
   printRunHeading(run, selection);
   checkNoticeboards(run, selection, readStatus);
-  checkMailbox(run);
+  checkMailbox(run, decoding);
   finishRun(run);
 }
 
@@ -168,9 +171,11 @@ int runProgram(platform::Platform& platform) {
           catalogue, options, state,   location,      mailbox};
   Selection selection(run);
   ReadStatusList readStatus;
+  CharsetTables charsets(platform.files, trace, location);
+  HeaderDecoding decoding(nls, charsets, trace);
 
-  startUp(run);
-  runMainSequence(run, selection, readStatus);
+  startUp(run, charsets);
+  runMainSequence(run, selection, readStatus, charsets, decoding);
   return 0;  // not reached: the run ends in exitWithCode
 }
 

@@ -32,7 +32,9 @@ class ReadHeaderSummary : public ::testing::Test {
                              fake.options);
   }
   testing::MessageServices fake;
-  HeaderDecoding decoding{fake.nls};
+  ProgramLocation location;
+  CharsetTables charsets{fake.files, fake.trace, location};
+  HeaderDecoding decoding{fake.nls, charsets, fake.trace};
 };
 
 TEST_F(ReadHeaderSummary, ReadsTheFieldsOfTheHeaderOnly) {
@@ -58,6 +60,19 @@ TEST_F(ReadHeaderSummary, ReadsTheFieldsOfTheHeaderOnly) {
   expected.expiryDay = dayNumber(1997, 3, 13);
   EXPECT_EQ(summary, expected);
   EXPECT_EQ(fake.files.openHandles(), 0);
+}
+
+TEST_F(ReadHeaderSummary, SenderAndSubjectAreDecodedTheDateIsNot) {
+  const HeaderSummary summary = read(
+      "From: =?UTF-8?Q?Ji=C5=99=C3=AD?= <jiri@example.org>\r\n"
+      "Subject: Re: =?ISO-8859-2?Q?P=F8=EDloha?=\r\n"
+      "Date: =?X?Q?a?=\r\n"
+      "X-FInfo: =?X?Q?b?=\r\n"
+      "\r\n");
+  EXPECT_EQ(summary.from, "Jir\xA1");  // code page 437 has no ř: r
+  EXPECT_EQ(summary.subject, "Re: Pr\xA1loha");
+  EXPECT_EQ(summary.date, "=?X?Q?a?=");
+  EXPECT_EQ(summary.enclosures, "=?X?Q?b?=");
 }
 
 TEST_F(ReadHeaderSummary, NamesAreComparedInUpperCaseWithoutBlanks) {
