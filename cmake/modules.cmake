@@ -1,11 +1,12 @@
-# tessaryn_module(<name> [DEPENDS <libs>...] [TEST_DEPENDS <libs>...])
+# tessaryn_module(<name> [DEPENDS <libs>...] [TESTING_DEPENDS <libs>...]
+#                 [TEST_DEPENDS <libs>...])
 # Builds <name>/*.cc (without *_test.cc and main.cc) into the library <name>,
 # linking only the layers below it (DEPENDS). The test doubles in
-# <name>/testing/*.cc become the library <name>_testing, for the tests of
-# this layer and the layers above. The module's *_test.cc files (and
+# <name>/testing/*.cc become the library <name>_testing (linking
+# TESTING_DEPENDS too), for the tests of this layer and the layers above. The module's *_test.cc files (and
 # testing/*_test.cc) become the test executable <name>_test.
 function(tessaryn_module name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TESTING_DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc
                                            ${CMAKE_CURRENT_SOURCE_DIR}/testing/*_test.cc)
@@ -26,7 +27,7 @@ function(tessaryn_module name)
   set(testing_library)
   if(testing_sources AND TESSARYN_TESTS)
     add_library(${name}_testing STATIC ${testing_sources})
-    target_link_libraries(${name}_testing PUBLIC ${name})
+    target_link_libraries(${name}_testing PUBLIC ${name} ${ARG_TESTING_DEPENDS})
     set(testing_library ${name}_testing)
   endif()
   if(test_sources AND TESSARYN_TESTS)

@@ -81,8 +81,12 @@ void locateMail(Run& run, Selection& selection, ReadStatusList& readStatus, Char
   if (run.options.messageInfo)
     charsets.setResourceExtensions(run.catalogue.pmrscCode(), run.catalogue.resourceCode(),
                                    run.mailbox.inboxDir, run.nls.codePage());
-  if (!run.options.expiryMode) readSwitchFiles(run, selection, readStatus);
-  run.state.noticeboardServer = noticeboardServerOf(run);
+  if (!run.options.expiryMode) {
+    readSwitchFiles(run.platform.files, run.mailbox.homeMailbox, run.options.markRead, selection);
+    if (!selection.rootSwitchedOff())
+      readStatus = loadReadStatus(run.platform.files, run.trace, run.mailbox.homeMailbox);
+  }
+  run.state.noticeboardServer = noticeboardServerOf(run.netware, run.options.noticeboardRoot);
 }
 
 // The header and the options the run did not understand, in parameter order.
@@ -112,7 +116,20 @@ void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatu
     run.trace.line("# RootDir=" + options.noticeboardRoot);
   }
   if (!options.noDetail) run.out.outputLine(" ");
-  checkNoticeboardTree(run, selection, readStatus);
+  const NoticeboardViewer viewer{
+      options.userName, options.supervisorEquivalent, [&run](std::string_view group) {
+        return isGroupMember(run.netware, run.options.userName, group,
+                             run.state.noticeboardServer);
+      }};
+  NoticeboardScan scan(run.platform.files, run.nls, run.catalogue, run.out, run.trace, options,
+                       viewer, selection, readStatus);
+  const NoticeboardCheck check =
+      checkNoticeboardTree(scan, options.noticeboardRoot, options, run.platform.files, run.netware,
+                           run.nls, run.trace, run.mailbox.homeMailbox, readStatus);
+  run.state.messageCount = check.summary.count;
+  // A save that fails has traced why and left NB.PM# as it was; the count
+  // the run reports stands either way.
+  static_cast<void>(check.readStatusSave);
 }
 
 void checkMailbox(Run& run, HeaderDecoding& decoding) {
@@ -169,7 +186,7 @@ int runProgram(platform::Platform& platform) {
   MailboxSettings mailbox;
   Run run{platform, nls,     netware, programOutput, trace, out,
           catalogue, options, state,   location,      mailbox};
-  Selection selection(run);
+  Selection selection(nls, trace);
   ReadStatusList readStatus;
   CharsetTables charsets(platform.files, trace, location);
   HeaderDecoding decoding(nls, charsets, trace);

@@ -10,6 +10,7 @@ namespace tessaryn {
 
 namespace {
 constexpr int kServerSlots = 8;
+constexpr int kFileOpenErrorMessage = 80;
 // The letters the expiry table shares with the information table.
 constexpr std::string_view kExpiryLetters = "ABDFGH?IKLNOPQUVX";
 }  // namespace
@@ -169,9 +170,15 @@ void OptionParser::selectNoticeboards(const OptionText& option) {
   if (!sourceSeen && !selection_.empty()) selection_.discardEntries();
   sourceSeen = true;
   if (!option.parameter.empty() && option.parameter[0] == '@')
-    selection_.readSelectFile(std::string_view(option.parameter).substr(1), false);
+    selectFromListFile(std::string_view(option.parameter).substr(1));
   else
     selection_.addSelection(option.parameter, SelectionKind::Select);
+}
+
+void OptionParser::selectFromListFile(std::string_view path) {
+  // Shown even under -o: the user named the file.
+  if (!selection_.readSelectFile(run_.platform.files, path))
+    run_.out.consoleWriteLine(run_.catalogue.msg(kFileOpenErrorMessage) + std::string(path));
 }
 
 void OptionParser::chooseServer(std::string_view parameter) {

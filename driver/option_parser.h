@@ -31,6 +31,7 @@ class OptionParser {
   bool applyExpiry(const OptionText& option);
   bool applyListing(const OptionText& option);
   void selectNoticeboards(const OptionText& option);
+  void selectFromListFile(std::string_view path);
   void chooseServer(std::string_view parameter);
   void startExpiryCheck();
 

@@ -27,7 +27,7 @@ TEST(BareWordOfTheNewMailCount, IsTheUserNameUnlessItIsNoWord) {
   for (const Case& c : cases) {
     testing::FakeRun fake;
     fake.options.skelmorCompat = true;
-    Selection selection(fake.run);
+    Selection selection(fake.nls, fake.trace);
     OptionParser parser(fake.run, selection);
     parser.parseOption("-u:john", 1);
     parser.parseOption(c.text, 2);

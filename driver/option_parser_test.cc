@@ -255,5 +255,12 @@ TEST_F(LetterTableTest, CommandLineNoticeboardsReplaceThoseOfTheFile) {
   EXPECT_EQ(names(), (std::vector<std::string>{"SALES"}));
 }
 
+TEST_F(LetterTableTest, MissingListFileIsShownEvenUnderNoOutput) {
+  ASSERT_EQ(readAs(kTessaryn, {"-o", "-n:@C:\\LISTS\\boards.lst"}), std::nullopt);
+  EXPECT_EQ(fake.takeLinesStartingWith("File open error:"),
+            (std::vector<std::string>{"File open error:C:\\LISTS\\boards.lst"}));
+  EXPECT_TRUE(selection.empty());
+}
+
 }  // namespace
 }  // namespace tessaryn

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string>
 
+#include "services/options.h"
+
 namespace tessaryn {
 
-// The longest new-mail directory or home mailbox path the program keeps.
-inline constexpr std::size_t kMaxMailboxDir = 67;
 // The widths of the profile's MHS fields.
 inline constexpr std::size_t kMaxMhsName = 12;  // the mailbox name and the application directory
 inline constexpr std::size_t kMaxMhsAddress = 48;

@@ -49,31 +49,25 @@ bool listGrantsAccess(std::string_view list, std::string_view userName,
 
 }  // namespace
 
-NoticeboardDescriptor readDescriptor(Run& run, std::string_view directory) {
-  return readDescriptor(run, directory, [&run](std::string_view group) {
-    return isGroupMember(run, run.options.userName, group, run.state.noticeboardServer);
-  });
-}
-
-NoticeboardDescriptor readDescriptor(Run& run, std::string_view directory,
-                                     const GroupMembership& isMember) {
-  const Options& options = run.options;
+NoticeboardDescriptor readDescriptor(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                                     const NoticeboardViewer& viewer, bool expiryMode,
+                                     std::string_view directory) {
   NoticeboardDescriptor descriptor;
   const std::string path = std::string(directory) + "\\nb.id";
-  TextFileReader reader(run.platform.files);
+  TextFileReader reader(files);
   platform::DosError error = reader.open(path);
-  run.trace.line("# " + path + ", err=" + std::to_string(error));
+  trace.line("# " + path + ", err=" + std::to_string(error));
   if (error != platform::dos::kSuccess) return descriptor;
   descriptor.opened = true;
-  descriptor.access = options.supervisorEquivalent;
+  descriptor.access = viewer.supervisorEquivalent;
 
   std::string line;
   while (reader.nextLine(line, kLineLimit)) {
-    run.trace.line("#   [" + line + "]");
+    trace.line("#   [" + line + "]");
     const std::string compact = removeBlanks(line);
     const std::size_t colon = compact.find(':');
     if (colon == std::string::npos) continue;
-    const std::string keyword = run.nls.upperCase(compact.substr(0, colon));
+    const std::string keyword = nls.upperCase(compact.substr(0, colon));
     if (keyword == "SHORTNAME" || keyword == "LONGNAME") {
       // The value as written, only its ends trimmed: inner blanks and case stay.
       std::string value = trimBlanks(std::string_view(line).substr(line.find(':') + 1));
@@ -81,24 +75,24 @@ NoticeboardDescriptor readDescriptor(Run& run, std::string_view directory,
     } else if (keyword == "EXPIRY") {
       descriptor.expiryDays = expiryValue(compact.substr(colon + 1));
     }
-    const bool isBrowse = keyword == "BROWSE" && !options.expiryMode;
+    const bool isBrowse = keyword == "BROWSE" && !expiryMode;
     if (isBrowse) descriptor.browseListed = true;
     if (descriptor.access) continue;
     if (isBrowse || keyword == "POST" || keyword == "ADMINISTRATOR") {
-      const std::string list = run.nls.upperCase(compact.substr(colon + 1));
-      descriptor.access = listGrantsAccess(list, options.userName, isMember);
+      const std::string list = nls.upperCase(compact.substr(colon + 1));
+      descriptor.access = listGrantsAccess(list, viewer.userName, viewer.isMember);
     }
   }
   if (!descriptor.browseListed) descriptor.access = true;
   return descriptor;
 }
 
-bool isGroupMember(Run& run, std::string_view userName, std::string_view group,
+bool isGroupMember(NetWare& netware, std::string_view userName, std::string_view group,
                    std::string_view server) {
-  const std::string saved = run.netware.currentServerName();
-  run.netware.selectServer(server);
-  const bool member = run.netware.isUserInGroup(userName, group);
-  run.netware.selectServer(saved);
+  const std::string saved = netware.currentServerName();
+  netware.selectServer(server);
+  const bool member = netware.isUserInGroup(userName, group);
+  netware.selectServer(saved);
   return member;
 }
 

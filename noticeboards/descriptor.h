@@ -15,7 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
+#include "platform/file_system.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -31,17 +34,23 @@ struct NoticeboardDescriptor {
 // Whether the user is a member of the named group.
 using GroupMembership = std::function<bool(std::string_view group)>;
 
-// Reads `directory` + "\nb.id" for the run's user; groups are asked through
-// NetWare on the noticeboard server.
-NoticeboardDescriptor readDescriptor(Run& run, std::string_view directory);
-// The same with the group membership given; the NetWare-free core.
-NoticeboardDescriptor readDescriptor(Run& run, std::string_view directory,
-                                     const GroupMembership& isMember);
+// Who looks at the noticeboards: the user their access lists are read for.
+struct NoticeboardViewer {
+  std::string userName;  // upper case
+  bool supervisorEquivalent = false;
+  GroupMembership isMember;  // asked only for the groups a list names
+};
+
+// Reads `directory` + "\nb.id" for the viewer. In the expiry mode a BROWSE
+// line restricts nothing.
+NoticeboardDescriptor readDescriptor(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                                     const NoticeboardViewer& viewer, bool expiryMode,
+                                     std::string_view directory);
 
 // Whether `group` is in the user's GROUPS_I'M_IN on `server`. The current
 // server is restored afterwards; a failing query, or no NetWare at all,
 // counts as no membership.
-bool isGroupMember(Run& run, std::string_view userName, std::string_view group,
+bool isGroupMember(NetWare& netware, std::string_view userName, std::string_view group,
                    std::string_view server);
 
 }  // namespace tessaryn

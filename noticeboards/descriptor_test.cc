@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/noticeboard_fixture.h"
 
 namespace tessaryn {
 namespace {
@@ -16,12 +16,16 @@ class DescriptorTest : public ::testing::Test {
  protected:
   NoticeboardDescriptor read(const std::string& contents) {
     fixture.files.addFile(kBoard + "\\nb.id", contents);
-    return readDescriptor(fixture.run, kBoard, [this](std::string_view group) {
-      asked.insert(std::string(group));
-      return memberOf.count(std::string(group)) > 0;
-    });
+    const NoticeboardViewer viewer{userName, supervisor, [this](std::string_view group) {
+                                     asked.insert(std::string(group));
+                                     return memberOf.count(std::string(group)) > 0;
+                                   }};
+    return readDescriptor(fixture.files, fixture.nls, fixture.trace, viewer, expiryMode, kBoard);
   }
-  testing::NoticeboardRun fixture;
+  testing::NoticeboardFixture fixture;
+  std::string userName = "JOHN";
+  bool supervisor = false;
+  bool expiryMode = false;
   std::set<std::string> memberOf;  // the user's groups
   std::set<std::string> asked;     // groups the access rule asked about
 };
@@ -78,9 +82,9 @@ TEST_F(DescriptorTest, AccessRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.contents) + " for " + c.user);
-    fixture.options.userName = c.user;
-    fixture.options.supervisorEquivalent = c.supervisor;
-    fixture.options.expiryMode = c.expiryMode;
+    userName = c.user;
+    supervisor = c.supervisor;
+    expiryMode = c.expiryMode;
     EXPECT_EQ(read(c.contents).access, c.access);
   }
 }
@@ -92,9 +96,9 @@ TEST_F(DescriptorTest, GroupsAreAskedOnlyUntilAccessIsGiven) {
 }
 
 TEST_F(DescriptorTest, MissingFileIsNoNoticeboard) {
-  NoticeboardDescriptor d = readDescriptor(fixture.run, "C:\\NB\\NONE", [](std::string_view) {
-    return true;
-  });
+  const NoticeboardViewer viewer{"JOHN", false, [](std::string_view) { return true; }};
+  NoticeboardDescriptor d =
+      readDescriptor(fixture.files, fixture.nls, fixture.trace, viewer, false, "C:\\NB\\NONE");
   EXPECT_FALSE(d.opened);
   EXPECT_FALSE(d.access);
   EXPECT_EQ(fixture.takeLinesStartingWith("# C:"),

@@ -1,17 +1,17 @@
 #include "noticeboards/noticeboard_check.h"
 
-#include "noticeboards/tree_scan.h"
-
 namespace tessaryn {
 
-void readSwitchFiles(Run& run, Selection& selection, ReadStatusList& readStatus) {
-  const std::string& home = run.mailbox.homeMailbox;
-  const bool markRead = run.options.markRead;
+void readSwitchFiles(platform::FileSystem& files, std::string_view homeMailbox, bool markRead,
+                     Selection& selection) {
+  const std::string home(homeMailbox);
   // With -y the user asks for everything checked to be marked read, so the
   // noticeboards switched off stay in the check.
-  if (!markRead) selection.readOffFile(home + "\\nb.off");
-  if (!markRead || selection.empty()) selection.readSelectFile(home + "\\nb.on", true);
-  if (!selection.rootSwitchedOff()) loadReadStatus(run, readStatus);
+  if (!markRead) selection.readOffFile(files, home + "\\nb.off");
+  if (!markRead || selection.empty()) {
+    // A missing "nb.on" says nothing.
+    static_cast<void>(selection.readSelectFile(files, home + "\\nb.on"));
+  }
 }
 
 std::string serverOfTrueName(std::string_view trueName) {
@@ -20,18 +20,23 @@ std::string serverOfTrueName(std::string_view trueName) {
   return std::string(rest.substr(0, rest.find('\\')));
 }
 
-std::string noticeboardServerOf(Run& run) {
+std::string noticeboardServerOf(NetWare& netware, std::string_view root) {
   // An empty root gets its default only when the scan starts.
-  if (run.options.noticeboardRoot.empty()) return {};
-  return serverOfTrueName(run.netware.canonicalPath(run.options.noticeboardRoot));
+  if (root.empty()) return {};
+  return serverOfTrueName(netware.canonicalPath(root));
 }
 
-void checkNoticeboardTree(Run& run, const Selection& selection, ReadStatusList& readStatus) {
-  runNoticeboardSummary(run, selection, readStatus);
+NoticeboardCheck checkNoticeboardTree(NoticeboardScan& scan, std::string_view root,
+                                      const Options& options, platform::FileSystem& files,
+                                      NetWare& netware, const Nls& nls, Trace& trace,
+                                      std::string_view homeMailbox,
+                                      const ReadStatusList& readStatus) {
+  NoticeboardCheck check{scan.runNoticeboardSummary(root), std::nullopt};
   // An expiry run never loads the read status, so what it marked must not
   // replace the user's file.
-  if (run.state.messageCount > 0 && run.options.markRead && !run.options.expiryMode)
-    saveReadStatus(run, readStatus);
+  if (check.summary.count > 0 && options.markRead && !options.expiryMode)
+    check.readStatusSave = saveReadStatus(files, netware, nls, trace, homeMailbox, readStatus);
+  return check;
 }
 
 }  // namespace tessaryn

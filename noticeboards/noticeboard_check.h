@@ -1,31 +1,49 @@
 #pragma once
-// The noticeboard steps of the main sequence, one call each: the user's
-// switch files and read status before the heading, the server that holds
-// the noticeboards, and the check itself after it.
+// The noticeboard steps of the main sequence: the user's switch files before
+// the heading, the server that holds the noticeboards, and the check itself
+// after it.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
 #include "noticeboards/read_status.h"
 #include "noticeboards/selection.h"
+#include "noticeboards/tree_scan.h"
+#include "platform/file_system.h"
+#include "services/options.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
-// Outside the expiry mode: "nb.off" (unless -y) and "nb.on" (unless -y
-// already selected noticeboards) from the home mailbox, then the read-status
-// file, unless "nb.off" switched the noticeboards off.
-void readSwitchFiles(Run& run, Selection& selection, ReadStatusList& readStatus);
+// "nb.off" (unless -y) and "nb.on" (unless -y already selected noticeboards)
+// from the home mailbox, into the selection.
+void readSwitchFiles(platform::FileSystem& files, std::string_view homeMailbox, bool markRead,
+                     Selection& selection);
 
 // The server named by a true name of the form \\SERVER\...; empty for any
 // other form.
 std::string serverOfTrueName(std::string_view trueName);
 // The file server that holds the noticeboard root; empty when the root is
 // empty, cannot be resolved or is not on a file server.
-std::string noticeboardServerOf(Run& run);
+std::string noticeboardServerOf(NetWare& netware, std::string_view root);
 
-// The scan and its summary (which set the count); with -y and something
-// found, the read-status file is written back.
-void checkNoticeboardTree(Run& run, const Selection& selection, ReadStatusList& readStatus);
+// What the check found, and what became of the read status.
+struct NoticeboardCheck {
+  NoticeboardSummary summary;
+  // Set when -y wrote the read status back (something was counted outside
+  // the expiry mode).
+  std::optional<SaveResult> readStatusSave;
+};
+
+// The scan of `root` and its summary; with -y and something found, the
+// read-status file is written back into the home mailbox.
+NoticeboardCheck checkNoticeboardTree(NoticeboardScan& scan, std::string_view root,
+                                      const Options& options, platform::FileSystem& files,
+                                      NetWare& netware, const Nls& nls, Trace& trace,
+                                      std::string_view homeMailbox,
+                                      const ReadStatusList& readStatus);
 
 }  // namespace tessaryn

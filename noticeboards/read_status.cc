@@ -6,6 +6,7 @@
 #include <string>
 
 #include "netware/hex_forms.h"
+#include "services/options.h"
 #include "services/text.h"
 
 namespace tessaryn {
@@ -154,18 +155,20 @@ std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
   return from;
 }
 
-void loadReadStatus(Run& run, ReadStatusList& list) {
-  platform::FileSystem& files = run.platform.files;
-  const std::string& home = run.mailbox.homeMailbox;
+ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
+                              std::string_view homeMailbox) {
+  const std::string home(homeMailbox);
   std::string path = home + "\\nb.pm#";
   // Locked, so that no save of another run is between its renames.
   std::unique_ptr<platform::DirectoryLock> lock;
   const DosError locked = files.lockDirectory(home, kLockWait, lock);
   if (locked == dos::kSuccess)
-    path = recoverInterruptedSave(files, run.trace, home);
+    path = recoverInterruptedSave(files, trace, home);
   else if (locked != dos::kPathNotFound && locked != dos::kFileNotFound)
-    run.trace.line("# " + home + " lock error=" + std::to_string(locked));
-  loadReadStatusFile(files, run.trace, path, list);
+    trace.line("# " + home + " lock error=" + std::to_string(locked));
+  ReadStatusList list;
+  loadReadStatusFile(files, trace, path, list);
+  return list;
 }
 
 std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
@@ -311,23 +314,25 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   return SaveResult::NotRenamed;
 }
 
-SaveResult saveReadStatus(Run& run, const ReadStatusList& list) {
-  std::string directory = cutTo(run.mailbox.homeMailbox, kMaxMailboxDir);
+SaveResult saveReadStatus(platform::FileSystem& files, NetWare& netware, const Nls& nls,
+                          Trace& trace, std::string_view homeMailbox,
+                          const ReadStatusList& list) {
+  std::string directory = cutTo(homeMailbox, kMaxMailboxDir);
   std::string savedServer;
   bool switched = false;
   std::size_t colon = directory.find(':');
   std::size_t backslash = directory.find('\\');
   if (colon != std::string::npos && backslash != std::string::npos && backslash < colon) {
-    std::string server = run.nls.upperCase(directory.substr(0, backslash));
+    std::string server = nls.upperCase(directory.substr(0, backslash));
     directory.erase(0, backslash + 1);
-    savedServer = run.netware.currentServerName();
+    savedServer = netware.currentServerName();
     if (server != savedServer) {
-      run.netware.selectServer(server);
+      netware.selectServer(server);
       switched = true;
     }
   }
-  SaveResult result = writeReadStatus(run.platform.files, run.trace, directory, list);
-  if (switched) run.netware.selectServer(savedServer);
+  SaveResult result = writeReadStatus(files, trace, directory, list);
+  if (switched) netware.selectServer(savedServer);
   return result;
 }
 

@@ -14,9 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/run.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
 #include "noticeboards/read_record.h"
 #include "platform/file_system.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -65,7 +67,8 @@ std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
                                    std::string_view directory);
 // loadReadStatusFile of the home mailbox's "nb.pm#", after
 // recoverInterruptedSave, with the mailbox locked against other runs' saves.
-void loadReadStatus(Run& run, ReadStatusList& list);
+ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
+                              std::string_view homeMailbox);
 
 // The noticeboard's first record, or none.
 std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
@@ -104,6 +107,8 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
                            const ReadStatusList& list);
 // writeReadStatus into the home mailbox; a mailbox of the form
 // server\volume:path is written with that server selected.
-SaveResult saveReadStatus(Run& run, const ReadStatusList& list);
+SaveResult saveReadStatus(platform::FileSystem& files, NetWare& netware, const Nls& nls,
+                          Trace& trace, std::string_view homeMailbox,
+                          const ReadStatusList& list);
 
 }  // namespace tessaryn

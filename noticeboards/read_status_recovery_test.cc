@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "noticeboards/read_status.h"
-#include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/noticeboard_fixture.h"
 #include "noticeboards/testing/read_records.h"
 #include "platform/testing/fault_injecting_file_system.h"
 
@@ -39,14 +39,14 @@ class InterruptedSaveTest : public ::testing::Test {
     return fixture.files.contents(kDir + "\\" + name);
   }
 
-  testing::NoticeboardRun fixture;
+  testing::NoticeboardFixture fixture;
   ReadStatusList list;
   const std::string oldFile = testing::readStatusBytes({recordWith(1), recordOfB(3)});
   const std::string newFile = testing::readStatusBytes({recordWith(2)});
 };
 
 TEST_F(InterruptedSaveTest, LoadPutsTheBackupBackAndNeverUsesTheTemporaryFile) {
-  loadReadStatus(fixture.run, list);
+  list = loadReadStatus(fixture.files, fixture.trace, fixture.homeMailbox);
   EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{1, 3}));
   EXPECT_EQ(file("NB.PM#"), oldFile);
   EXPECT_FALSE(file("nb.~pm"));
@@ -83,14 +83,14 @@ TEST_F(InterruptedSaveTest, ABackupThatCannotBeRenamedIsReadInPlaceAndKeptBySave
 
 TEST_F(InterruptedSaveTest, NothingIsRestoredWhileTheReadStatusIsThere) {
   fixture.files.addFile(kDir + "\\NB.PM#", newFile);
-  loadReadStatus(fixture.run, list);
+  list = loadReadStatus(fixture.files, fixture.trace, fixture.homeMailbox);
   EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{2}));
   EXPECT_EQ(file("nb.~pm"), oldFile);
   EXPECT_EQ(fixture.takeLinesStartingWith("# " + kDir + "\\nb.~pm"), std::vector<std::string>{});
 }
 
 TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {
-  testing::NoticeboardRun fixture;
+  testing::NoticeboardFixture fixture;
   fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({recordWith(1)}));
   fixture.files.addFile(kDir + "\\nb.###", "partial");
   ReadStatusList list;
@@ -104,7 +104,7 @@ TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {
 }
 
 TEST(LeftoverTemporaryFile, ThatCannotBeErasedStopsTheSave) {
-  testing::NoticeboardRun fixture;
+  testing::NoticeboardFixture fixture;
   const std::string old = testing::readStatusBytes({recordWith(1)});
   fixture.files.addFile(kDir + "\\NB.PM#", old);
   fixture.files.addFile(kDir + "\\nb.###", "partial");

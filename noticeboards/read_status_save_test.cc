@@ -4,7 +4,7 @@
 #include <string>
 
 #include "noticeboards/read_status.h"
-#include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/noticeboard_fixture.h"
 #include "noticeboards/testing/read_records.h"
 #include "platform/testing/fault_injecting_file_system.h"
 
@@ -32,7 +32,7 @@ class SaveReadStatusTest : public ::testing::Test {
     return fixture.files.contents(kDir + "\\" + name);
   }
 
-  testing::NoticeboardRun fixture;
+  testing::NoticeboardFixture fixture;
   platform::FaultInjectingFileSystem faulty;
   ReadStatusList list;
   const std::string oldFile = testing::readStatusBytes({recordWith(1)});
@@ -83,7 +83,7 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::NoticeboardRun fresh;
+    testing::NoticeboardFixture fresh;
     fresh.files.addFile(kDir + "\\NB.PM#", oldFile);
     fresh.files.addFile(kDir + "\\NB.~PM", "stale backup");
     platform::FaultInjectingFileSystem fs(fresh.files);
@@ -104,8 +104,8 @@ TEST_F(SaveReadStatusTest, FinalRenameFailureKeepsTheNewContentsBeside) {
 
 TEST_F(SaveReadStatusTest, ServerPrefixOfTheMailboxIsNotPartOfThePath) {
   fixture.files.addFile("SYS:MAIL\\1A0002F\\NB.PM#", oldFile);
-  fixture.mailbox.homeMailbox = "fs1\\SYS:MAIL\\1A0002F";
-  EXPECT_EQ(saveReadStatus(fixture.run, list), SaveResult::Saved);
+  fixture.homeMailbox = "fs1\\SYS:MAIL\\1A0002F";
+  EXPECT_EQ(saveReadStatus(fixture.files, fixture.netware, fixture.nls, fixture.trace, fixture.homeMailbox, list), SaveResult::Saved);
   EXPECT_EQ(fixture.files.contents("SYS:MAIL\\1A0002F\\NB.PM#"), newFile);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/noticeboard_fixture.h"
 #include "noticeboards/testing/read_records.h"
 
 namespace tessaryn {
@@ -35,9 +35,9 @@ class ReadStatusTest : public ::testing::Test {
  protected:
   void load(const std::string& bytes) {
     fixture.files.addFile(kPath, bytes);
-    loadReadStatus(fixture.run, list);
+    list = loadReadStatus(fixture.files, fixture.trace, fixture.homeMailbox);
   }
-  testing::NoticeboardRun fixture;
+  testing::NoticeboardFixture fixture;
   ReadStatusList list;
 };
 
@@ -64,7 +64,7 @@ TEST_F(ReadStatusTest, TrailingPartialRecordIsIgnored) {
 }
 
 TEST_F(ReadStatusTest, MissingFileGivesAnEmptyList) {
-  loadReadStatus(fixture.run, list);
+  list = loadReadStatus(fixture.files, fixture.trace, fixture.homeMailbox);
   EXPECT_TRUE(list.records().empty());
   EXPECT_EQ(fixture.takeLinesStartingWith("# C:").front(), "# " + kPath + " size=0*128");
 }

@@ -39,43 +39,41 @@ void Selection::reset() {
 void Selection::discardEntries() { entries_.clear(); }
 
 void Selection::addSelection(std::string_view name, SelectionKind kind) {
-  SelectionEntry entry{cutTo(run_.nls.upperCase(removeBlanks(name)), kMaxText), kind};
+  SelectionEntry entry{cutTo(nls_.upperCase(removeBlanks(name)), kMaxText), kind};
   if (kind == SelectionKind::Select) {
     hasSelect_ = true;
-    run_.trace.line("# select:" + entry.name);
+    trace_.line("# select:" + entry.name);
   } else {
     hasUnselect_ = true;
-    run_.trace.line("# unselect:" + entry.name);
+    trace_.line("# unselect:" + entry.name);
   }
   entries_.push_back(std::move(entry));
 }
 
-void Selection::readSelectFile(std::string_view path, bool quiet) {
-  TextFileReader reader(run_.platform.files);
-  if (reader.open(path) != platform::dos::kSuccess) {
-    if (!quiet) run_.out.consoleWriteLine(run_.catalogue.msg(80) + std::string(path));
-    return;
-  }
+bool Selection::readSelectFile(platform::FileSystem& files, std::string_view path) {
+  TextFileReader reader(files);
+  if (reader.open(path) != platform::dos::kSuccess) return false;
   std::string line;
   while (reader.nextLine(line, kSelectLineLimit))
     if (!removeBlanks(line).empty()) addSelection(line, SelectionKind::Select);
+  return true;
 }
 
-void Selection::readOffFile(std::string_view path) {
-  TextFileReader reader(run_.platform.files);
+void Selection::readOffFile(platform::FileSystem& files, std::string_view path) {
+  TextFileReader reader(files);
   if (reader.open(path) != platform::dos::kSuccess) return;
   std::string line;
   while (reader.nextLine(line, kOffLineLimit)) {
     const std::string name = removeBlanks(line);
     if (name.empty()) continue;
     addSelection(name, SelectionKind::Unselect);
-    if (run_.nls.upperCase(name) == "<ROOT>") rootOff_ = true;
+    if (nls_.upperCase(name) == "<ROOT>") rootOff_ = true;
   }
 }
 
 bool Selection::isWanted(std::string_view fullName, std::string_view rootName) const {
-  const std::string name = run_.nls.upperCase(fullName);
-  const std::string root = run_.nls.upperCase(rootName);
+  const std::string name = nls_.upperCase(fullName);
+  const std::string root = nls_.upperCase(rootName);
   const std::string rooted = name.empty() ? root : root + "." + name;
   auto any = [&](SelectionKind kind, auto matches) {
     for (const SelectionEntry& entry : entries_)

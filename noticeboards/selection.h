@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run.h"
+#include "nls/nls.h"
+#include "platform/file_system.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -19,7 +21,8 @@ struct SelectionEntry {
 
 class Selection {
  public:
-  explicit Selection(Run& run) : run_(run) {}
+  // Names are upper-cased by `nls`; every entry added is traced.
+  Selection(const Nls& nls, Trace& trace) : nls_(nls), trace_(trace) {}
 
   // Clears the entries and the three flags (start of the run).
   void reset();
@@ -29,13 +32,12 @@ class Selection {
 
   // Removes blanks and tabs, upper-cases, sets the kind's flag, appends.
   void addSelection(std::string_view name, SelectionKind kind);
-  // Every non-empty line becomes a select entry. When the file cannot be
-  // opened and `quiet` is off, "File open error:" and the path are shown,
-  // even under -o.
-  void readSelectFile(std::string_view path, bool quiet);
+  // Every non-empty line becomes a select entry; false when the file cannot
+  // be opened.
+  [[nodiscard]] bool readSelectFile(platform::FileSystem& files, std::string_view path);
   // Every non-empty line becomes an unselect entry; "<ROOT>" also switches
   // the whole noticeboard check off. A missing file says nothing.
-  void readOffFile(std::string_view path);
+  void readOffFile(platform::FileSystem& files, std::string_view path);
 
   bool rootSwitchedOff() const { return rootOff_; }
   // Whether the scan visits the noticeboard with this full name.
@@ -44,7 +46,8 @@ class Selection {
   const std::vector<SelectionEntry>& entries() const { return entries_; }
 
  private:
-  Run& run_;
+  const Nls& nls_;
+  Trace& trace_;
   std::vector<SelectionEntry> entries_;
   bool hasSelect_ = false;
   bool hasUnselect_ = false;

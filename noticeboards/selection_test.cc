@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/noticeboard_fixture.h"
 
 namespace tessaryn {
 namespace {
 
 class SelectionTest : public ::testing::Test {
  protected:
-  testing::NoticeboardRun fixture;
-  Selection selection{fixture.run};
+  testing::NoticeboardFixture fixture;
+  Selection selection{fixture.nls, fixture.trace};
 };
 
 TEST_F(SelectionTest, IsWantedFollowsSelectAndUnselectEntries) {
@@ -67,7 +67,7 @@ TEST_F(SelectionTest, EntriesLoseBlanksAndAreUpperCased) {
 TEST_F(SelectionTest, OffFileUnselectsAndItsRootEntrySwitchesTheCheckOff) {
   fixture.files.addFile("C:\\PMAIL\\JOHN\\nb.off",
                               "staff\r\n\r\n   \t\r\n  < Root >\r\n" + std::string(100, 'L') + "\r\n");
-  selection.readOffFile("C:\\PMAIL\\JOHN\\nb.off");
+  selection.readOffFile(fixture.files, "C:\\PMAIL\\JOHN\\nb.off");
   EXPECT_TRUE(selection.rootSwitchedOff());
   std::vector<std::string> names;
   for (const auto& e : selection.entries()) {
@@ -78,20 +78,16 @@ TEST_F(SelectionTest, OffFileUnselectsAndItsRootEntrySwitchesTheCheckOff) {
 }
 
 TEST_F(SelectionTest, MissingSwitchAndListFiles) {
-  selection.readOffFile("C:\\PMAIL\\JOHN\\nb.off");
-  selection.readSelectFile("C:\\PMAIL\\JOHN\\nb.on", true);
-  EXPECT_TRUE(fixture.takeLinesStartingWith("File open error:").empty());
-  fixture.options.noOutput = true;  // the error is shown even under -o
-  selection.readSelectFile("C:\\LISTS\\boards.lst", false);
-  EXPECT_EQ(fixture.takeLinesStartingWith("File open error:"),
-            (std::vector<std::string>{"File open error:C:\\LISTS\\boards.lst"}));
+  selection.readOffFile(fixture.files, "C:\\PMAIL\\JOHN\\nb.off");
+  EXPECT_FALSE(selection.readSelectFile(fixture.files, "C:\\PMAIL\\JOHN\\nb.on"));
+  EXPECT_TRUE(fixture.takeLines().empty());  // the caller tells of a missing list file
   EXPECT_TRUE(selection.empty());
   EXPECT_FALSE(selection.rootSwitchedOff());
 }
 
 TEST_F(SelectionTest, ListFileSelectsEveryNonEmptyLine) {
   fixture.files.addFile("C:\\LISTS\\boards.lst", "staff.news\r\n\r\n  sales \r\n");
-  selection.readSelectFile("C:\\LISTS\\boards.lst", false);
+  EXPECT_TRUE(selection.readSelectFile(fixture.files, "C:\\LISTS\\boards.lst"));
   ASSERT_EQ(selection.entries().size(), 2u);
   EXPECT_EQ(selection.entries()[1].name, "SALES");
   EXPECT_TRUE(selection.isWanted("SALES", ""));

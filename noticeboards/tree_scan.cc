@@ -67,21 +67,21 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
   Noticeboard board;
   board.directory = directory;
   if (atRoot) {
-    board.longName = run_.catalogue.msg(75);
+    board.longName = catalogue_.msg(75);
   } else {
-    std::string upper = run_.nls.upperCase(directory);
+    std::string upper = nls_.upperCase(directory);
     board.shortName = upper.substr(upper.rfind('\\') + 1);
     board.longName = board.shortName;
   }
 
-  const NoticeboardDescriptor descriptor = readDescriptor(run_, directory);
+  const NoticeboardDescriptor descriptor = readDescriptor(files_, nls_, trace_, viewer_, options_.expiryMode, directory);
   if (!descriptor.opened) {
     if (atRoot) board.total = -1;  // noticeboards not defined
   } else if (descriptor.access) {
     if (descriptor.shortName) board.shortName = *descriptor.shortName;
     if (descriptor.longName) board.longName = *descriptor.longName;
     board.expiryDays = std::max<std::int16_t>(descriptor.expiryDays, 0);
-    board.effectiveExpiry = run_.options.expiryCheck ? board.expiryDays : std::int16_t{0};
+    board.effectiveExpiry = options_.expiryCheck ? board.expiryDays : std::int16_t{0};
     if (atRoot) {
       rootName_ = board.shortName;
       board.shortName.clear();
@@ -103,10 +103,10 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
 }
 
 void NoticeboardScan::listNoticeboard(Noticeboard& board) {
-  const Options& options = run_.options;
+  const Options& options = options_;
   platform::DosError error = platform::dos::kSuccess;
   std::unique_ptr<platform::DirectorySearch> search =
-      run_.platform.files.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
+      files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
   if (!search) return;
   platform::DirEntry entry;
   while (search->next(entry)) {
@@ -126,9 +126,9 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
 }
 
 void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntry& entry) {
-  const Options& options = run_.options;
+  const Options& options = options_;
   // Listings on the DOS file systems are upper case; a host listing may not be.
-  const std::string name = run_.nls.upperCase(entry.name);
+  const std::string name = nls_.upperCase(entry.name);
   if (extensionOf(name) != "CNB") return;
   if (entry.size == 0) {
     // Empty message files count as expired in the expiry mode; that
@@ -137,21 +137,21 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   }
   const std::uint32_t id = messageIdOf(name);
   // Built only for the trace: this runs for every message of the tree.
-  if (run_.trace.on()) run_.trace.text("# >" + paddedBaseName(name) + " ");
+  if (trace_.on()) trace_.text("# >" + paddedBaseName(name) + " ");
   addCount(board.ownAll, 1);
   if (checkRead(readStatus_, board.readNode, id, board.key, depth_,
                 static_cast<std::uint8_t>(board.fullName.size()), options.markRead)) {
-    run_.trace.text("read");
-    run_.trace.endLine();
+    trace_.text("read");
+    trace_.endLine();
     return;
   }
-  run_.trace.text("unread ");
+  trace_.text("unread ");
   // With -i, or with the expiry check, the message's header summary is read
   // here for its information lines and its expiry date.
   if (!options.expiryCheck) countMessage(board, entry.name);
   // With the expiry check on, the expiry decision counts the message or not
   // (and adds "old=" and the age to this trace line).
-  run_.trace.endLine();
+  trace_.endLine();
 }
 
 void NoticeboardScan::countMessage(Noticeboard& board, std::string_view /*fileName*/) {
@@ -161,7 +161,7 @@ void NoticeboardScan::countMessage(Noticeboard& board, std::string_view /*fileNa
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
-  const Options& options = run_.options;
+  const Options& options = options_;
   addCount(board.total, board.own);
   addCount(board.totalAll, board.ownAll);
   if (options.stopAtFirst && board.totalAll > 0) return;
@@ -169,7 +169,7 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
   const int displayLevel = depth_ == kRootDepth ? -1 : depth_;
   std::string displayName;
   if (board.fullName.empty())
-    displayName = rootName_.empty() ? run_.catalogue.msg(75) : rootName_;
+    displayName = rootName_.empty() ? catalogue_.msg(75) : rootName_;
   else
     displayName = rootName_.empty() ? board.fullName : rootName_ + "." + board.fullName;
   displayName = cutTo(displayName, kMaxText);
@@ -179,8 +179,8 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
     board.own = board.total;
     board.ownAll = board.totalAll;
   }
-  if (run_.trace.on())
-    run_.trace.line("# total=" + std::to_string(board.total) + ",own=" + std::to_string(board.own) +
+  if (trace_.on())
+    trace_.line("# total=" + std::to_string(board.total) + ",own=" + std::to_string(board.own) +
                     ",ownall=" + std::to_string(board.ownAll) + ",level=" +
                     std::to_string(depth_) + ",secret=" + hexLong(board.key) +
                     ",name=" + displayName + ",Exp=" + std::to_string(board.expiryDays));
@@ -192,29 +192,29 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
   else
     line += "  ";
   line += options.longNames ? board.longName : displayName;
-  if (options.messageInfo) run_.out.outputRule();
-  run_.out.outputLine(line);
-  if (options.messageInfo) run_.out.outputLine(" ");
+  if (options.messageInfo) out_.outputRule();
+  out_.outputLine(line);
+  if (options.messageInfo) out_.outputLine(" ");
 }
 
-void NoticeboardScan::runNoticeboardSummary() {
+NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root) {
   rootName_.clear();
   std::int16_t count = 0;
   std::int16_t allMessages = 0;
-  scanNoticeboard(run_.options.noticeboardRoot, "", count, allMessages);
+  scanNoticeboard(root, "", count, allMessages);
   printSummary(count, allMessages);
-  run_.state.messageCount = std::min<std::int16_t>(count, kMaxCount);
+  return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount)};
 }
 
 void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages) {
-  const Options& options = run_.options;
-  const Catalogue& catalogue = run_.catalogue;
+  const Options& options = options_;
+  const Catalogue& catalogue = catalogue_;
   if (options.stopAtFirst && count > 0) {
-    run_.out.outputLine(catalogue.msg(85));
+    out_.outputLine(catalogue.msg(85));
     return;
   }
   if (count < 0) {
-    run_.out.outputLine(catalogue.msg(81));
+    out_.outputLine(catalogue.msg(81));
     return;
   }
   std::string line;
@@ -225,12 +225,8 @@ void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages)
   line = substitute(line, allMessages);
   if (!options.showAllInTotal) line.resize(std::min(line.size(), line.find(';')));
   if (options.noTotal || (count == 0 && options.silentIfNone)) return;
-  run_.out.outputLine(" ");
-  run_.out.outputLine(line);
-}
-
-void runNoticeboardSummary(Run& run, const Selection& selection, ReadStatusList& readStatus) {
-  NoticeboardScan(run, selection, readStatus).runNoticeboardSummary();
+  out_.outputLine(" ");
+  out_.outputLine(line);
 }
 
 }  // namespace tessaryn

@@ -2,7 +2,7 @@
 // The noticeboard tree scan: a depth-first walk of the noticeboards below the
 // noticeboard root, counting for the user the messages that are new or
 // unread, with one detail line per noticeboard down to the level of -l and a
-// summary line at the end. The count becomes the run's messageCount.
+// summary line at the end.
 //
 // A directory is a noticeboard when its "nb.id" opens; a noticeboard the user
 // may not see, or that the selection does not want, is skipped together with
@@ -13,10 +13,15 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "nls/nls.h"
+#include "noticeboards/descriptor.h"
 #include "noticeboards/read_status.h"
 #include "noticeboards/selection.h"
 #include "platform/file_system.h"
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -25,15 +30,24 @@ namespace tessaryn {
 // to the first other character. 1A2B3C4D.CNB gives 1A2B3C4Dh, MSG1.CNB 0.
 std::uint32_t messageIdOf(std::string_view fileName);
 
+// What a scan found.
+struct NoticeboardSummary {
+  std::int16_t count = 0;  // the messages counted, at most 99; -1 when the root is no noticeboard
+};
+
 class NoticeboardScan {
  public:
-  NoticeboardScan(Run& run, const Selection& selection, ReadStatusList& readStatus)
-      : run_(run), selection_(selection), readStatus_(readStatus) {}
+  // The scan prints through `out`, reads the tree through `files` for the
+  // `viewer`, and with -y records what it counts in `readStatus`.
+  NoticeboardScan(platform::FileSystem& files, const Nls& nls, const Catalogue& catalogue,
+                  ConsoleOutput& out, Trace& trace, const Options& options,
+                  const NoticeboardViewer& viewer, const Selection& selection,
+                  ReadStatusList& readStatus)
+      : files_(files), nls_(nls), catalogue_(catalogue), out_(out), trace_(trace),
+        options_(options), viewer_(viewer), selection_(selection), readStatus_(readStatus) {}
 
-  // Scans the tree below run.options.noticeboardRoot, prints the summary and
-  // sets run.state.messageCount: the count capped at 99, or -1 when the root
-  // is not a noticeboard.
-  void runNoticeboardSummary();
+  // Scans the tree below `root` and prints the summary.
+  NoticeboardSummary runNoticeboardSummary(std::string_view root);
 
   // Visits the noticeboard in `directory` and everything below it, adding
   // the subtree's counted messages to `total` and all its messages to
@@ -51,7 +65,13 @@ class NoticeboardScan {
   void finishNoticeboard(Noticeboard& board);
   void printSummary(std::int16_t count, std::int16_t allMessages);
 
-  Run& run_;
+  platform::FileSystem& files_;
+  const Nls& nls_;
+  const Catalogue& catalogue_;
+  ConsoleOutput& out_;
+  Trace& trace_;
+  const Options& options_;
+  const NoticeboardViewer& viewer_;
   const Selection& selection_;
   ReadStatusList& readStatus_;
   // 8 bits, as the read-status records hold it: the root is at 255, its
@@ -60,7 +80,5 @@ class NoticeboardScan {
   std::string rootName_;
 };
 
-// NoticeboardScan::runNoticeboardSummary for one run.
-void runNoticeboardSummary(Run& run, const Selection& selection, ReadStatusList& readStatus);
 
 }  // namespace tessaryn

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "noticeboards/testing/noticeboard_run.h"
+#include "noticeboards/testing/noticeboard_fixture.h"
 
 namespace tessaryn {
 namespace {
@@ -26,7 +26,6 @@ TEST(MessageId, HexadecimalBaseNamePaddedToEightCharacters) {
 class TreeScanTest : public ::testing::Test {
  protected:
   TreeScanTest() {
-    fixture.options.noticeboardRoot = "C:\\NB";
     fixture.trace.setOn(false);
   }
   void board(const std::string& directory, const std::string& descriptor = "") {
@@ -34,12 +33,16 @@ class TreeScanTest : public ::testing::Test {
   }
   void message(const std::string& path) { fixture.files.addFile(path, "Subject: x\r\n"); }
   std::vector<std::string> scan() {
-    runNoticeboardSummary(fixture.run, selection, readStatus);
+    NoticeboardScan scan(fixture.files, fixture.nls, fixture.catalogue, fixture.out, fixture.trace,
+                         fixture.options, fixture.viewer, selection, readStatus);
+    count = scan.runNoticeboardSummary(root).count;
     return fixture.takeLines();
   }
-  testing::NoticeboardRun fixture;
-  Selection selection{fixture.run};
+  testing::NoticeboardFixture fixture;
+  Selection selection{fixture.nls, fixture.trace};
   ReadStatusList readStatus;
+  std::string root = "C:\\NB";
+  std::int16_t count = 0;  // what the last scan found
 };
 
 TEST_F(TreeScanTest, TreeDeeperThanTheDepthCounterEnds) {
@@ -55,7 +58,7 @@ TEST_F(TreeScanTest, TreeDeeperThanTheDepthCounterEnds) {
   message("C:\\NB\\D\\00000002.CNB");
   EXPECT_EQ(scan(), (std::vector<std::string>{"    1  <Root/Top Level>", " ",
                                               "1 new or unread noticeboard messages"}));
-  EXPECT_EQ(fixture.state.messageCount, 1);
+  EXPECT_EQ(count, 1);
 }
 
 TEST_F(TreeScanTest, CountersStopAt32767) {
@@ -68,7 +71,7 @@ TEST_F(TreeScanTest, CountersStopAt32767) {
   fixture.options.showAllInTotal = true;
   EXPECT_EQ(scan().back(),
             "32767 new or unread noticeboard messages; 32767 total noticeboard messages ");
-  EXPECT_EQ(fixture.state.messageCount, 99);
+  EXPECT_EQ(count, 99);
 }
 
 TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
@@ -82,7 +85,7 @@ TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
   selection.addSelection("SALES", SelectionKind::Unselect);
   fixture.options.markRead = true;
   scan();
-  EXPECT_EQ(fixture.state.messageCount, 2);
+  EXPECT_EQ(count, 2);
 
   // Records are made as messages are met: STAFF's first, then the root's
   // (after its listing reached STAFF), each at the head of the list.
@@ -93,7 +96,7 @@ TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
 
   fixture.options.markRead = false;
   scan();
-  EXPECT_EQ(fixture.state.messageCount, 0);
+  EXPECT_EQ(count, 0);
 }
 
 }  // namespace

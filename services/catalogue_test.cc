@@ -7,7 +7,7 @@
 
 #include "dos/code_pages.h"
 #include "nls/catalogue_texts.h"
-#include "testsupport/fake_run.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
@@ -152,7 +152,7 @@ TEST(Catalogue, ChoosesLanguageFromTheSystem) {
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.traceLine);
-    testing::FakeRun fake;
+    testing::FakeServices fake;
     fake.country.info.countryCode = c.country;
     fake.country.activeCodePage = c.codePage;
     if (c.pmrsc) fake.system.variables["PMRSC"] = *c.pmrsc;

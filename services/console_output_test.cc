@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_run.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
 
-using testing::FakeRun;
+using testing::FakeServices;
 
 constexpr std::string_view kPrompt = "Press any key for continue...";
 
@@ -24,7 +24,7 @@ class Paging : public ::testing::Test {
   void printLines(int count) {
     for (int i = 1; i <= count; ++i) fake.out.outputLine("line " + std::to_string(i));
   }
-  FakeRun fake;
+  FakeServices fake;
 };
 
 TEST_F(Paging, PromptsBeforeTheLineAfterAFullPageAndStartsTheNextPageAtOne) {
@@ -88,7 +88,7 @@ class TickingSystem : public testing::FakeSystem {
 class KeyWait : public ::testing::Test {
  protected:
   TickingSystem system;
-  FakeRun fake;
+  FakeServices fake;
   platform::Platform platform{system, fake.files, fake.console, fake.country, fake.launcher,
                               fake.noShell};
   ConsoleOutput out{platform, fake.programOutput, fake.nls, fake.catalogue, fake.options};

@@ -16,6 +16,8 @@ inline constexpr std::uint16_t kNoPaging = 65535;
 inline constexpr int kMaxReportedParameter = 20;
 inline constexpr std::size_t kMaxUserName = 20;
 inline constexpr std::size_t kMaxRootPath = 79;
+// The longest new-mail directory or home mailbox path the program keeps.
+inline constexpr std::size_t kMaxMailboxDir = 67;
 
 // The reset values; noticeboardRoot is set by the driver from NB before the
 // options are read and survives their reset.

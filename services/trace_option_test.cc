@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_run.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
 
-using testing::FakeRun;
+using testing::FakeServices;
 
 // Where one line written after start-up ends up.
 enum class Target { StandardOutput, Screen, File };
@@ -32,7 +32,7 @@ TEST(TraceOption, ChoosesTheTraceAndTheProgramOutput) {
       {{"--x"}, false, Target::StandardOutput},
   };
   for (const auto& c : cases) {
-    FakeRun fake;
+    FakeServices fake;
     fake.startAs("C:\\PM\\TESSARYN.EXE", c.parameters);
     openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace);
     EXPECT_EQ(fake.trace.on(), c.traceOn);
@@ -45,7 +45,7 @@ TEST(TraceOption, ChoosesTheTraceAndTheProgramOutput) {
 }
 
 TEST(TraceOption, FileNameKeepsItsCaseAndTheLastFileWins) {
-  FakeRun fake;
+  FakeServices fake;
   fake.startAs("C:\\PM\\TESSARYN.EXE", {"-X:first.log", "-x:+Second.Log"});
   fake.files.addFile("second.log", "earlier run\n");
   openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace);
@@ -58,7 +58,7 @@ TEST(TraceOption, FileNameKeepsItsCaseAndTheLastFileWins) {
 }
 
 TEST(TraceOption, AppendCreatesAMissingFileWithTheSeparator) {
-  FakeRun fake;
+  FakeServices fake;
   fake.startAs("C:\\PM\\TESSARYN.EXE", {"-x:+new.log"});
   openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace);
   EXPECT_EQ(fake.files.contents("new.log"), std::string(kTraceSeparator) + "\n");

@@ -1,69 +1,21 @@
 #pragma once
-// The platform in memory and every run-wide object on it, wired as the
-// driver wires them: a Run for unit tests. Without a shell given, the
-// workstation has no NetWare. The program is C:\PM\TESSARYN.EXE, and its
-// directory exists; the catalogue speaks English; the trace is off.
-
-#include <string>
-#include <string_view>
-#include <vector>
+// The fake services with a Run on them, for the unit tests of the steps that
+// still take a Run.
 
 #include "driver/run.h"
 #include "mailbox/mailbox_settings.h"
-#include "netware/netware.h"
-#include "nls/nls.h"
-#include "platform/netware_shell.h"
-#include "platform/platform.h"
-#include "platform/testing/fake_console.h"
-#include "platform/testing/fake_country.h"
-#include "platform/testing/fake_process_launcher.h"
-#include "platform/testing/fake_system.h"
-#include "platform/testing/memory_file_system.h"
-#include "services/catalogue.h"
-#include "services/console_output.h"
-#include "services/options.h"
-#include "services/program_location.h"
-#include "services/program_output.h"
-#include "services/trace.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn::testing {
 
-struct FakeRun {
-  explicit FakeRun(platform::NetWareShell* shell = nullptr);
-  FakeRun(const FakeRun&) = delete;
-  FakeRun& operator=(const FakeRun&) = delete;
+struct FakeRun : FakeServices {
+  explicit FakeRun(platform::NetWareShell* shell = nullptr)
+      : FakeServices(shell),
+        run{platform, nls,     netware, programOutput, trace,  out,
+            catalogue, options, state,   location,      mailbox} {}
 
-  // Sets the program path and the parameters, and locates the program.
-  void startAs(std::string_view programPath, std::vector<std::string> parameters = {});
-
-  // What reached the standard output.
-  const std::string& output() const { return console.standardOutput; }
-  // Every line in console.written: all written to either stream, less what
-  // the takes removed.
-  std::vector<std::string> lines() const;
-  // The whole lines written since the last take, split at their line ends;
-  // a take removes them from console.written.
-  std::vector<std::string> takeLines();
-  // The lines written since the last take that begin with `prefix`.
-  std::vector<std::string> takeLinesStartingWith(std::string_view prefix);
-
-  FakeSystem system;
-  MemoryFileSystem files;
-  FakeConsole console;
-  FakeCountry country;
-  FakeProcessLauncher launcher;
-  platform::NoNetWareShell noShell;
-  platform::Platform platform;
-  Nls nls;
-  NetWare netware;
-  ProgramOutput programOutput;
-  Trace trace;
-  Catalogue catalogue;
-  Options options;
   RunState state;
-  ProgramLocation location;
   MailboxSettings mailbox;
-  ConsoleOutput out;
   Run run;
 };
 

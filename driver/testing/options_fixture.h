@@ -35,7 +35,7 @@ class OptionsTest : public ::testing::Test {
   const Options& options() const { return fake.options; }
 
   FakeRun fake;
-  Selection selection{fake.run};
+  Selection selection{fake.nls, fake.trace};
 };
 
 inline constexpr std::string_view kTessaryn = "C:\\PM\\TESSARYN.EXE";

@@ -1,36 +1,34 @@
-#include "testsupport/fake_run.h"
+#include "services/testing/fake_services.h"
 
 #include <sstream>
 
 namespace tessaryn::testing {
 
-FakeRun::FakeRun(platform::NetWareShell* shell)
+FakeServices::FakeServices(platform::NetWareShell* shell)
     : platform{system, files, console, country, launcher, shell ? *shell : noShell},
       nls(country, system),
       netware(platform.netwareShell, files),
       programOutput(platform),
       trace(programOutput),
-      out(platform, programOutput, nls, catalogue, options),
-      run{platform, nls,     netware, programOutput, trace,  out,
-          catalogue, options, state,   location,      mailbox} {
+      out(platform, programOutput, nls, catalogue, options) {
   startAs(system.path);
   files.addDirectory(location.programDirectory);
 }
 
-void FakeRun::startAs(std::string_view programPath, std::vector<std::string> parameters) {
+void FakeServices::startAs(std::string_view programPath, std::vector<std::string> parameters) {
   location = locateProgram(programPath);  // first: `programPath` may view system.path
   system.path = std::string(programPath);
   system.commandLine = std::move(parameters);
 }
 
-std::vector<std::string> FakeRun::lines() const {
+std::vector<std::string> FakeServices::lines() const {
   std::vector<std::string> result;
   std::istringstream in(console.written);
   for (std::string line; std::getline(in, line);) result.push_back(line);
   return result;
 }
 
-std::vector<std::string> FakeRun::takeLines() {
+std::vector<std::string> FakeServices::takeLines() {
   std::vector<std::string> lines;
   std::string& written = console.written;
   std::size_t start = 0;
@@ -40,7 +38,7 @@ std::vector<std::string> FakeRun::takeLines() {
   return lines;
 }
 
-std::vector<std::string> FakeRun::takeLinesStartingWith(std::string_view prefix) {
+std::vector<std::string> FakeServices::takeLinesStartingWith(std::string_view prefix) {
   std::vector<std::string> matching;
   for (std::string& line : takeLines())
     if (line.starts_with(prefix)) matching.push_back(std::move(line));
