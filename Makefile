@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test install package bench clean
+.PHONY: all setup build demo test install package release bench bench-micro clean
 
 all: build
 
@@ -31,9 +31,20 @@ install: build
 package: build
 	cd $(BUILD) && cpack --config CPackConfig.cmake -B packages
 
-# Speed of the read-status list on a very large file (needs libbenchmark-dev).
-bench: build
-	$(BUILD)/bench/read_status_benchmark
+# The side-by-side benchmark (bench/run.sh) on a release build of its own.
+# (The release build leaves the tests out.)
+RELEASE ?= build-release
+release: setup
+	@[ -f $(RELEASE)/build.ninja ] || cmake -S . -B $(RELEASE) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+	cmake --build $(RELEASE) -j $(JOBS)
+
+bench: release
+	bench/run.sh $(RELEASE)
+
+# Micro-benchmarks of the read-status list (Google Benchmark).
+bench-micro: release
+	$(RELEASE)/bench/read_status_benchmark
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(RELEASE)

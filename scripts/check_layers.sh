@@ -109,9 +109,10 @@ for folder in */; do
         esac
         [ "$folder" = platform ] && continue
         # The end-to-end tests and their helpers drive the built program as a
-        # real child on the real system (file modes, signals, other users).
+        # real child on the real system (file modes, signals, other users);
+        # so does the benchmark's measuring tool.
         [ "$folder" = testsupport ] && continue
-        case $file in *_e2e_test.cc) continue ;; esac
+        case $file in *_e2e_test.cc | bench/measure.cc) continue ;; esac
         report "$file" "includes the system header <$header>, which only platform/ may"
       fi
     done < "$file"

@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The side-by-side benchmark: each of the program's jobs against a standard
+# tool that does the least the job needs, on sites generated once into a
+# temporary directory. Each pair runs alternately (A B A B ...) after a
+# warm-up; the table gives the medians, the median of the pairwise ratios and
+# the peak memory of each (the kernel's accounting of the process).
+#
+#   bench/run.sh [--tiny] BUILD_DIR
+#
+# --tiny: small sites and one pair without warm-up, for the tests (it checks
+# that every command runs; its figures mean nothing).
+set -euo pipefail
+
+tiny=false
+if [ "${1:-}" = --tiny ]; then
+  tiny=true
+  shift
+fi
+build=$(cd "${1:?usage: run.sh [--tiny] BUILD_DIR}" && pwd)
+generator=$build/bench/site_generator
+measure=$build/bench/measure
+
+if $tiny; then
+  fanout=2 depth=2 messages=3 mail=20 records=1000 pairs=1 warmup=0
+else
+  # 1,111 noticeboards of 100 messages (111,100), 10,000 new-mail files, a
+  # read-status file of 1,000,000 records (128 MB).
+  fanout=10 depth=3 messages=100 mail=10000 records=1000000
+  pairs=${BENCH_PAIRS:-7} warmup=1
+fi
+
+# BENCH_DIR keeps the sites for a look afterwards; by default they go.
+if [ -n "${BENCH_DIR:-}" ]; then
+  work=$BENCH_DIR
+  mkdir -p "$work"
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/tessaryn-bench.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+fi
+
+# site_env SITE NB: the environment the program runs in on a site.
+site_env() {
+  local site=$1 nb=$2
+  echo "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_CONSOLE=raw DOS_DRIVE_C=$site NB=$nb"
+}
+
+# make_site DIR FANOUT DEPTH MESSAGES MAIL RECORDS
+make_site() {
+  local site=$1 f=$2 d=$3 m=$4 k=$5 r=$6
+  mkdir -p "$site/pmail/john" "$site/pmail/ann" "$site/pmail/mary" "$site/pmail/bob"
+  # John has read two of every three noticeboard messages: the program
+  # itself marks them (-y) before the rest arrive.
+  "$generator" noticeboards "$site/nb" "$f" "$d" "$m" read
+  $(site_env "$site" "$site/nb") "$build/tessaryn" -u:john -q -o -y >/dev/null || true
+  "$generator" noticeboards "$site/nb" "$f" "$d" "$m" unread
+  # Mary has new mail and no noticeboards.
+  printf '<ROOT>\r\n' >"$site/pmail/mary/nb.off"
+  "$generator" mail "$site/pmail/mary" "$k"
+  # Bob's read status is large; his noticeboards are three new messages.
+  "$generator" status "$site/pmail/bob/NB.PM#" "$r"
+  cp "$site/pmail/bob/NB.PM#" "$site/bob-status"
+  "$generator" noticeboards "$site/small-nb" 1 0 3 all
+}
+
+echo "Generating the sites in $work ..." >&2
+make_site "$work/full" "$fanout" "$depth" "$messages" "$mail" "$records"
+make_site "$work/tenth" "$fanout" "$((depth - 1))" "$messages" "$((mail / 10))" "$((records / 10))"
+files=$(find "$work/full/nb" -iname '*.cnb' | wc -l)
+boards=$(find "$work/full/nb" -iname 'nb.id' | wc -l)
+
+# One measured run: "seconds peak-kilobytes exit-code". BEFORE (a command,
+# may be empty) runs first, untimed.
+measured() {
+  local before=$1
+  shift
+  [ -n "$before" ] && eval "$before"
+  "$measure" "$@"
+}
+
+# median of the numbers on standard input
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+rows=()
+failures=0
+declare -A median_of
+
+# pair NAME YARDSTICK-NAME BEFORE EXPECTED -- PROGRAM... -- YARDSTICK...
+# EXPECTED: the program's exit code (its count), checked on every run.
+pair() {
+  local name=$1 yardstick_name=$2 before=$3 expected=$4
+  shift 5
+  local -a program=() yardstick=()
+  while [ "$1" != -- ]; do program+=("$1"); shift; done
+  shift
+  yardstick=("$@")
+  local a_times=() b_times=() ratios=() a_peaks=() b_peaks=() i a b
+  for ((i = 0; i < warmup; i++)); do
+    measured "$before" "${program[@]}" >/dev/null
+    measured "" "${yardstick[@]}" >/dev/null
+  done
+  for ((i = 0; i < pairs; i++)); do
+    read -r -a a <<<"$(measured "$before" "${program[@]}")"
+    read -r -a b <<<"$(measured "" "${yardstick[@]}")"
+    if [ "${a[2]}" -ne "$expected" ] || [ "${b[2]}" -ne 0 ]; then
+      echo "bench: $name: exit codes ${a[2]} (expected $expected) and ${b[2]}" >&2
+      failures=$((failures + 1))
+    fi
+    a_times+=("${a[0]}") b_times+=("${b[0]}")
+    a_peaks+=("${a[1]}") b_peaks+=("${b[1]}")
+    ratios+=("$(awk -v a="${a[0]}" -v b="${b[0]}" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+  done
+  local am bm rm ap bp
+  am=$(printf '%s\n' "${a_times[@]}" | median)
+  bm=$(printf '%s\n' "${b_times[@]}" | median)
+  rm=$(printf '%s\n' "${ratios[@]}" | median)
+  ap=$(printf '%s\n' "${a_peaks[@]}" | median)
+  bp=$(printf '%s\n' "${b_peaks[@]}" | median)
+  median_of[$name]=$am
+  rows+=("$(printf '| %-34s | %9.3f s | %-28s | %9.3f s | %6.2fx | %8.1f MB | %8.1f MB |' \
+    "$name" "$am" "$yardstick_name" "$bm" "$rm" "$(awk -v k="$ap" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v k="$bp" 'BEGIN { print k / 1024 }')")")
+}
+
+# The count as an exit code: capped at 99.
+capped() {
+  echo $(($1 > 99 ? 99 : $1))
+}
+
+# run_suite SITE LABEL UNREAD ALL: UNREAD of the site's ALL messages are new to John.
+run_suite() {
+  local site=$1 label=$2 unread=$3 all=$4
+  local env_nb env_mail env_small
+  read -r -a env_nb <<<"$(site_env "$site" "$site/nb")"
+  read -r -a env_small <<<"$(site_env "$site" "$site/small-nb")"
+  local restore="cp '$site/bob-status' '$site/pmail/bob/NB.PM#'"
+
+  pair "noticeboard scan$label" "find -iname '*.cnb' -size +0" "" "$(capped "$unread")" -- \
+    "${env_nb[@]}" "$build/tessaryn" -u:john -- find "$site/nb" -iname '*.cnb' -size +0
+  [ -n "$label" ] && return
+  pair "-i over every message" "grep -r -m1 -H '^Subject:'" "" "$(capped "$all")" -- \
+    "${env_nb[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' "$site/nb"
+  pair "new-mail count ($mail files)" "find -iname '*.cnm'" "" 1 -- \
+    "${env_nb[@]}" "$build/skelmor" -u:mary -- find "$site/pmail/mary" -iname '*.cnm'
+  pair "quelp ($mail files)" "grep -r -m1 -H '^Subject:'" "" 1 -- \
+    "${env_nb[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' "$site/pmail/mary"
+  pair "read status load ($records records)" "cp of the file" "" 3 -- \
+    "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
+  pair "read status load + -y save" "cp of the file" "$restore" 3 -- \
+    "${env_small[@]}" "$build/tessaryn" -u:bob -y -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
+}
+
+boards_of() {  # FANOUT DEPTH
+  local n=1 level=1 width=1
+  for ((; level <= $2; level++)); do width=$((width * $1)); n=$((n + width)); done
+  echo "$n"
+}
+full_boards=$(boards_of "$fanout" "$depth")
+tenth_boards=$(boards_of "$fanout" "$((depth - 1))")
+unread_per_board=$((messages / 3))
+run_suite "$work/full" "" "$((full_boards * unread_per_board))" "$((full_boards * messages))"
+full_scan=${median_of["noticeboard scan"]}
+full_load=${median_of["read status load ($records records)"]}
+# Growth: the scan and the read-status load at a tenth of the size.
+saved_records=$records
+records=$((records / 10))
+run_suite "$work/tenth" " (a tenth)" "$((tenth_boards * unread_per_board))" "$((tenth_boards * messages))"
+pair "read status load ($records records)" "cp of the file" "" 3 -- \
+  $(site_env "$work/tenth" "$work/tenth/small-nb") "$build/tessaryn" -u:bob -- \
+  cp "$work/tenth/pmail/bob/NB.PM#" "$work/tenth/copy"
+tenth_scan=${median_of["noticeboard scan (a tenth)"]}
+tenth_load=${median_of["read status load ($records records)"]}
+records=$saved_records
+
+echo
+echo "Sites: $boards noticeboards, $files messages; $mail new-mail files; $records read-status records."
+echo "$pairs pairs each, alternating, after $warmup warm-up run(s); medians."
+echo
+printf '| %-34s | %11s | %-28s | %11s | %7s | %11s | %11s |\n' \
+  "Work" "program" "Yardstick" "yardstick" "ratio" "peak" "peak yard."
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..13})" \
+  "$(printf -- '-%.0s' {1..30})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})" \
+  "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..13})"
+printf '%s\n' "${rows[@]}"
+echo
+awk -v fs="$full_scan" -v ts="$tenth_scan" -v fl="$full_load" -v tl="$tenth_load" 'BEGIN {
+  printf "Growth (full size / a tenth; 10 is linear): scan %.1f, read status load %.1f\n",
+    (ts > 0 ? fs / ts : 0), (tl > 0 ? fl / tl : 0)
+}'
+
+if [ "$failures" -ne 0 ]; then
+  echo "bench: $failures run(s) failed" >&2
+  exit 1
+fi
