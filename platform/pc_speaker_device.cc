@@ -56,22 +56,22 @@ std::unique_ptr<PcSpeakerDevice> PcSpeakerDevice::open() {
 PcSpeakerDevice::~PcSpeakerDevice() { close(); }
 
 void PcSpeakerDevice::sound(std::uint16_t divisor) {
-  if (fd_ >= 0) writeTone(fd_, divisor == 0 ? 0 : static_cast<int>(kTimerClockHz / divisor));
+  const int fd = fd_.load();
+  if (fd >= 0) writeTone(fd, divisor == 0 ? 0 : static_cast<int>(kTimerClockHz / divisor));
 }
 
 void PcSpeakerDevice::silence() {
-  if (fd_ >= 0) writeTone(fd_, 0);
+  const int fd = fd_.load();
+  if (fd >= 0) writeTone(fd, 0);
 }
 
-void PcSpeakerDevice::silenceFromSignal() noexcept {
-  if (fd_ >= 0) writeTone(fd_, 0);
-}
+void PcSpeakerDevice::silenceFromSignal() noexcept { silence(); }
 
 void PcSpeakerDevice::close() {
-  if (fd_ < 0) return;
-  writeTone(fd_, 0);
-  ::close(fd_);
-  fd_ = -1;
+  const int fd = fd_.exchange(-1);
+  if (fd < 0) return;
+  writeTone(fd, 0);
+  ::close(fd);
 }
 
 }  // namespace tessaryn::platform

@@ -3,6 +3,7 @@
 // kernel's pcspkr driver), which sounds a tone of a given frequency until
 // told otherwise: EV_SND / SND_TONE at kTimerClockHz / divisor Hz, 0 to stop.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,7 @@ class PcSpeakerDevice final : public SoundDevice {
 
  private:
   PcSpeakerDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  int fd_;
+  std::atomic<int> fd_;  // read by the signal handler too
   std::string path_;
 };
 

@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kHeaderSize = 44;
 constexpr std::uint16_t kBitsPerSample = 16;
 constexpr std::uint16_t kChannels = 1;
+// The sizes in the header are 32-bit: the recording stops short of that.
+constexpr std::uint32_t kMaxDataBytes = 0xFFFF0000u;
 
 void put16(unsigned char* at, std::uint16_t value) {
   at[0] = static_cast<unsigned char>(value & 0xFF);
@@ -68,7 +70,7 @@ void WavDevice::afterTick(std::uint64_t) {
   const std::uint16_t divisor = divisor_.load();
   if (!started_ && divisor == 0) return;
   started_ = true;
-  if (fd_ < 0) return;
+  if (fd_ < 0 || dataBytes_ >= kMaxDataBytes) return;
   samples_.clear();
   wave_.render(divisor, tickFrames_.next(), samples_);
   bytes_.resize(samples_.size() * 2);

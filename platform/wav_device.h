@@ -2,7 +2,8 @@
 // DOS_SPEAKER=wav:FILE: the tune rendered tick-exact as a square wave, 16-bit
 // mono at 44 100 Hz, from the first tick on which something sounds to the end
 // of the run. The header is brought up to date after every tick, so the file
-// is a complete WAV file at any moment, also after a kill.
+// is a playable WAV file at any moment, also after a kill (which may leave
+// the last tick's samples uncounted).
 
 #include <atomic>
 #include <memory>

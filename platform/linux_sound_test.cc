@@ -1,0 +1,91 @@
+#include "platform/linux_sound.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/testing/fake_system.h"
+#include "platform/tick_pausing_launcher.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn::platform {
+namespace {
+
+class CountingHandler final : public TickHandler {
+ public:
+  void onTick() override {
+    ++ticks;
+    ticks.notify_all();
+  }
+  void waitFor(int count) {
+    for (int seen = ticks; seen < count; seen = ticks) ticks.wait(seen);
+  }
+  std::atomic<int> ticks{0};
+};
+
+int threadsOfThisProcess() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (dirent* entry = readdir(tasks))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(tasks);
+  return count;
+}
+
+// Notes what the program looked like when a child would have started.
+class ObservingLauncher final : public ProcessLauncher {
+ public:
+  explicit ObservingLauncher(const CountingHandler& handler) : handler_(handler) {}
+  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t, DosError&) override {
+    return nullptr;
+  }
+  DosError run(std::string_view, std::string_view, const AnswerBuffer&) override {
+    threadsWhileRunning = threadsOfThisProcess();
+    ticksWhileRunning = handler_.ticks;
+    return dos::kSuccess;
+  }
+  int threadsWhileRunning = 0;
+  int ticksWhileRunning = 0;
+
+ private:
+  const CountingHandler& handler_;
+};
+
+class NoAnswer final : public AnswerBuffer {
+ public:
+  std::int32_t address() const override { return 0; }
+  std::string contents() const override { return ""; }
+};
+
+TEST(LinuxSound, NoTickThreadWhileAChildRuns) {
+  testing::TempDir dir;
+  testing::FakeSystem system({{"DOS_SPEAKER", "log:" + (dir / "tune.log")}});
+  LinuxSound sound(system);
+  EXPECT_EQ(sound.speaker().description(), "log " + (dir / "tune.log"));
+  CountingHandler handler;
+  ASSERT_TRUE(sound.tick().start(handler));
+  handler.waitFor(1);
+  ASSERT_EQ(threadsOfThisProcess(), 2);
+
+  ObservingLauncher child(handler);
+  TickPausingLauncher launcher(child, sound);
+  EXPECT_EQ(launcher.run("C:\\Q.EXE", "-u", NoAnswer()), dos::kSuccess);
+  EXPECT_EQ(child.threadsWhileRunning, 1);
+
+  handler.waitFor(child.ticksWhileRunning + 1);  // and the ticks come back
+  sound.shutDown();
+  EXPECT_EQ(threadsOfThisProcess(), 1);
+}
+
+TEST(LinuxSound, WithoutADeviceNoTickAtAll) {
+  testing::FakeSystem system(testing::FakeSystem::Variables{{"DOS_SPEAKER", "none"}});
+  LinuxSound sound(system);
+  CountingHandler handler;
+  EXPECT_FALSE(sound.tick().start(handler));
+  EXPECT_EQ(threadsOfThisProcess(), 1);
+}
+
+}  // namespace
+}  // namespace tessaryn::platform
