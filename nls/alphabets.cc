@@ -75,6 +75,27 @@ void transcodeFrom128(std::array<std::uint8_t, 256>& table, std::uint16_t from, 
   }
 }
 
+// For a PC console on another code page than 437 (850): a character that
+// code page holds is written as its own byte there; the rest as the PC
+// conversion gives it, read in code page 437 and written in `to`.
+void refinePcTable(std::array<std::uint8_t, 256>& table, std::uint16_t from, std::uint16_t to) {
+  for (std::size_t i = 128; i < 256; ++i) {
+    const char32_t c = platform::characterOfByte(static_cast<std::uint8_t>(i), from);
+    if (auto byte = platform::byteOfCharacter(c, to)) {
+      table[i] = *byte;
+      continue;
+    }
+    if (table[i] < 128) continue;
+    const char32_t shown = platform::characterOfByte(table[i], 437);
+    std::optional<std::uint8_t> byte = platform::byteOfCharacter(shown, to);
+    if (!byte) {
+      const std::string_view plain = platform::plainForm(shown);
+      byte = static_cast<std::uint8_t>(plain.empty() ? '?' : plain[0]);
+    }
+    table[i] = *byte;
+  }
+}
+
 template <std::size_t N>
 void copyFrom128(std::array<std::uint8_t, 256>& table, const std::array<std::uint8_t, N>& from) {
   std::copy(from.begin(), from.end(), table.begin() + 128);
@@ -146,6 +167,8 @@ Alphabet Nls::selectSourceAlphabet(Alphabet alphabet) {
   // byte in that code page, or its plain form.
   if (source_ != Alphabet::Ascii && console == Alphabet::None)
     transcodeFrom128(outputTable_, codePageOfSource(source_), codePage());
+  if (source_ != Alphabet::Ascii && console == Alphabet::Pc && consoleCodePage() != 437)
+    refinePcTable(outputTable_, codePageOfSource(source_), consoleCodePage());
   return previous;
 }
 

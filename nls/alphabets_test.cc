@@ -146,6 +146,8 @@ TEST(Conversion, Latin2TextsOnEachConsole) {
   } cases[] = {
       // č becomes c on a PC console; é exists there and stays.
       {{437}, "\x9F\x82", "c\x82"},
+      // The PC alphabet on code page 850: what 850 holds stays (ý), the rest as on 437.
+      {{850, 49}, "T\xEC" "m \x9F\x82", "T\xEC" "m c\x82"},
       {{866}, "\x9F\xD8\xA0\xFD\xA6", "cearZ"},  // č ě á ř Ž without accents
       {{1250, 42}, "\x9F\xD8", "ce"},
       {{895}, "\x9F\xD8\xA0", "\x87\x88\xA0"},

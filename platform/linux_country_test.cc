@@ -162,5 +162,20 @@ TEST(LinuxCountry, NoUpperCaseTableForAnUnknownCodePage) {
   EXPECT_FALSE(LinuxCountry(system).upperCaseTable().has_value());
 }
 
+TEST(LinuxCountry, AdoptsACodePageOnlyWhenTheUserNamedNone) {
+  testing::FakeSystem usual(testing::FakeSystem::Variables{{"DOS_COUNTRY", "42"}});
+  LinuxCountry adopting(usual);
+  EXPECT_TRUE(adopting.adoptCodePage(850));
+  EXPECT_EQ(adopting.codePage(), 850);
+  EXPECT_EQ(adopting.countryInfo().currencySymbol, "Kc");  // č is not in 850
+
+  testing::FakeSystem named(
+      testing::FakeSystem::Variables{{"DOS_COUNTRY", "42"}, {"DOS_CODEPAGE", "852"}});
+  LinuxCountry keeping(named);
+  EXPECT_FALSE(keeping.adoptCodePage(850));
+  EXPECT_EQ(keeping.codePage(), 852);
+  EXPECT_TRUE(keeping.adoptCodePage(852));
+}
+
 }  // namespace
 }  // namespace tessaryn::platform

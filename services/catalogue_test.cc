@@ -168,5 +168,40 @@ TEST(Catalogue, ChoosesLanguageFromTheSystem) {
   }
 }
 
+TEST(Catalogue, ALanguageTheCodePageCannotShowBringsItsOwn) {
+  struct Case {
+    std::uint16_t country, codePage;
+    std::string pmrsc;
+    bool codePageNamed;
+    std::uint16_t activeAfter;
+    std::string resource;
+  } cases[] = {
+      {1, 437, "RU", false, 866, "RU"},
+      {1, 437, "RU", true, 437, "RU"},   // DOS_CODEPAGE holds
+      {1, 437, "DE", false, 437, "DE"},  // German fits code page 437
+      {49, 850, "CZ", false, 852, "CZL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pmrsc + (c.codePageNamed ? " named" : ""));
+    testing::FakeRun fake;
+    fake.country.info.countryCode = c.country;
+    fake.country.activeCodePage = c.codePage;
+    fake.country.codePageNamedByUser = c.codePageNamed;
+    fake.system.variables["PMRSC"] = c.pmrsc;
+    fake.catalogue.chooseLanguage(fake.nls, fake.system, fake.trace);
+    EXPECT_EQ(fake.nls.codePage(), c.activeAfter);
+    EXPECT_EQ(fake.catalogue.resourceCode(), c.resource);
+  }
+}
+
+TEST(Catalogue, TextsWrittenInTheConsolesCodePageWithPlainForms) {
+  testing::FakeRun fake;
+  fake.country.info.countryCode = 7;
+  fake.country.activeCodePage = 437;  // named by the user
+  fake.catalogue.chooseLanguage(fake.nls, fake.system, fake.trace);
+  EXPECT_EQ(fake.catalogue.msg(73), "dlya pol'zovatelya %");
+  EXPECT_EQ(catalogue().message(12, 73), platform::encodeFromUtf8("для пользователя %", 866));
+}
+
 }  // namespace
 }  // namespace tessaryn
