@@ -183,7 +183,7 @@ TEST(Catalogue, ALanguageTheCodePageCannotShowBringsItsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pmrsc + (c.codePageNamed ? " named" : ""));
-    testing::FakeRun fake;
+    testing::FakeServices fake;
     fake.country.info.countryCode = c.country;
     fake.country.activeCodePage = c.codePage;
     fake.country.codePageNamedByUser = c.codePageNamed;
@@ -195,7 +195,7 @@ TEST(Catalogue, ALanguageTheCodePageCannotShowBringsItsOwn) {
 }
 
 TEST(Catalogue, TextsWrittenInTheConsolesCodePageWithPlainForms) {
-  testing::FakeRun fake;
+  testing::FakeServices fake;
   fake.country.info.countryCode = 7;
   fake.country.activeCodePage = 437;  // named by the user
   fake.catalogue.chooseLanguage(fake.nls, fake.system, fake.trace);
