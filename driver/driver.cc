@@ -103,7 +103,8 @@ void printRunHeading(Run& run, Selection& selection) {
       run.out.outputLine(run.catalogue.msg(82) + parameters[index - 1]);
 }
 
-void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatus) {
+void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatus,
+                       HeaderDecoding& decoding) {
   Options& options = run.options;
   run.trace.line("# NB=" + options.noticeboardRoot);
   if (selection.rootSwitchedOff()) {
@@ -122,7 +123,7 @@ void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatu
                              run.state.noticeboardServer);
       }};
   NoticeboardScan scan(run.platform.files, run.nls, run.catalogue, run.out, run.trace, options,
-                       viewer, selection, readStatus);
+                       viewer, selection, readStatus, decoding, run.state.nowPacked);
   const NoticeboardCheck check =
       checkNoticeboardTree(scan, options.noticeboardRoot, options, run.platform.files, run.netware,
                            run.nls, run.trace, run.mailbox.homeMailbox, readStatus);
@@ -166,7 +167,7 @@ void runMainSequence(Run& run, Selection& selection, ReadStatusList& readStatus,
   establishRun(run, selection);
   locateMail(run, selection, readStatus, charsets);
   printRunHeading(run, selection);
-  checkNoticeboards(run, selection, readStatus);
+  checkNoticeboards(run, selection, readStatus, decoding);
   checkMailbox(run, decoding);
   finishRun(run);
 }

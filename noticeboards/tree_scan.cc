@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "messages/message_info.h"
 #include "netware/hex_forms.h"
 #include "noticeboards/descriptor.h"
+#include "noticeboards/expiry.h"
 #include "services/text.h"
 
 namespace tessaryn {
@@ -131,8 +133,9 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   const std::string name = nls_.upperCase(entry.name);
   if (extensionOf(name) != "CNB") return;
   if (entry.size == 0) {
-    // Empty message files count as expired in the expiry mode; that
-    // handling, with its removal by -k, belongs to the expiry check.
+    // An empty message file is no message; in the expiry mode it counts as
+    // expired (and -k removes it). No header was read: its lines are empty.
+    if (options.expiryMode) countMessage(board, entry.name, HeaderSummary{});
     return;
   }
   const std::uint32_t id = messageIdOf(name);
@@ -146,18 +149,36 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
     return;
   }
   trace_.text("unread ");
-  // With -i, or with the expiry check, the message's header summary is read
-  // here for its information lines and its expiry date.
-  if (!options.expiryCheck) countMessage(board, entry.name);
-  // With the expiry check on, the expiry decision counts the message or not
-  // (and adds "old=" and the age to this trace line).
+  HeaderSummary summary;
+  if (options.messageInfo || options.expiryCheck)
+    summary = readHeaderSummary(board.directory + "\\" + entry.name, files_, nls_, decoding_,
+                                trace_, options);
+  if (!options.expiryCheck || countedByExpiry(board, entry, summary))
+    countMessage(board, entry.name, summary);
   trace_.endLine();
 }
 
-void NoticeboardScan::countMessage(Noticeboard& board, std::string_view /*fileName*/) {
-  // With -i the message's information lines are printed here, before it is
-  // counted; in the expiry mode -k removes the file after them.
+bool NoticeboardScan::countedByExpiry(const Noticeboard& board, const platform::DirEntry& entry,
+                                      const HeaderSummary& summary) {
+  ExpiryFacts facts;
+  facts.todayDayNumber = options_.todayDayNumber;
+  facts.nowPacked = nowPacked_;
+  facts.expiryDay = summary.expiryDay;
+  facts.fileTime = entry.packedTime;
+  facts.noticeboardExpiry = board.effectiveExpiry;
+  const ExpiryDecision decision = decideExpiry(facts);
+  if (decision.age) trace_.text("old=" + std::to_string(*decision.age));
+  return countedByExpiryCheck(decision, options_.expiryMode);
+}
+
+void NoticeboardScan::countMessage(Noticeboard& board, std::string_view fileName,
+                                   const HeaderSummary& summary) {
+  if (options_.messageInfo) printMessageInfo(out_, options_, summary);
   addCount(board.own, 1);
+  // Removed once; a file that cannot be removed (read-only, in use) stays
+  // counted, and nothing is reported.
+  if (options_.expiryMode && options_.killExpired)
+    files_.erase(board.directory + "\\" + std::string(fileName));
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "messages/header_decoding.h"
+#include "messages/header_summary.h"
 #include "nls/nls.h"
 #include "noticeboards/descriptor.h"
 #include "noticeboards/read_status.h"
@@ -38,13 +40,17 @@ struct NoticeboardSummary {
 class NoticeboardScan {
  public:
   // The scan prints through `out`, reads the tree through `files` for the
-  // `viewer`, and with -y records what it counts in `readStatus`.
+  // `viewer`, and with -y records what it counts in `readStatus`. Message
+  // headers are read (with -i, -g and the expiry check) through `decoding`;
+  // `nowPacked`, the run's start as a DOS date-time, is what message ages
+  // are counted to. In the expiry mode -k removes the expired messages.
   NoticeboardScan(platform::FileSystem& files, const Nls& nls, const Catalogue& catalogue,
                   ConsoleOutput& out, Trace& trace, const Options& options,
                   const NoticeboardViewer& viewer, const Selection& selection,
-                  ReadStatusList& readStatus)
+                  ReadStatusList& readStatus, HeaderDecoding& decoding, std::uint32_t nowPacked)
       : files_(files), nls_(nls), catalogue_(catalogue), out_(out), trace_(trace),
-        options_(options), viewer_(viewer), selection_(selection), readStatus_(readStatus) {}
+        options_(options), viewer_(viewer), selection_(selection), readStatus_(readStatus),
+        decoding_(decoding), nowPacked_(nowPacked) {}
 
   // Scans the tree below `root` and prints the summary.
   NoticeboardSummary runNoticeboardSummary(std::string_view root);
@@ -61,7 +67,9 @@ class NoticeboardScan {
 
   void listNoticeboard(Noticeboard& board);
   void examineMessage(Noticeboard& board, const platform::DirEntry& entry);
-  void countMessage(Noticeboard& board, std::string_view fileName);
+  bool countedByExpiry(const Noticeboard& board, const platform::DirEntry& entry,
+                       const HeaderSummary& summary);
+  void countMessage(Noticeboard& board, std::string_view fileName, const HeaderSummary& summary);
   void finishNoticeboard(Noticeboard& board);
   void printSummary(std::int16_t count, std::int16_t allMessages);
 
@@ -74,6 +82,8 @@ class NoticeboardScan {
   const NoticeboardViewer& viewer_;
   const Selection& selection_;
   ReadStatusList& readStatus_;
+  HeaderDecoding& decoding_;
+  const std::uint32_t nowPacked_;
   // 8 bits, as the read-status records hold it: the root is at 255, its
   // subdirectories at 0, theirs at 1, and so on.
   std::uint8_t depth_ = 254;

@@ -34,13 +34,16 @@ class TreeScanTest : public ::testing::Test {
   void message(const std::string& path) { fixture.files.addFile(path, "Subject: x\r\n"); }
   std::vector<std::string> scan() {
     NoticeboardScan scan(fixture.files, fixture.nls, fixture.catalogue, fixture.out, fixture.trace,
-                         fixture.options, fixture.viewer, selection, readStatus);
+                         fixture.options, fixture.viewer, selection, readStatus, decoding, 0);
     count = scan.runNoticeboardSummary(root).count;
     return fixture.takeLines();
   }
   testing::NoticeboardFixture fixture;
   Selection selection{fixture.nls, fixture.trace};
   ReadStatusList readStatus;
+  ProgramLocation location;
+  CharsetTables charsets{fixture.files, fixture.trace, location};
+  HeaderDecoding decoding{fixture.nls, charsets, fixture.trace};
   std::string root = "C:\\NB";
   std::int16_t count = 0;  // what the last scan found
 };
