@@ -2,7 +2,8 @@
 # Runs the program's main job on the sample site in examples/site: the
 # noticeboards of Acme Ltd. as the user JOHN sees them, one detail line per
 # noticeboard down to the second level (-l:2), the counts of all messages
-# beside the new or unread ones (-v), and the summary.
+# beside the new or unread ones (-v), each new message's subject, sender,
+# attachments and date (-i), and the summary.
 #
 # The site: site/nb is the noticeboard tree (Board is restricted to the
 # directors, Archive holds no nb.id and is no noticeboard); drive C: is the
@@ -25,9 +26,15 @@ for arrival in 'site/pmail/john/!3F00A0FE.CNM 2026-03-06 16:02:11' \
   set -- $arrival
   touch -d "$2 $3 +0100" "$here/$1" 2>/dev/null || true
 done
+# Company news keeps its messages 30 days (EXPIRY in its nb.id): one of them
+# is 45 days old today.
+for written in '00000031.cnb 45' '00000032.cnb 40' '00000033.cnb 3'; do
+  set -- $written
+  touch -d "$2 days ago" "$site/nb/Staff/News/$1" 2>/dev/null || true
+done
 status=0
 env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_DRIVE_C="$site" NB="$site/nb" PMUSER=john \
-  "$build/tessaryn" -l:2 -v -m || status=$?
+  "$build/tessaryn" -l:2 -v -m -i || status=$?
 echo
 echo "Exit code $status: the new or unread noticeboard messages, and 1 for the mailbox with mail."
 
@@ -38,6 +45,17 @@ echo "The new-mail listing (quelp):"
 status=0
 env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_DRIVE_C="$site" NB="$site/nb" PMUSER=john \
   "$build/quelp" -z -e -!od </dev/null || status=$?
+
+# The expiry run (vorlund): the messages of every noticeboard whose own
+# Expiry-Date has passed, or that are older than their noticeboard's EXPIRY
+# days, listed with -i. With -k it would delete them; the demo does not.
+echo
+echo "The expired noticeboard messages (vorlund):"
+status=0
+env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_DRIVE_C="$site" NB="$site/nb" PMUSER=john \
+  "$build/vorlund" -oh -v -i -l:2 || status=$?
+echo
+echo "Exit code $status: the number of expired noticeboard messages."
 
 # The same job on a NetWare workstation (examples/station): the user is the
 # one logged in to FS1 (JOHN, no PMUSER needed), the noticeboards are on the

@@ -50,7 +50,8 @@ expect_contains "quelp output" "for user QUELPUSER" "$output"
 run_on_site "$prefix/bin/vorlund" -x
 expect_contains "vorlund trace" "# Compatibility Vorlundeka !" "$output"
 expect_contains "vorlund output" "Noticeboards expired messages - $version" "$output"
-expect_eq "vorlund exit code" 0 "$status"
+# How many of the sample messages have expired depends on the day it runs.
+expect_contains "vorlund output" "expired noticeboard messages" "$output"
 
 # Found along PATH by its bare name, as a login script starts it.
 run_path="$prefix/bin:/usr/bin:/bin" run_on_site skelmor -x
