@@ -165,5 +165,41 @@ TEST_F(Terminal, TerminationDuringAKeyWaitLeavesTheTerminalAsItWas) {
   EXPECT_GE(TmuxPane::rowOf(pane.lastScreen(), "SETTINGS-KEPT"), 0) << pane.dump();
 }
 
+TEST_F(Terminal, NewMailListingClearsTheScreenAndWaitsForAKeyWithA) {
+  tt::TempDir site;
+  site.write("pmail/john/nb.off", "<ROOT>\r\n");  // the mailbox only
+  site.write("pmail/john/00000001.CNM", "From: Front Desk <desk>\r\nSubject: Meeting moved\r\n\r\n");
+  // On a UTF-8 terminal, so the separator's line characters show.
+  TmuxPane pane(tmux, "seq 1 40; env -u DOS_CONSOLE LANG=C.UTF-8 DOS_DRIVE_C=" + site.path() +
+                          " PMUSER=john " + tt::buildPath("quelp") + " -a");
+  ASSERT_TRUE(pane.waitForText("1 new or unread mail messages in your mailbox")) << pane.dump();
+  const std::vector<std::string> expected = {
+      "",
+      std::string(kTitle) + "Tessaryn Tym",
+      "for user JOHN",
+      "",
+      "",
+      "",
+      "Subject:     Meeting moved",
+      "From:        Front Desk",
+      "",  // the separator, compared below
+      "1 new or unread mail messages in your mailbox",
+  };
+  auto rows = pane.lastScreen();
+  for (std::size_t row = 0; row < expected.size(); ++row) {
+    if (row == 8) continue;
+    EXPECT_EQ(rows[row], expected[row]) << "row " << row << "\n" << pane.dump();
+  }
+  std::string rule;
+  for (int i = 0; i < 76; ++i) rule += "\u2500";
+  EXPECT_EQ(rows[8], rule) << pane.dump();
+  EXPECT_EQ(TmuxPane::rowOf(rows, "40"), -1) << pane.dump();  // the screen was cleared
+  // -a: the listing stays until a key is pressed.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(TmuxPane::rowOf(pane.screen(), "[exit"), -1) << pane.dump();
+  pane.sendKey("x");
+  ASSERT_TRUE(pane.waitForText("[exit 1]")) << pane.dump();
+}
+
 }  // namespace
 }  // namespace tessaryn
