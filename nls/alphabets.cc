@@ -120,7 +120,7 @@ std::uint16_t Nls::consoleCodePage() const {
                  : platform::kCodePageKamenicky;
     case Alphabet::Mazovia: return platform::kCodePageMazovia;
     case Alphabet::Latin2: return 852;
-    case Alphabet::Pc: return active == 437 || active == 850 || active == 853 ? active : 437;
+    case Alphabet::Pc: return active == 850 ? active : 437;
     default: return active;
   }
 }
