@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -71,7 +72,11 @@ class AlsaDevice final : public SoundDevice {
  private:
   void startWriter() {
     if (writerStarted_.exchange(true)) return;
-    writer_ = std::thread([this] { writeUntilStopped(); });
+    try {
+      writer_ = std::thread([this] { writeUntilStopped(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the tune stays silent.
+    }
   }
 
   void writeUntilStopped() {

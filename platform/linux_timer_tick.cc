@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <system_error>
 
 namespace tessaryn::platform {
 
@@ -22,11 +23,10 @@ Clock::duration tickOffset(std::uint64_t count) {
 }  // namespace
 
 bool LinuxTimerTick::start(TickHandler& handler) {
-  if (!device_.audible()) return false;
-  if (handler_ != nullptr) return handler_ == &handler;
+  if (!device_.audible() || (handler_ != nullptr && handler_ != &handler)) return false;
   handler_ = &handler;
-  startThread();
-  return true;
+  if (!thread_.joinable()) startThread();
+  return thread_.joinable();
 }
 
 void LinuxTimerTick::stop() {
@@ -46,7 +46,11 @@ void LinuxTimerTick::startThread() {
   sigset_t all, previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  thread_ = std::thread([this] { run(); });
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: no tick, until a later start tries again.
+  }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 

@@ -23,6 +23,8 @@ class LinuxTimerTick final : public TimerTick {
   LinuxTimerTick(const LinuxTimerTick&) = delete;
   LinuxTimerTick& operator=(const LinuxTimerTick&) = delete;
 
+  // Starts the thread, or starts it again when it could not be had before
+  // (a thread that cannot be created gives no tick: false).
   bool start(TickHandler& handler) override;
   void stop() override;
 

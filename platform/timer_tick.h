@@ -21,8 +21,9 @@ class TickHandler {
 class TimerTick {
  public:
   virtual ~TimerTick() = default;
-  // Starts calling `handler` on every tick; true when ticks will come. A
-  // platform without a tick (or without a speaker to time) returns false.
+  // Starts calling `handler` on every tick, unless it is called already;
+  // true when ticks will come. A platform without a tick (or without a
+  // speaker to time) returns false.
   virtual bool start(TickHandler& handler) = 0;
   // Stops the ticks; once it returns, the handler is not running and will not
   // be called again. Harmless when not started.

@@ -42,12 +42,14 @@ TunePlayer::TunePlayer(platform::Speaker& speaker, platform::TimerTick& tick)
 TunePlayer::~TunePlayer() { unhookTick(); }
 
 void TunePlayer::hookTick() {
-  if (!tickRunning_) tickRunning_ = tick_.start(*this);
+  hooked_ = true;
+  ticking_ = tick_.start(*this);
 }
 
 void TunePlayer::unhookTick() {
   tick_.stop();
-  tickRunning_ = false;
+  hooked_ = false;
+  ticking_ = false;
   stopTune();
 }
 
@@ -60,7 +62,7 @@ void TunePlayer::stopTune() {
 }
 
 void TunePlayer::startTune(std::string_view tune) {
-  if (tickRunning_) waitUntilIdle();
+  if (ticking_) waitUntilIdle();
   stopTune();
   tune = tune.substr(0, kMaxTuneLength);
   for (std::size_t i = 0; i < tune.size(); ++i) tune_[i].store(tune[i], kRelaxed);
@@ -73,7 +75,9 @@ void TunePlayer::startTune(std::string_view tune) {
 }
 
 void TunePlayer::playTune(std::string_view tune) {
-  if (!tickRunning_) return;
+  // Asked again: a tick that could not start before may start now.
+  if (hooked_) ticking_ = tick_.start(*this);
+  if (!ticking_) return;
   startTune(tune);
   waitUntilIdle();
 }

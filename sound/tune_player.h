@@ -33,15 +33,16 @@ class TunePlayer final : public platform::TickHandler {
   TunePlayer& operator=(const TunePlayer&) = delete;
 
   // Starts the tick with tuneTick as its handler. Without a tick on the
-  // platform, playTune returns at once and nothing sounds.
+  // platform (or before hookTick), playTune returns at once and nothing
+  // sounds.
   void hookTick();
   // Stops the tick, then stopTune.
   void unhookTick();
 
   // Starts `tune` (cut to kMaxTuneLength characters) with length 4, tempo
   // 120, octave 4 and normal articulation; the next tick plays its first
-  // note. A tune still playing is first waited for while the tick runs, or
-  // stopped when it does not.
+  // note. A tune still playing is first waited for while the tick is
+  // hooked, or stopped when it is not.
   void startTune(std::string_view tune);
   // Makes the player idle and the speaker silent. Only while no tick runs
   // (before hookTick, after unhookTick), or while idle.
@@ -83,7 +84,9 @@ class TunePlayer final : public platform::TickHandler {
   platform::Speaker& speaker_;
   platform::TimerTick& tick_;
   const DivisorTable divisors_;
-  bool tickRunning_ = false;  // foreground only
+  // Foreground only: between hookTick and unhookTick; whether ticks come.
+  bool hooked_ = false;
+  bool ticking_ = false;
 
   // Shared with the tick. The foreground writes them only while the player
   // is idle (or no tick runs) and hands the tune over by writing `position_`

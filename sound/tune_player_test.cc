@@ -144,6 +144,7 @@ TEST(TunePlayer, StopTuneSilencesAtOnce) {
 class FastTick final : public platform::TimerTick {
  public:
   bool start(platform::TickHandler& handler) override {
+    if (thread_.joinable()) return true;
     thread_ = std::thread([this, &handler] {
       while (!stop_) {
         handler.onTick();
