@@ -52,7 +52,7 @@ struct LinuxPlatform::Services {
         files(driveSources(station, environmentDrives), "/proc/self/mounts",
               HostNames(charset, country)),
         console(system, country.codePage()),
-        processes(files),
+        processes(files, HostNames(charset, country)),
         sound(system),
         launcher(processes, sound) {}
 

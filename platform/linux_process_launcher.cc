@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 extern char** environ;
@@ -21,7 +22,8 @@ constexpr int kFirstPrivateDescriptor = 10;
 
 class LinuxAnswerBuffer final : public AnswerBuffer {
  public:
-  LinuxAnswerBuffer(int descriptor, std::size_t size) : descriptor_(descriptor), size_(size) {}
+  LinuxAnswerBuffer(int descriptor, std::size_t size, HostNames text)
+      : descriptor_(descriptor), size_(size), text_(text) {}
   ~LinuxAnswerBuffer() override { ::close(descriptor_); }
   LinuxAnswerBuffer(const LinuxAnswerBuffer&) = delete;
   LinuxAnswerBuffer& operator=(const LinuxAnswerBuffer&) = delete;
@@ -40,7 +42,9 @@ class LinuxAnswerBuffer final : public AnswerBuffer {
       total += static_cast<std::size_t>(got);
     }
     bytes.resize(total);
-    return bytes;
+    // The answer's text, before its first NUL, comes in the host's character set.
+    const std::size_t end = std::min(bytes.find('\0'), bytes.size());
+    return text_.toDos(bytes.substr(0, end)) + bytes.substr(end);
   }
 
   int descriptor() const { return descriptor_; }
@@ -48,6 +52,7 @@ class LinuxAnswerBuffer final : public AnswerBuffer {
  private:
   int descriptor_;
   std::size_t size_;
+  HostNames text_;
 };
 
 // Releases what a posix_spawn set-up holds, however the start ends.
@@ -124,7 +129,7 @@ std::unique_ptr<AnswerBuffer> LinuxProcessLauncher::createAnswerBuffer(std::size
     return nullptr;
   }
   error = dos::kSuccess;
-  return std::make_unique<LinuxAnswerBuffer>(descriptor, size);
+  return std::make_unique<LinuxAnswerBuffer>(descriptor, size, text_);
 }
 
 DosError LinuxProcessLauncher::run(std::string_view program, std::string_view commandTail,
@@ -136,7 +141,7 @@ DosError LinuxProcessLauncher::run(std::string_view program, std::string_view co
 
   std::vector<std::string> words;
   words.push_back(*hostProgram);
-  for (std::string& word : splitCommandTail(commandTail)) words.push_back(std::move(word));
+  for (const std::string& word : splitCommandTail(commandTail)) words.push_back(text_.toHost(word));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/host_names.h"
 #include "platform/process_launcher.h"
 
 namespace tessaryn::platform {
@@ -20,8 +21,11 @@ inline constexpr int kAnswerDescriptor = 3;
 
 class LinuxProcessLauncher : public ProcessLauncher {
  public:
-  // Program paths are DOS paths, resolved to the host through `files`.
-  explicit LinuxProcessLauncher(FileSystem& files) : files_(files) {}
+  // Program paths are DOS paths, resolved to the host through `files`. The
+  // arguments reach the child in the host's character set, and its answer is
+  // read back into the code page, as `text` converts them (bytes by default).
+  explicit LinuxProcessLauncher(FileSystem& files, HostNames text = {})
+      : files_(files), text_(text) {}
 
   std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, DosError& error) override;
   DosError run(std::string_view program, std::string_view commandTail,
@@ -29,6 +33,7 @@ class LinuxProcessLauncher : public ProcessLauncher {
 
  private:
   FileSystem& files_;
+  HostNames text_;
 };
 
 // The arguments of a command tail: the runs of characters between blanks and

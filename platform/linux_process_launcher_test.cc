@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_charset.h"
+#include "platform/testing/fake_country.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {
@@ -78,6 +80,26 @@ TEST_F(LinuxProcessLauncherTest, TailIsSplitAtBlanksAndNeverInterpreted) {
   EXPECT_EQ(answerOf(program, "-n  JOHN;touch\tpwned $(id) `id` 3 255"),
             "7[-n][JOHN;touch][pwned][$(id)][`id`][3][255]");
   EXPECT_FALSE(dir.exists("pwned"));
+}
+
+// With a host character set the child gets its arguments in it, and its
+// answer is read back in the code page.
+TEST_F(LinuxProcessLauncherTest, ArgumentsAndAnswerCrossTheCharacterSetBoundary) {
+  HostCharset utf8("UTF-8");
+  testing::FakeCountry country;
+  country.activeCodePage = 852;
+  LinuxProcessLauncher converting(files, HostNames(utf8, country));
+  auto program = script("echo.sh", std::string("#!/bin/sh\n") + kAnswerLine +
+                                       "printf '%s/Výbor\\0' \"$1\" 1<>/dev/fd/$fd\n");
+  DosError error = dos::kGeneralFailure;
+  auto buffer = converting.createAnswerBuffer(255, error);
+  ASSERT_EQ(error, dos::kSuccess);
+  EXPECT_EQ(converting.run(program, "ji\xFD\xA1 3 255", *buffer), dos::kSuccess);
+  const std::string contents = buffer->contents();
+  EXPECT_EQ(contents.substr(0, contents.find('\0')), "ji\xFD\xA1/V\xEC" "bor");
+
+  // Without one, bytes as they are.
+  EXPECT_EQ(answerOf(program, "jiří 3 255"), "jiří/Výbor");
 }
 
 TEST_F(LinuxProcessLauncherTest, ChildSeesOnlyTheStandardDescriptorsAndTheBuffer) {
