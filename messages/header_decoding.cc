@@ -48,14 +48,15 @@ std::string HeaderDecoding::translateWord(std::string_view charset, std::string_
 
 std::uint16_t HeaderDecoding::printedCodePage() const {
   // Texts in Latin-2 or Kamenicky are converted from there to the console's
-  // alphabet on the way out; plain texts are written as they are.
+  // alphabet on the way out; plain texts are written as they are, in the
+  // code page the console shows.
   switch (nls_.sourceAlphabet()) {
     case Alphabet::Latin2:
       return kLatin2CodePage;
     case Alphabet::Kamenicky:
       return platform::kCodePageKamenicky;
     default:
-      return nls_.codePage();
+      return nls_.consoleCodePage();
   }
 }
 

@@ -20,18 +20,35 @@ constexpr const char* kMailbox = "pmail/john/";
 
 class HeaderDecodingEndToEnd : public ::testing::Test {
  protected:
-  HeaderDecodingEndToEnd() { site.write(std::string(kMailbox) + "nb.off", "<ROOT>\r\n"); }
+  // A message in JOHN's new-mail directory, or with `directory` elsewhere.
+  void mail(const std::string& name, const std::string& from, const std::string& subject,
+            const std::string& directory = kMailbox) {
+    site.write(directory + name, "From: " + from + "\r\nSubject: " + subject +
+                                     "\r\nDate: Wed, 12 Mar 97 10:20:30 +0100\r\n\r\nBody\r\n");
+  }
 
-  void mail(const std::string& name, const std::string& from, const std::string& subject) {
-    site.write(std::string(kMailbox) + name,
-               "From: " + from + "\r\nSubject: " + subject + "\r\nDate: Wed, 12 Mar 97 10:20:30 +0100\r\n\r\nBody\r\n");
+  // The site's stand-alone table in the mailbox, without extension: the first
+  // place looked at when PMRSC is not set ("pm-lmtt." is pm-lmtt). It
+  // translates ISO-8859-2 to code page 852, as the site built it.
+  void siteTable() {
+    site.write(std::string(kMailbox) + "pm-lmtt",
+               testing::resourceFileWithTables({{"ISO-8859-2", testing::tableMapping({{0xF8, 0xFD},
+                                                                                        {0xED, 0xA1},
+                                                                                        {0xE8, 0x9F}})}}));
   }
 
   ProgramResult quelp(const std::string& console, const std::string& codePage,
                       std::vector<std::string> arguments = {}) {
+    site.write(std::string(kMailbox) + "nb.off", "<ROOT>\r\n");
+    return run("quelp", console, codePage, std::move(arguments));
+  }
+
+  ProgramResult run(const std::string& program, const std::string& console,
+                    const std::string& codePage, std::vector<std::string> arguments) {
     testing::ProgramRun child;
-    child.program = testing::buildPath("quelp");
+    child.program = testing::buildPath(program);
     child.arguments = std::move(arguments);
+    child.environment["NB"] = "C:\\NB";
     child.environment["DOS_DRIVE_C"] = site.path();
     child.environment["PMUSER"] = "john";
     child.environment["DOS_CONSOLE"] = console;
@@ -63,12 +80,7 @@ class HeaderDecodingEndToEnd : public ::testing::Test {
 };
 
 TEST_F(HeaderDecodingEndToEnd, Latin2WordsThroughTheSitesTable) {
-  // The stand-alone table in the mailbox, without extension: the first place
-  // looked at when PMRSC is not set ("pm-lmtt." is pm-lmtt). Its table
-  // translates ISO-8859-2 to code page 852, as the site built it.
-  site.write(std::string(kMailbox) + "pm-lmtt",
-             testing::resourceFileWithTables(
-                 {{"ISO-8859-2", testing::tableMapping({{0xF8, 0xFD}, {0xED, 0xA1}, {0xE8, 0x9F}})}}));
+  siteTable();
   mail("1A2B3C4D.CNM", "=?iso-8859-2?Q?Ji=F8=ED?= <jiri@example.org>",
        "Re: =?ISO-8859-2?Q?P=F8=EDloha?= =?ISO-8859-2?Q?=E8=2E_2?=");
 
@@ -113,6 +125,25 @@ TEST_F(HeaderDecodingEndToEnd, Utf8WordsWithoutATable) {
   EXPECT_EQ(lines(quelp("raw", "852", {"-x"}).standardOutput, "# Conversion="),
             (std::vector<std::string>{"# Conversion=iconv UTF-8 to 852", "# Conversion=iconv UTF-8 to 852",
                                       "# Conversion=iconv UTF-8 to 852"}));
+}
+
+TEST_F(HeaderDecodingEndToEnd, NoticeboardInformationLinesWithBothKinds) {
+  siteTable();
+  site.write("nb/nb.id", "LONGNAME: Board\r\n");
+  mail("00000001.cnb", "=?UTF-8?Q?Ji=C5=99=C3=AD?= <jiri@example.org>",
+       "=?ISO-8859-2?Q?P=F8=EDloha?= =?UTF-8?B?xI0uIDI=?=", "nb/");
+
+  const ProgramResult raw = run("tessaryn", "raw", "852", {"-i", "-oh"});
+  EXPECT_EQ(fields(raw.standardOutput),
+            (std::vector<std::string>{"Subject:     P\xFD\xA1loha \x9F. 2", "From:        Ji\xFD\xA1"}));
+  EXPECT_EQ(raw.exitCode, 1);
+  const ProgramResult utf8 = run("tessaryn", "utf8", "852", {"-i", "-oh"});
+  EXPECT_EQ(fields(utf8.standardOutput),
+            (std::vector<std::string>{"Subject:     Příloha č. 2", "From:        Jiří"}));
+  const ProgramResult traced = run("tessaryn", "raw", "852", {"-i", "-oh", "-x"});
+  EXPECT_EQ(lines(traced.standardOutput, "# Conversion="),
+            (std::vector<std::string>{"# Conversion=iconv UTF-8 to 852",  // the sender comes first
+                                      "# Conversion=table ISO-8859-2", "# Conversion=iconv UTF-8 to 852"}));
 }
 
 }  // namespace

@@ -129,5 +129,13 @@ TEST_F(HeaderDecodingTest, CzechTextsAreWrittenInLatin2WhateverTheConsole) {
   EXPECT_EQ(conversions(), Lines{"# Conversion=iconv UTF-8 to 852"});
 }
 
+TEST_F(HeaderDecodingTest, PlainTextsAreWrittenInTheCodePageTheConsoleShows) {
+  // ALPHABET=K: a Kamenicky font on a console that reports code page 437.
+  fake.system.variables["ALPHABET"] = "K";
+  nls.setSourceAlphabetByName("CS");
+  EXPECT_EQ(decoding.decodeHeaderText("=?UTF-8?Q?=C5=99?="), "\xA9");
+  EXPECT_EQ(conversions(), Lines{"# Conversion=iconv UTF-8 to 895"});
+}
+
 }  // namespace
 }  // namespace tessaryn
