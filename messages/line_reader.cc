@@ -24,10 +24,6 @@ std::unique_ptr<LineReader> LineReader::open(platform::FileSystem& files, std::s
   if (files.open(path, platform::FileAccess::Read, sharing, handle) != platform::dos::kSuccess)
     return nullptr;
   std::unique_ptr<LineReader> reader(new LineReader(files, handle, bufferSize));
-  std::int64_t end = 0, start = 0;
-  if (files.seek(handle, 0, platform::SeekOrigin::End, end) == platform::dos::kSuccess &&
-      files.seek(handle, 0, platform::SeekOrigin::Start, start) == platform::dos::kSuccess)
-    reader->fileSize_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(end, 0, UINT32_MAX));
   std::size_t count = 0;
   if (files.read(handle, reader->buffer_, count) != platform::dos::kSuccess) count = 0;
   reader->filled_ = count;
@@ -80,8 +76,12 @@ std::string LineReader::readLine() {
   return std::string(line);
 }
 
-bool LineReader::atEnd() const {
-  return position_ >= filled_ && (bytesRead_ >= fileSize_ || filled_ < buffer_.size());
+bool LineReader::atEnd() {
+  if (position_ < filled_) return false;
+  // The file's size is not asked for (two more calls for every message);
+  // a buffer that the last read left short holds the end of the file.
+  if (filled_ == buffer_.size()) refillBuffer(1);
+  return position_ >= filled_;
 }
 
 }  // namespace tessaryn

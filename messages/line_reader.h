@@ -34,8 +34,9 @@ class LineReader {
   // at the end of the data.
   std::string readLine();
   // True when every byte of the file has been handed out. A read that
-  // returns less than asked counts as the end of the file.
-  bool atEnd() const;
+  // returns less than asked counts as the end of the file; when the data
+  // handed out ends with a full buffer, one more read finds out.
+  bool atEnd();
 
   // Bytes read from the file so far.
   std::uint32_t bytesRead() const { return bytesRead_; }
@@ -55,7 +56,6 @@ class LineReader {
   std::size_t position_ = 0;  // index of the next unread byte; unread are [position_, filled_)
   std::size_t filled_ = 0;
   std::uint32_t bytesRead_ = 0;
-  std::uint32_t fileSize_ = 0;
 };
 
 }  // namespace tessaryn
