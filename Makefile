@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test install package release bench bench-micro clean
+.PHONY: all setup build demo test test-sanitize fuzz install package release bench bench-micro clean
 
 all: build
 
@@ -21,6 +21,19 @@ demo: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every fuzz harness (fuzz/README.md) built with clang and libFuzzer under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then run FUZZ_SECONDS each,
+# all at once.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+fuzz: setup
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_CXX_COMPILER=clang++ -DTESSARYN_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -fsanitize=fuzzer-no-link"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Installs the program, its mode links, man pages, docs and examples under PREFIX.
 PREFIX ?= /usr/local
