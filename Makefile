@@ -22,6 +22,15 @@ demo: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The whole suite built under AddressSanitizer and UndefinedBehaviorSanitizer
+# in a build directory of its own; any report fails the test it came from.
+SANITIZE_BUILD ?= build-sanitize
+test-sanitize: setup
+	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
+	  -DTESSARYN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
 # Every fuzz harness (fuzz/README.md) built with clang and libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then run FUZZ_SECONDS each,
 # all at once.

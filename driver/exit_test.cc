@@ -85,9 +85,24 @@ TEST(InternalError, LineIsWrittenUnconvertedEvenUnderNoOutput) {
   EXPECT_EQ(fake.output(), "+++ internal error: Heap Error\n");
 }
 
+// AddressSanitizer answers an allocation beyond its limit itself, with a
+// report, before the new-handler is asked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // A memory request that cannot be met ends the run with the error line and
 // exit code 233, in a child process of its own.
 TEST(HeapErrorDeathTest, ExhaustedMemoryEndsTheRunWith233) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer answers a huge allocation itself";
   EXPECT_EXIT(
       {
         FakeRun fake;

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev       # tests
   libgmock-dev       # tests
   clang              # tests: sanitizer and fuzzing builds
+  libclang-rt-14-dev # make fuzz: libFuzzer and the sanitizer runtimes for clang
   tmux               # tests: a real terminal for paging and key waits
   faketime           # tests: runs at a given date and time
   sox                # tests: measures the tunes played to a file
