@@ -2,7 +2,7 @@
 # UndefinedBehaviorSanitizer (make test-sanitize). Every report ends the
 # process abnormally, so a test fails on it: also a program the tests start
 # with an environment of their own, through the defaults built into each
-# executable (sanitizer_defaults.cc).
+# executable (testsupport/sanitizer_defaults.cc).
 option(TESSARYN_SANITIZE "Build under AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(TESSARYN_SANITIZE)
   set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all
@@ -21,7 +21,7 @@ function(tessaryn_add_sanitizer_defaults directory)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
-      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cc)
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/sanitizer_defaults.cc)
     endif()
   endforeach()
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)

@@ -13,12 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput input(data, size);
   const std::uint8_t choices = input.byte();
   fuzz::FuzzRun fake(choices & 1);
-  fake.options.expiryMode = choices & 2;
-  fake.options.supervisorEquivalent = choices & 4;
   fake.files.addFile("C:\\NB\\SUB\\nb.id", input.rest());
+  NoticeboardViewer viewer;
+  viewer.userName = "JOHN";
+  viewer.supervisorEquivalent = choices & 4;
   // Every other group name is one the user belongs to.
-  auto member = [](std::string_view group) { return group.size() % 2 == 0; };
-  NoticeboardDescriptor descriptor = readDescriptor(fake.run, "C:\\NB\\SUB", member);
+  viewer.isMember = [](std::string_view group) { return group.size() % 2 == 0; };
+  NoticeboardDescriptor descriptor =
+      readDescriptor(fake.files, fake.nls, fake.trace, viewer, choices & 2, "C:\\NB\\SUB");
   if (!descriptor.opened) __builtin_trap();
   return 0;
 }

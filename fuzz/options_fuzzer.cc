@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!input.empty() && parameters.size() < kMaxParameters)
     parameters.push_back(input.text('\0'));
   fake.startAs("C:\\PM\\" + name + ".EXE", parameters);
-  Selection selection(fake.run);
+  Selection selection(fake.nls, fake.trace);
   fuzz::runStep([&] { readOptions(fake.run, selection); });
   return 0;
 }

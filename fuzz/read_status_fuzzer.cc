@@ -54,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // so the file lies as the backup; bit 2: it left a partial nb.###.
   fake.files.addFile(home + (choices & 2 ? "\\nb.~pm" : "\\NB.PM#"), input.rest());
   if (choices & 4) fake.files.addFile(home + "\\nb.###", "partial");
-  ReadStatusList list;
-  loadReadStatus(fake.run, list);
+  ReadStatusList list = loadReadStatus(fake.files, fake.trace, home);
 
   // A mark goes to the noticeboard of a loaded record, or to a new one.
   std::vector<Mark> marks;
@@ -82,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (writeReadStatus(fake.files, fake.trace, home, list) != SaveResult::Saved) __builtin_trap();
   if (!fake.files.exists(home + "\\nb.~pm")) __builtin_trap();  // the old file, kept
-  ReadStatusList reloaded;
-  loadReadStatus(fake.run, reloaded);
+  ReadStatusList reloaded = loadReadStatus(fake.files, fake.trace, home);
   if (sortedRecords(reloaded) != sortedRecords(list)) __builtin_trap();
   for (const Mark& mark : read)
     if (!isRead(reloaded, mark)) __builtin_trap();

@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.files.addFile(mailbox + "nb.on", input.text('\0'));
   fake.files.addFile("C:\\LISTS\\NB.LST", input.text('\0'));
 
-  Selection selection(fake.run);
-  selection.readSelectFile("C:\\LISTS\\NB.LST", choices & 2);
-  if (!(choices & 4)) selection.readOffFile(mailbox + "nb.off");
-  if (selection.empty() || (choices & 8)) selection.readSelectFile(mailbox + "nb.on", true);
+  Selection selection(fake.nls, fake.trace);
+  if (!selection.readSelectFile(fake.files, "C:\\LISTS\\NB.LST")) __builtin_trap();
+  if (!(choices & 4)) selection.readOffFile(fake.files, mailbox + "nb.off");
+  if (selection.empty() || (choices & 8)) (void)selection.readSelectFile(fake.files, mailbox + "nb.on");
   const std::string root = input.text('\0');
   while (!input.empty()) selection.isWanted(input.text('\0'), root);
   return 0;
