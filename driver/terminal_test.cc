@@ -202,5 +202,32 @@ TEST_F(Terminal, NewMailListingClearsTheScreenAndWaitsForAKeyWithA) {
   ASSERT_TRUE(pane.waitForText("[exit 1]")) << pane.dump();
 }
 
+TEST_F(Terminal, InformationBlockThatDoesNotFitWaitsForTheNextPage) {
+  tt::TempDir site;
+  site.write("nb/nb.id", "");
+  // Seven blocks of a blank line and three fields: six fill the 24 lines of
+  // a page, the seventh comes after the prompt on the 25th row, without its
+  // blank line.
+  for (int i = 1; i <= 7; ++i)
+    site.write("nb/0000000" + std::to_string(i) + ".cnb",
+               "From: desk\r\nSubject: Notice " + std::to_string(i) +
+                   "\r\nDate: Fri, 13 Mar 2026 09:00:00 +0100\r\n\r\n");
+  TmuxPane pane(tmux, "env -u DOS_CONSOLE LANG=C.UTF-8 DOS_DRIVE_C=" + site.path() + " NB=" +
+                          site / "nb" + " PMUSER=john " + program + " -oh -od -ot -b -iSFD");
+  ASSERT_TRUE(pane.waitForText(kPrompt)) << pane.dump();
+  auto rows = pane.lastScreen();
+  EXPECT_EQ(rows[24], kPrompt) << pane.dump();
+  EXPECT_EQ(rows[20], "") << pane.dump();
+  EXPECT_EQ(rows[21], "Subject:     Notice 6") << pane.dump();
+  EXPECT_EQ(rows[23].rfind("Date:", 0), 0u) << pane.dump();
+  EXPECT_EQ(TmuxPane::rowOf(rows, "Notice 7"), -1) << pane.dump();
+  pane.sendKey("x");
+  ASSERT_TRUE(pane.waitForText("[exit 7]")) << pane.dump();
+  rows = pane.lastScreen();
+  const int seventh = TmuxPane::rowOf(rows, "Subject:     Notice 7");
+  ASSERT_GE(seventh, 1) << pane.dump();
+  EXPECT_EQ(rows[seventh - 1], kPrompt) << pane.dump();
+}
+
 }  // namespace
 }  // namespace tessaryn
