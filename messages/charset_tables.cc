@@ -16,6 +16,9 @@ constexpr std::size_t kMaxCodePageExtension = 3;
 // The stand-alone file's directory is its last usable entry, asked for by
 // an index no file reaches.
 constexpr int kLastEntry = 9999;
+// Names whose tables are kept: a few are used again and again; a mailbox
+// full of made-up names is read as it comes.
+constexpr std::size_t kTablesKept = 64;
 
 constexpr std::string_view kTableFile = "pm-lmtt";
 constexpr std::string_view kResourceFile = "pegasus";
@@ -72,6 +75,8 @@ void CharsetTables::initCharsets() {
   firstExtension_.clear();
   secondExtension_.clear();
   resourceFile_.reset();
+  directory_.reset();
+  tablesRead_.clear();
   currentName_.clear();
   highTable_ = identityHighTable();
 }
@@ -95,7 +100,7 @@ void CharsetTables::selectCharset(std::string_view name) {
     std::unique_ptr<ByteSource> file = openStandaloneTable();
     if (!file) return;
     if (std::optional<ResourceEntry> directory = selectEntry(*file, kLastEntry))
-      useTableFrom(*file, *directory, wanted);
+      useTableFrom(*file, *directory, wanted, false);
     return;  // the stand-alone file is closed again
   }
   if (directoryEntry_ < 0) return;
@@ -110,18 +115,23 @@ void CharsetTables::selectCharset(std::string_view name) {
       return;
     }
     directoryEntry_ = found->index;
-    useTableFrom(*resourceFile_, found->entry, wanted);
-    return;
+    directory_ = found->entry;
   }
-  if (std::optional<ResourceEntry> directory = selectEntry(*resourceFile_, directoryEntry_))
-    useTableFrom(*resourceFile_, *directory, wanted);
+  useTableFrom(*resourceFile_, *directory_, wanted, true);
 }
 
 void CharsetTables::useTableFrom(ByteSource& file, const ResourceEntry& directory,
-                                 const std::string& wanted) {
+                                 const std::string& wanted, bool remember) {
   trace_.text(" table_length=" + std::to_string(std::abs(static_cast<int>(directory.length))));
   trace_.endLine();
-  if (std::optional<HighTable> table = readTranslationTable(file, directory, wanted)) {
+  std::optional<HighTable> table;
+  if (auto kept = tablesRead_.find(wanted); remember && kept != tablesRead_.end()) {
+    table = kept->second;
+  } else {
+    table = readTranslationTable(file, directory, wanted);
+    if (remember && tablesRead_.size() < kTablesKept) tablesRead_.emplace(wanted, table);
+  }
+  if (table) {
     highTable_ = *table;
     currentName_ = wanted;
   }

@@ -12,7 +12,9 @@
 // file beside the program.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,7 +62,10 @@ class CharsetTables {
                                       std::string_view extension, bool besideProgram);
   std::unique_ptr<ByteSource> openStandaloneTable();
   std::unique_ptr<ByteSource> openFile(const std::string& path, platform::DosError& error);
-  void useTableFrom(ByteSource& file, const ResourceEntry& directory, const std::string& wanted);
+  // `remember`: the file stays open for the run, so what it gave for a name
+  // is kept and the next selection of that name reads nothing.
+  void useTableFrom(ByteSource& file, const ResourceEntry& directory, const std::string& wanted,
+                    bool remember);
 
   platform::FileSystem& files_;
   Trace& trace_;
@@ -76,6 +81,8 @@ class CharsetTables {
   // last in the walk to the character-set directory.
   int directoryEntry_ = 0;
   std::unique_ptr<ByteSource> resourceFile_;
+  std::optional<ResourceEntry> directory_;  // of resourceFile_
+  std::map<std::string, std::optional<HighTable>> tablesRead_;  // from resourceFile_, by name
 };
 
 }  // namespace tessaryn

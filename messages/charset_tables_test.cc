@@ -104,6 +104,73 @@ TEST_F(CharsetTablesTest, TheFirstCandidateThatOpensIsKeptOpenForTheRun) {
   EXPECT_EQ(fake.files.opens().back().sharing, platform::FileSharing::DenyWrite);
 }
 
+// The memory file system, counting the reads that reach it.
+class CountingFiles final : public platform::FileSystem {
+ public:
+  explicit CountingFiles(platform::FileSystem& files) : files_(files) {}
+  int reads = 0;
+
+  platform::DosError open(std::string_view path, platform::FileAccess access,
+                          platform::FileSharing sharing, platform::FileHandle& handle) override {
+    return files_.open(path, access, sharing, handle);
+  }
+  platform::DosError create(std::string_view path, platform::FileSharing sharing,
+                            platform::FileHandle& handle, std::string_view from) override {
+    return files_.create(path, sharing, handle, from);
+  }
+  platform::DosError read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
+                          std::size_t& count) override {
+    ++reads;
+    return files_.read(handle, buffer, count);
+  }
+  platform::DosError write(platform::FileHandle handle, std::span<const std::uint8_t> data,
+                           std::size_t& count) override {
+    return files_.write(handle, data, count);
+  }
+  platform::DosError seek(platform::FileHandle handle, std::int64_t offset, platform::SeekOrigin origin,
+                          std::int64_t& position) override {
+    return files_.seek(handle, offset, origin, position);
+  }
+  platform::DosError commit(platform::FileHandle handle) override { return files_.commit(handle); }
+  platform::DosError close(platform::FileHandle handle) override { return files_.close(handle); }
+  platform::DosError erase(std::string_view path) override { return files_.erase(path); }
+  platform::DosError rename(std::string_view from, std::string_view to) override {
+    return files_.rename(from, to);
+  }
+  std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
+                                                       platform::DosError& error) override {
+    return files_.findFirst(pattern, attributes, error);
+  }
+  platform::DosError trueName(std::string_view path, std::string& canonical) override {
+    return files_.trueName(path, canonical);
+  }
+  std::optional<std::string> hostPath(std::string_view path) override { return files_.hostPath(path); }
+
+ private:
+  platform::FileSystem& files_;
+};
+
+TEST_F(CharsetTablesTest, TheResourceFileKeptOpenIsReadOncePerName) {
+  fake.files.addFile("C:\\PM\\pegasus.rsc",
+                     resourceFileWithTables({{"ISO-8859-2", kLatin2Table}, {"KOI8-R", kLatin2Table}}));
+  CountingFiles counting(fake.files);
+  CharsetTables counted(counting, fake.trace, location);
+  counted.initCharsets();
+  counted.setResourceExtensions("CZ", "CZL", "C:\\MAIL\\JOHN", 852);
+  for (const char* name : {"ISO-8859-2", "UTF-8", "KOI8-R", "US-ASCII"}) counted.selectCharset(name);
+  const int reads = counting.reads;
+  // The words of a listing: each charset, then the name before, again and again.
+  for (int word = 0; word < 3; ++word)
+    for (const char* name : {"ISO-8859-2", "US-ASCII", "UTF-8", "US-ASCII", "KOI8-R", "US-ASCII"}) {
+      counted.selectCharset(name);
+      EXPECT_EQ(counted.currentName(), std::string(name) == "UTF-8" ? "US-ASCII" : name);
+    }
+  EXPECT_EQ(counting.reads, reads);
+  EXPECT_EQ(counted.mapHighBytes("\xF8"), "\xF8");
+  counted.selectCharset("ISO-8859-2");
+  EXPECT_EQ(counted.mapHighBytes("\xF8"), "\xFD");
+}
+
 TEST_F(CharsetTablesTest, NamesAreComparedExactly) {
   fake.files.addFile("C:\\MAIL\\JOHN\\pm-lmtt.CZ",
                      resourceFileWithTables({{"iso-8859-2", kLatin2Table}, {"KOI8-R", kLatin2Table}}));
