@@ -1,7 +1,9 @@
 #include "platform/directory_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,8 +33,10 @@ std::set<std::string> realPathsOfAncestors(const std::string& directory) {
   return ancestors;
 }
 
-std::uint32_t packedLastWrite(const struct stat& status) {
-  return packDosDateTime(localDateTimeOf(status.st_mtim.tv_sec).value_or(LocalDateTime{}));
+std::uint32_t packedLastWrite(const struct stat& status, LocalTimes* times) {
+  std::optional<LocalDateTime> local =
+      times ? times->of(status.st_mtim.tv_sec) : localDateTimeOf(status.st_mtim.tv_sec);
+  return packDosDateTime(local.value_or(LocalDateTime{}));
 }
 
 // An entry with what orders it: a file's last write to the host's precision
@@ -55,29 +59,39 @@ bool listsBefore(const ListedEntry& a, const ListedEntry& b) {
   return a.hostName < b.hostName;
 }
 
+// The names of an open directory, without "." and "..", in byte order.
+void namesOf(DIR* directory, std::vector<std::string>& names) {
+  while (dirent* entry = readdir(directory)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+}
+
 }  // namespace
 
 int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& names) {
   names.clear();
   DIR* directory = opendir(hostDirectory.c_str());
   if (!directory) return errno;
-  while (dirent* entry = readdir(directory)) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
+  namesOf(directory, names);
   closedir(directory);
-  std::sort(names.begin(), names.end());
   return 0;
 }
 
 DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
                        std::uint8_t attributes, std::vector<DirEntry>& entries,
-                       const HostNames& names) {
+                       const HostNames& names, LocalTimes* times) {
   entries.clear();
+  // Each entry's status is read relative to the open directory, one call a
+  // file, as find does.
+  DIR* directory = opendir(hostDirectory.c_str());
+  if (!directory) return errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
   std::vector<std::string> hostNames;
-  if (int error = hostNamesIn(hostDirectory, hostNames)) {
-    return error == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
-  }
+  namesOf(directory, hostNames);
+  const int here = dirfd(directory);
+  struct statvfs volume;
+  const bool readOnlyVolume = fstatvfs(here, &volume) == 0 && (volume.f_flag & ST_RDONLY);
 
   std::string prefix = hostDirectory == "/" ? std::string() : hostDirectory;
   std::optional<std::set<std::string>> ancestors;  // only needed when a link is met
@@ -85,32 +99,35 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
   for (const std::string& name : hostNames) {
     const std::string dosName = names.folded(names.toDos(name));
     if (!matchesDosWildcard(pattern, dosName)) continue;
-    std::string path = prefix + "/" + name;
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0) continue;
+    if (fstatat(here, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool link = S_ISLNK(status.st_mode);
-    if (link && stat(path.c_str(), &status) != 0) continue;
+    if (link && fstatat(here, name.c_str(), &status, 0) != 0) continue;
 
     DirEntry entry;
     entry.name = dosName;
     if (S_ISDIR(status.st_mode)) {
       if (link) {
         if (!ancestors) ancestors = realPathsOfAncestors(hostDirectory);
-        std::optional<std::string> target = realHostPath(path);
+        std::optional<std::string> target = realHostPath(prefix + "/" + name);
         if (!target || ancestors->count(*target)) continue;
       }
       entry.attributes |= attribute::kDirectory;
     } else {
       entry.size = status.st_size > off_t{UINT32_MAX} ? UINT32_MAX
                                                        : static_cast<std::uint32_t>(status.st_size);
-      if (isReadOnlyHostFile(path, status.st_mode)) entry.attributes |= attribute::kReadOnly;
+      // A link's target may lie on another volume: its own check decides.
+      bool readOnly = link ? isReadOnlyHostFile(prefix + "/" + name)
+                           : isReadOnlyHostStatus(status, readOnlyVolume);
+      if (readOnly) entry.attributes |= attribute::kReadOnly;
     }
     if (name.front() == '.') entry.attributes |= attribute::kHidden;
-    entry.packedTime = packedLastWrite(status);
+    entry.packedTime = packedLastWrite(status, times);
 
     if (leftOutOfSearch(entry.attributes, attributes)) continue;
     listed.push_back({std::move(entry), name, status.st_mtim});
   }
+  closedir(directory);
   std::sort(listed.begin(), listed.end(), listsBefore);
   entries.reserve(listed.size());
   for (ListedEntry& item : listed) entries.push_back(std::move(item.entry));

@@ -72,6 +72,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   location = HostLocation{};
   if (names_.codePage() != listingsCodePage_) {
     listings_.clear();
+    foundDirectories_.clear();
     listingsCodePage_ = names_.codePage();
   }
   std::optional<DosPath> parsed = parseDosPath(dosPath);
@@ -103,6 +104,15 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   for (std::size_t i = 0; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
     std::string directory = base;
+    std::string known;
+    if (!last) {
+      known = directory + "/" + names_.folded(names[i]);
+      auto remembered = foundDirectories_.find(known);
+      if (remembered != foundDirectories_.end()) {
+        base = remembered->second;
+        continue;
+      }
+    }
     std::string found = names_.toHost(names[i]);
     struct stat status;
     if (fstatat(AT_FDCWD, (directory + "/" + found).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -127,6 +137,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
       }
     }
     base = directory + "/" + found;
+    if (!last) foundDirectories_.emplace(std::move(known), base);
     if (last) {
       location.directory = directory.empty() ? "/" : directory;
       location.name = found;
@@ -138,6 +149,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
 }
 
 void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
+  foundDirectories_.clear();
   struct stat status;
   if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
 }

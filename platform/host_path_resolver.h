@@ -5,6 +5,8 @@
 // are bytes; see HostNames). Directory listings are
 // kept for the run, so a path whose names match exactly costs no listing;
 // the owner forgets a directory's listing when it changes the directory.
+// The directories on the way of a path are remembered too: a directory
+// removed meanwhile makes the next lookup in it fail as a missing path.
 
 #include <sys/types.h>
 
@@ -60,6 +62,10 @@ class HostPathResolver {
   // Keyed by the directory's device and inode, so that every spelling of a
   // directory shares one listing.
   std::map<std::pair<dev_t, ino_t>, std::map<std::string, std::string>> listings_;
+  // Directories found on the way of earlier paths: the host path of the
+  // parent and the folded DOS name -> the host path. A walk down a tree
+  // looks each directory up once, not once for every path below it.
+  std::map<std::string, std::string> foundDirectories_;
 };
 
 // The process's current directory; "/" when it cannot be read.

@@ -1,5 +1,7 @@
 #include "platform/host_path_resolver.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "testsupport/temp_dir.h"
@@ -36,6 +38,25 @@ TEST(HostPathResolver, ADriveOnTheHostRootReachesEveryHostPath) {
     EXPECT_EQ(location.path, tmp / "Pmail/John/Nb.Pm#");
     EXPECT_EQ(location.directory, tmp / "Pmail/John");
   }
+}
+
+// The directories on the way are looked up once per run; a directory that
+// goes away meanwhile leaves the paths below it missing.
+TEST(HostPathResolver, RemembersTheDirectoriesOnTheWayUntilTheyGo) {
+  testing::TempDir tmp;
+  tmp.write("Nb/Staff/News/nb.id", "x");
+  OneDrive drive(tmp.path());
+  HostPathResolver resolver({&drive});
+  HostLocation location;
+  ASSERT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS\\NB.ID", location), dos::kSuccess);
+  EXPECT_EQ(location.path, tmp / "Nb/Staff/News/nb.id");
+  ASSERT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS\\MISSING.CNB", location), dos::kSuccess);
+  EXPECT_FALSE(location.exists);
+  EXPECT_EQ(location.path, tmp / "Nb/Staff/News/MISSING.CNB");
+
+  std::filesystem::remove_all(tmp / "Nb/Staff");
+  EXPECT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS\\NB.ID", location), dos::kPathNotFound);
+  EXPECT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS", location), dos::kPathNotFound);
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ std::unique_ptr<DirectorySearch> LinuxFileSystem::findFirst(std::string_view pat
   if (error) return nullptr;
 
   std::vector<DirEntry> entries;
-  error = listDirectory(location.path, name, attributes, entries, names_);
+  error = listDirectory(location.path, name, attributes, entries, names_, &times_);
   if (error) return nullptr;
   return std::make_unique<ListedSearch>(std::move(entries));
 }

@@ -14,6 +14,7 @@
 #include "platform/drive_mappings.h"
 #include "platform/file_system.h"
 #include "platform/host_path_resolver.h"
+#include "platform/local_date_time.h"
 
 namespace tessaryn::platform {
 
@@ -57,6 +58,7 @@ class LinuxFileSystem final : public FileSystem {
 
   HostPathResolver resolver_;
   HostNames names_;
+  LocalTimes times_;  // the last-write times of the listings
   std::string mountTable_;
   std::map<FileHandle, OpenFile> files_;
 };

@@ -3,18 +3,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace tessaryn::platform {
 
 bool isReadOnlyHostFile(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return false;
-  return isReadOnlyHostFile(path, status.st_mode);
-}
-
-bool isReadOnlyHostFile(const std::string& path, mode_t mode) {
   // The bits first: root may write every file, yet DOS keeps it from
   // erasing a read-only one.
-  return (mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+  return (status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+const HostIdentity& processIdentity() {
+  static const HostIdentity identity = [] {
+    HostIdentity who;
+    who.user = getuid();
+    who.group = getgid();
+    int count = getgroups(0, nullptr);
+    if (count > 0) {
+      who.supplementaryGroups.resize(static_cast<std::size_t>(count));
+      count = getgroups(count, who.supplementaryGroups.data());
+      who.supplementaryGroups.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    }
+    return who;
+  }();
+  return identity;
+}
+
+bool isReadOnlyHostStatus(const struct stat& status, bool readOnlyFileSystem,
+                          const HostIdentity& who) {
+  if ((status.st_mode & 0222) == 0 || readOnlyFileSystem) return true;
+  if (who.user == 0) return false;
+  if (status.st_uid == who.user) return (status.st_mode & S_IWUSR) == 0;
+  const auto& groups = who.supplementaryGroups;
+  if (status.st_gid == who.group || std::find(groups.begin(), groups.end(), status.st_gid) != groups.end())
+    return (status.st_mode & S_IWGRP) == 0;
+  return (status.st_mode & S_IWOTH) == 0;
 }
 
 }  // namespace tessaryn::platform

@@ -21,7 +21,8 @@ packages=(
   file               # make package: finds the binaries to scan for dependencies
   libbenchmark-dev   # make bench
   hyperfine          # make bench
-  time               # make bench: peak memory of a run
+  time               # make bench: peak memory of a run by hand (/usr/bin/time -v)
+  tzdata             # tests: local times across time zones
 )
 #
 # Set TESSARYN_NO_SETUP=1 to skip the check (for a machine you keep by hand).
