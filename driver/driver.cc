@@ -1,12 +1,15 @@
 #include "driver/driver.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dos/dos_date_time.h"
 #include "driver/exit.h"
 #include "driver/options_reader.h"
-#include "driver/run.h"
+#include "driver/run_end.h"
 #include "driver/screens.h"
+#include "driver/user_identity.h"
 #include "mailbox/all_servers_scan.h"
 #include "mailbox/mailbox_location.h"
 #include "mailbox/mailbox_settings.h"
@@ -30,146 +33,172 @@
 #include "services/text.h"
 #include "services/trace.h"
 #include "services/trace_option.h"
+#include "services/user.h"
 
 namespace tessaryn {
 
 namespace {
 
-std::string environmentValue(Run& run, std::string_view name) {
-  return run.platform.system.environment(name).value_or("");
+constexpr std::size_t kMaxMailVolume = 67;
+constexpr int kIllegalOptionMessage = 82;
+
+std::string environmentValue(const platform::System& system, std::string_view name) {
+  return system.environment(name).value_or("");
 }
 
 // Before the main sequence: the services every later step relies on.
-void startUp(Run& run, CharsetTables& charsets) {
+void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOutput& output,
+             Trace& trace, ProgramLocation& location, MailboxSettings& mailbox,
+             CharsetTables& charsets) {
   // The console is ready once the platform is; its last row is known.
-  run.nls.setSourceAlphabetByName("CS");
-  run.platform.console.setCodePage(run.nls.consoleCodePage());
-  run.netware.detectPresence();
-  run.location = locateProgram(run.platform.system.programPath());
-  openTraceAndOutput(run.platform.system.parameters(), run.nls, run.programOutput, run.trace);
-  clearMailSettings(run);
+  nls.setSourceAlphabetByName("CS");
+  platform.console.setCodePage(nls.consoleCodePage());
+  netware.detectPresence();
+  location = locateProgram(platform.system.programPath());
+  openTraceAndOutput(platform.system.parameters(), nls, output, trace);
+  clearMailSettings(mailbox);
   charsets.initCharsets();
   // The tune player builds its note table and hooks the timer tick here.
 }
 
-// The run starts from nothing: no user identity, nothing counted, a fresh page.
-void resetRunState(Run& run, Selection& selection) {
-  selection.reset();
-  run.options.userObjectId = 0;
-  run.options.supervisorEquivalent = false;
-  run.state = RunState{};
-  run.out.resetPageCounter();
-}
+// What the run learns before the heading: the clock, the user and the
+// answer of the site's user-name query.
+struct RunStart {
+  std::uint32_t nowPacked = 0;  // the start time, DOS packed date-time
+  User user;
+  std::optional<RunEnd> end;  // set when the options or the user end the run
+};
 
 // The language, the clock and the noticeboard root; then the site's settings,
-// the options and the user.
-void establishRun(Run& run, Selection& selection) {
-  run.catalogue.chooseLanguage(run.nls, run.platform.system, run.trace);
+// the options and the user. The options are complete afterwards.
+RunStart establishRun(platform::Platform& platform, Nls& nls, NetWare& netware,
+                      ProgramOutput& output, Trace& trace, ConsoleOutput& out,
+                      Catalogue& catalogue, const ProgramLocation& location,
+                      MailboxSettings& mailbox, Options& options, Selection& selection) {
+  RunStart start;
+  catalogue.chooseLanguage(nls, platform.system, trace);
   // The language may have brought its own code page and alphabet.
-  run.platform.console.setCodePage(run.nls.consoleCodePage());
-  run.state.nowPacked = platform::packDosDateTime(run.platform.system.now());
-  run.options.noticeboardRoot = cutTo(environmentValue(run, "NB"), kMaxRootPath);
-  readSiteSettings(run);
-  askQueryUserName(run);
-  readOptions(run, selection);
-  if (run.trace.on()) run.trace.line(shellVersionTraceLine(run.netware.shellVersion()));
+  platform.console.setCodePage(nls.consoleCodePage());
+  start.nowPacked = platform::packDosDateTime(platform.system.now());
+  options.noticeboardRoot = cutTo(environmentValue(platform.system, "NB"), kMaxRootPath);
+  readSiteSettings(platform.files, nls, trace, location, mailbox);
+  const std::string queryUserName = askQueryUserName(platform, output, trace, mailbox);
+  OptionsRead read = readOptions(platform, nls, netware, output, trace, out, catalogue, location,
+                                 queryUserName, options, selection);
+  start.user = std::move(read.user);
+  start.end = read.end;
+  if (start.end) return start;
+  if (trace.on()) trace.line(shellVersionTraceLine(netware.shellVersion()));
+  return start;
 }
 
-// Where the user's mail lies, and what is already known of the noticeboards.
-void locateMail(Run& run, Selection& selection, ReadStatusList& readStatus, CharsetTables& charsets) {
-  if (!run.options.expiryMode || run.options.messageInfo) findUserMailbox(run);
-  if (run.options.messageInfo)
-    charsets.setResourceExtensions(run.catalogue.pmrscCode(), run.catalogue.resourceCode(),
-                                   run.mailbox.inboxDir, run.nls.codePage());
-  if (!run.options.expiryMode) {
-    readSwitchFiles(run.platform.files, run.mailbox.homeMailbox, run.options.markRead, selection);
+// Where the user's mail lies, and what is already known of the noticeboards:
+// the read status, and the server of the noticeboard root.
+std::string locateMail(platform::Platform& platform, NetWare& netware, const Nls& nls,
+                       Trace& trace, ProgramOutput& output, const Catalogue& catalogue,
+                       const ProgramLocation& location, const Options& options, User& user,
+                       MailboxSettings& mailbox, Selection& selection, ReadStatusList& readStatus,
+                       CharsetTables& charsets) {
+  if (!options.expiryMode || options.messageInfo)
+    findUserMailbox(platform, netware, nls, trace, output, location, user, mailbox);
+  if (options.messageInfo)
+    charsets.setResourceExtensions(catalogue.pmrscCode(), catalogue.resourceCode(),
+                                   mailbox.inboxDir, nls.codePage());
+  if (!options.expiryMode) {
+    readSwitchFiles(platform.files, mailbox.homeMailbox, options.markRead, selection);
     if (!selection.rootSwitchedOff())
-      readStatus = loadReadStatus(run.platform.files, run.trace, run.mailbox.homeMailbox);
+      readStatus = loadReadStatus(platform.files, trace, mailbox.homeMailbox);
   }
-  run.state.noticeboardServer = noticeboardServerOf(run.netware, run.options.noticeboardRoot);
+  return noticeboardServerOf(netware, options.noticeboardRoot);
 }
 
 // The header and the options the run did not understand, in parameter order.
-void printRunHeading(Run& run, Selection& selection) {
-  Options& options = run.options;
-  if (!options.checkMailbox && selection.rootSwitchedOff()) options.noHeading = true;
-  if (!options.noHeading) {
-    if (options.clearScreen) run.out.clearScreen();
-    printHeader(run);
+void printRunHeading(const platform::System& system, Nls& nls, ConsoleOutput& out,
+                     const Catalogue& catalogue, const Options& options, const User& user,
+                     const Selection& selection) {
+  const bool noHeading = options.noHeading || (!options.checkMailbox && selection.rootSwitchedOff());
+  if (!noHeading) {
+    if (options.clearScreen) out.clearScreen();
+    printHeader(out, catalogue, nls, options, user);
   }
-  const auto& parameters = run.platform.system.parameters();
+  const auto& parameters = system.parameters();
   for (std::size_t index = 1; index <= parameters.size() && index <= kMaxReportedParameter; ++index)
     if (options.illegalOption[index])
-      run.out.outputLine(run.catalogue.msg(82) + parameters[index - 1]);
+      out.outputLine(catalogue.msg(kIllegalOptionMessage) + parameters[index - 1]);
 }
 
-void checkNoticeboards(Run& run, Selection& selection, ReadStatusList& readStatus,
-                       HeaderDecoding& decoding) {
-  Options& options = run.options;
-  run.trace.line("# NB=" + options.noticeboardRoot);
+// The noticeboard check; returns the run's count so far: the noticeboards'
+// count, or 0 when they are switched off.
+std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, const Nls& nls,
+                               const Catalogue& catalogue, ConsoleOutput& out, Trace& trace,
+                               const ProgramLocation& location, const Options& options,
+                               const User& user, const MailboxSettings& mailbox,
+                               std::string_view noticeboardServer, std::uint32_t nowPacked,
+                               const Selection& selection, ReadStatusList& readStatus,
+                               HeaderDecoding& decoding) {
+  std::string root = options.noticeboardRoot;
+  trace.line("# NB=" + root);
   if (selection.rootSwitchedOff()) {
-    if (options.checkMailbox) run.out.outputLine(" ");
-    return;
+    if (options.checkMailbox) out.outputLine(" ");
+    return 0;
   }
-  if (options.noticeboardRoot.empty()) {
+  if (root.empty()) {
     // Not cut: the program's own directory may be longer than a root given by NB.
-    options.noticeboardRoot = fileBesideProgram(run.location, run.platform.files, "NB");
-    run.trace.line("# RootDir=" + options.noticeboardRoot);
+    root = fileBesideProgram(location, files, "NB");
+    trace.line("# RootDir=" + root);
   }
-  if (!options.noDetail) run.out.outputLine(" ");
+  if (!options.noDetail) out.outputLine(" ");
   const NoticeboardViewer viewer{
-      options.userName, options.supervisorEquivalent, [&run](std::string_view group) {
-        return isGroupMember(run.netware, run.options.userName, group,
-                             run.state.noticeboardServer);
+      user.name, user.supervisorEquivalent,
+      [&netware, &user, noticeboardServer](std::string_view group) {
+        return isGroupMember(netware, user.name, group, noticeboardServer);
       }};
-  NoticeboardScan scan(run.platform.files, run.nls, run.catalogue, run.out, run.trace, options,
-                       viewer, selection, readStatus, decoding, run.state.nowPacked);
-  const NoticeboardCheck check =
-      checkNoticeboardTree(scan, options.noticeboardRoot, options, run.platform.files, run.netware,
-                           run.nls, run.trace, run.mailbox.homeMailbox, readStatus);
-  run.state.messageCount = check.summary.count;
+  NoticeboardScan scan(files, nls, catalogue, out, trace, options, viewer, selection, readStatus,
+                       decoding, nowPacked);
+  const NoticeboardCheck check = checkNoticeboardTree(scan, root, options, files, netware, nls,
+                                                      trace, mailbox.homeMailbox, readStatus);
   // A save that fails has traced why and left NB.PM# as it was; the count
   // the run reports stands either way.
   static_cast<void>(check.readStatusSave);
+  return check.summary.count;
 }
 
-void checkMailbox(Run& run, HeaderDecoding& decoding) {
-  if (!run.options.checkMailbox) return;
-  std::string volume = cutTo(run.nls.upperCase(environmentValue(run, "MV")), kMaxMailVolume);
-  run.state.mailVolume = removeBlanks(volume);
-  run.trace.line("# MV=" + run.state.mailVolume);
+// With -m, the user's mailbox; returns `messageCount` with the mailboxes
+// that hold new mail added.
+std::int16_t checkMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls,
+                          const Catalogue& catalogue, ConsoleOutput& out, Trace& trace,
+                          const ProgramLocation& location, const Options& options, User& user,
+                          MailboxSettings& mailbox, HeaderDecoding& decoding,
+                          std::int16_t messageCount) {
+  if (!options.checkMailbox) return messageCount;
+  std::string volume =
+      cutTo(nls.upperCase(environmentValue(platform.system, "MV")), kMaxMailVolume);
+  trace.line("# MV=" + removeBlanks(volume));
   // The mailbox is scanned on every attached server, or once.
-  NewMailScan scan(run.platform.files, run.nls, run.netware, decoding, run.trace, run.out,
-                   run.catalogue, run.options);
-  std::int16_t& messageCount = run.state.messageCount;
-  if (!run.options.currentServerOnly && run.options.networked) {
-    auto locate = [&run](std::string_view server) {
-      locateMailbox(run, server);
-      readProfileSettings(run);
-      return ServerMailbox{run.mailbox, run.options.userObjectId};
+  NewMailScan scan(platform.files, nls, netware, decoding, trace, out, catalogue, options);
+  if (!user.currentServerOnly && options.networked) {
+    auto locate = [&](std::string_view server) {
+      user.objectId = locateMailbox(platform.files, platform.system, netware, nls, trace, location,
+                                    user, server, mailbox);
+      readProfileSettings(platform.files, nls, trace, location, mailbox);
+      return ServerMailbox{mailbox, user.objectId};
     };
-    messageCount = scanAllServers(run.netware, locate, scan, messageCount);
-  } else {
-    messageCount = countedMailbox(messageCount, scan.countMailbox(run.mailbox, ""));
+    return scanAllServers(netware, locate, scan, messageCount);
   }
+  return countedMailbox(messageCount, scan.countMailbox(mailbox, ""));
 }
 
-[[noreturn]] void finishRun(Run& run) {
-  run.trace.line("# pocetcelkem=" + std::to_string(run.state.messageCount));
-  // When something was found, the found-tune plays here unless -q.
-  exitWithCode(run, run.state.messageCount);
+// The end of a run that went through its checks.
+RunEnd finishRun(Trace& trace, std::int16_t messageCount) {
+  trace.line("# pocetcelkem=" + std::to_string(messageCount));
+  return finished(messageCount);
 }
 
-void runMainSequence(Run& run, Selection& selection, ReadStatusList& readStatus,
-                     CharsetTables& charsets, HeaderDecoding& decoding) {
-  installHeapErrorHandler(run);
-  resetRunState(run, selection);
-  establishRun(run, selection);
-  locateMail(run, selection, readStatus, charsets);
-  printRunHeading(run, selection);
-  checkNoticeboards(run, selection, readStatus, decoding);
-  checkMailbox(run, decoding);
-  finishRun(run);
+// The tunes of the run's end play here, before the exit status is made: the
+// found tune when something was found (unless -q), the illegal-user tune
+// "t200o1f8d4c<1" for RunEndReason::IllegalUser (unless -q).
+int endRun(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace) {
+  return exitStatus(end, options, out, trace);
 }
 
 }  // namespace
@@ -182,19 +211,36 @@ int runProgram(platform::Platform& platform) {
   Catalogue catalogue;
   Options options;
   ConsoleOutput out(platform, programOutput, nls, catalogue, options);
-  RunState state;
   ProgramLocation location;
   MailboxSettings mailbox;
-  Run run{platform, nls,     netware, programOutput, trace, out,
-          catalogue, options, state,   location,      mailbox};
   Selection selection(nls, trace);
   ReadStatusList readStatus;
   CharsetTables charsets(platform.files, trace, location);
   HeaderDecoding decoding(nls, charsets, trace);
 
-  startUp(run, charsets);
-  runMainSequence(run, selection, readStatus, charsets, decoding);
-  return 0;  // not reached: the run ends in exitWithCode
+  startUp(platform, nls, netware, programOutput, trace, location, mailbox, charsets);
+  installHeapErrorHandler(programOutput, options, out, trace, platform.system);
+
+  // The main sequence. From here the options are read once; afterwards they
+  // are only read.
+  RunStart start = establishRun(platform, nls, netware, programOutput, trace, out, catalogue,
+                                location, mailbox, options, selection);
+  if (start.end) return endRun(*start.end, options, out, trace);
+  User& user = start.user;
+  const Options& settled = options;
+  const std::string noticeboardServer =
+      locateMail(platform, netware, nls, trace, programOutput, catalogue, location, settled, user,
+                 mailbox, selection, readStatus, charsets);
+  printRunHeading(platform.system, nls, out, catalogue, settled, user, selection);
+  // The run's count: the exit code. Each check hands back the count with
+  // what it found added.
+  std::int16_t messageCount =
+      checkNoticeboards(platform.files, netware, nls, catalogue, out, trace, location, settled,
+                        user, mailbox, noticeboardServer, start.nowPacked, selection, readStatus,
+                        decoding);
+  messageCount = checkMailbox(platform, netware, nls, catalogue, out, trace, location, settled,
+                              user, mailbox, decoding, messageCount);
+  return endRun(finishRun(trace, messageCount), settled, out, trace);
 }
 
 }  // namespace tessaryn

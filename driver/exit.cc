@@ -11,12 +11,16 @@ namespace tessaryn {
 
 namespace {
 
-// std::set_new_handler takes a plain function, so the handler finds its run
-// through this one pointer, set once before the main sequence. A block of
-// memory is kept back so that the error line can still be written once the
-// heap is exhausted.
+// std::set_new_handler takes a plain function, so the handler reaches what it
+// reports through these pointers, set once before the main
+// sequence. A block of memory is kept back so that the error line can still
+// be written once the heap is exhausted.
 struct HeapErrorContext {
-  Run* run = nullptr;
+  ProgramOutput* output = nullptr;
+  const Options* options = nullptr;
+  ConsoleOutput* out = nullptr;
+  Trace* trace = nullptr;
+  platform::System* system = nullptr;
   std::unique_ptr<char[]> reserve;
 };
 HeapErrorContext& heapErrorContext() {
@@ -30,36 +34,40 @@ void onHeapExhausted() {
   context.reserve.reset();
   // A second failure while reporting the first must not come back here.
   std::set_new_handler(nullptr);
-  if (context.run == nullptr) std::abort();
-  failInternal(*context.run, "Heap Error");
+  if (context.system == nullptr) std::abort();
+  failInternal("Heap Error", *context.output, *context.options, *context.out, *context.trace,
+               *context.system);
 }
 
 }  // namespace
 
-void exitWithCode(Run& run, std::int16_t code) {
-  if (run.options.skelmorCompat && (code < 0 || code > 150)) code = 0;
-  run.trace.line("# ERRORLEVEL=" + std::to_string(code));
-  if (run.options.pauseAlways) run.out.waitForKey();
-  if (run.options.pauseIfFound && code > 0 && code < 150) run.out.waitForKey();
+int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace) {
+  if (end.reason == RunEndReason::VersionShown) return 0;
+  std::int16_t code = end.code;
+  if (options.skelmorCompat && (code < 0 || code > 150)) code = 0;
+  trace.line("# ERRORLEVEL=" + std::to_string(code));
+  if (options.pauseAlways) out.waitForKey();
+  if (options.pauseIfFound && code > 0 && code < 150) out.waitForKey();
   // Only the low 8 bits reach the operating system: -1 gives 255.
-  run.platform.system.exitProcess(code & 0xFF);
-  std::abort();  // not reached: exitProcess does not return
+  return code & 0xFF;
 }
 
-void failInternal(Run& run, std::string_view text) {
-  reportInternalError(run.programOutput, text);
+void failInternal(std::string_view text, ProgramOutput& output, const Options& options,
+                  ConsoleOutput& out, Trace& trace, platform::System& system) {
+  reportInternalError(output, text);
   // The error tune "t300o3 f8 n0 f8" plays here, even under -q.
-  exitWithCode(run, kExitInternalError);
+  system.exitProcess(
+      exitStatus(RunEnd{RunEndReason::InternalError, kExitInternalError}, options, out, trace));
 }
 
-void rejectUser(Run& run) {
-  // The tune "t200o1f8d4c<1" plays here unless -q.
-  exitWithCode(run, kExitIllegalUser);
-}
-
-void installHeapErrorHandler(Run& run) {
+void installHeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
+                             Trace& trace, platform::System& system) {
   HeapErrorContext& context = heapErrorContext();
-  context.run = &run;
+  context.output = &output;
+  context.options = &options;
+  context.out = &out;
+  context.trace = &trace;
+  context.system = &system;
   context.reserve = std::make_unique<char[]>(kReserveBytes);
   std::set_new_handler(onHeapExhausted);
 }

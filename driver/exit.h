@@ -1,31 +1,35 @@
 #pragma once
-// The one way the run ends, and the program's last-resort error reporting.
+// The end of the run: the exit status a RunEnd gives, and the last-resort
+// end when memory runs out.
 
 #include <cstdint>
 #include <string_view>
 
-#include "driver/run.h"
+#include "driver/run_end.h"
+#include "platform/system.h"
+#include "services/console_output.h"
+#include "services/options.h"
+#include "services/program_output.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
-inline constexpr int kExitUsage = 200;
-inline constexpr int kExitIllegalUser = 222;
-inline constexpr int kExitInternalError = 233;
+// The process's exit status for `end`, under the exit-code rules (the
+// new-mail-count behaviour reports codes outside 0 to 150 as 0), after the
+// trace line and the pauses -a and -p ask for. --version ends with 0 and
+// none of these.
+int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace);
 
-// Ends the process with `code` under the exit-code rules (the new-mail-count
-// behaviour reports codes outside 0 to 150 as 0), after the pauses -a and -p
-// ask for. Does not return.
-[[noreturn]] void exitWithCode(Run& run, std::int16_t code);
-
-// reportInternalError, then exit code 233.
-[[noreturn]] void failInternal(Run& run, std::string_view text);
-
-// Exit code 222; the caller has printed "Illegal Username".
-[[noreturn]] void rejectUser(Run& run);
+// reportInternalError, then ends the process with exit code 233 as
+// exitStatus would. Only the handler of exhausted memory ends the run so.
+[[noreturn]] void failInternal(std::string_view text, ProgramOutput& output,
+                               const Options& options, ConsoleOutput& out, Trace& trace,
+                               platform::System& system);
 
 // From now on a memory request that cannot be met ends the run through
-// failInternal with "Heap Error" (exit code 233). The run must outlive every
-// allocation made afterwards.
-void installHeapErrorHandler(Run& run);
+// failInternal with "Heap Error" (exit code 233). Everything given must
+// outlive every allocation made afterwards.
+void installHeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
+                             Trace& trace, platform::System& system);
 
 }  // namespace tessaryn

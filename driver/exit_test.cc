@@ -7,24 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_run.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
 
-using testing::FakeRun;
+using testing::FakeServices;
 using testing::ProcessExit;
 
-int exitStatus(FakeRun& fake, std::int16_t code) {
-  try {
-    exitWithCode(fake.run, code);
-  } catch (const ProcessExit& exit) {
-    return exit.status;
-  }
-  return -1;
+int exitStatus(FakeServices& fake, std::int16_t code) {
+  return exitStatus(finished(code), fake.options, fake.out, fake.trace);
 }
 
-TEST(ExitWithCode, ReportsTheCodeUnderTheModesRules) {
+TEST(ExitStatus, ReportsTheCodeUnderTheModesRules) {
   struct Case {
     bool skelmorCompat;
     std::int16_t code;
@@ -35,13 +30,13 @@ TEST(ExitWithCode, ReportsTheCodeUnderTheModesRules) {
       {true, 200, 0},    {true, 222, 0},    {true, 7, 7},
   };
   for (const auto& c : cases) {
-    FakeRun fake;
+    FakeServices fake;
     fake.options.skelmorCompat = c.skelmorCompat;
     EXPECT_EQ(exitStatus(fake, c.code), c.status) << c.skelmorCompat << " " << c.code;
   }
 }
 
-TEST(ExitWithCode, PausesAsTheOptionsAsk) {
+TEST(ExitStatus, PausesAsTheOptionsAsk) {
   struct Case {
     bool pauseIfFound, pauseAlways;
     std::int16_t code;
@@ -51,7 +46,7 @@ TEST(ExitWithCode, PausesAsTheOptionsAsk) {
       {true, false, 149, 1}, {false, true, 0, 1}, {true, true, 5, 2},
   };
   for (const auto& c : cases) {
-    FakeRun fake;
+    FakeServices fake;
     fake.console.keys = {'a', 'b', 'c'};
     fake.options.pauseIfFound = c.pauseIfFound;
     fake.options.pauseAlways = c.pauseAlways;
@@ -60,8 +55,19 @@ TEST(ExitWithCode, PausesAsTheOptionsAsk) {
   }
 }
 
-TEST(ExitWithCode, TracesTheFinalCode) {
-  FakeRun fake;
+TEST(ExitStatus, TheVersionEndsWithZeroWithoutTraceOrPause) {
+  FakeServices fake;
+  fake.trace.setOn(true);
+  fake.options.pauseAlways = true;
+  fake.console.keys = {'a'};
+  EXPECT_EQ(exitStatus(versionShown(), fake.options, fake.out, fake.trace), 0);
+  EXPECT_EQ(fake.output(), "");
+  EXPECT_EQ(fake.console.keys.size(), 1u);
+  EXPECT_EQ(exitStatus(illegalUser(), fake.options, fake.out, fake.trace), 222);
+}
+
+TEST(ExitStatus, TracesTheFinalCode) {
+  FakeServices fake;
   fake.trace.setOn(true);
   fake.options.skelmorCompat = true;
   exitStatus(fake, 222);
@@ -69,13 +75,14 @@ TEST(ExitWithCode, TracesTheFinalCode) {
 }
 
 TEST(InternalError, LineIsWrittenUnconvertedEvenUnderNoOutput) {
-  FakeRun fake;
+  FakeServices fake;
   fake.options.noOutput = true;
   fake.options.skelmorCompat = false;
   EXPECT_THROW(
       {
         try {
-          failInternal(fake.run, "Heap Error");
+          failInternal("Heap Error", fake.programOutput, fake.options, fake.out, fake.trace,
+                       fake.system);
         } catch (const ProcessExit& exit) {
           EXPECT_EQ(exit.status, 233);
           throw;
@@ -105,8 +112,9 @@ TEST(HeapErrorDeathTest, ExhaustedMemoryEndsTheRunWith233) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer answers a huge allocation itself";
   EXPECT_EXIT(
       {
-        FakeRun fake;
-        installHeapErrorHandler(fake.run);
+        FakeServices fake;
+        installHeapErrorHandler(fake.programOutput, fake.options, fake.out, fake.trace,
+                                fake.system);
         try {
           void* never = ::operator new(std::size_t{1} << 62);
           ::operator delete(never);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "driver/screens.h"
 #include "messages/day_number.h"
 #include "services/text.h"
 
@@ -31,9 +30,15 @@ void OptionParser::parseOption(std::string_view text, int index) {
   std::string trimmed = trimSpaces(text);  // tabs stay
   if (trimmed.empty()) return;
   // The two long options a Linux user tries first, as whole command-line parameters.
-  if (index > 0 && trimmed == "--help") showUsage(run_);
-  if (index > 0 && trimmed == "--version") showVersion(run_);
-  std::string upper = run_.nls.upperCase(trimmed);
+  if (index > 0 && trimmed == "--help") {
+    screen_ = Screen::Usage;
+    return;
+  }
+  if (index > 0 && trimmed == "--version") {
+    screen_ = Screen::Version;
+    return;
+  }
+  std::string upper = nls_.upperCase(trimmed);
 
   OptionText option;
   option.index = index;
@@ -42,7 +47,7 @@ void OptionParser::parseOption(std::string_view text, int index) {
   option.part = upper.substr(0, colon);
   if (option.hasColon) option.parameter = trimmed.substr(colon + 1);
 
-  Options& options = run_.options;
+  Options& options = options_;
   if (!option.part.empty() && (option.part[0] == '-' || option.part[0] == '/')) {
     option.part.erase(0, 1);
   } else if (options.skelmorCompat && !option.part.empty()) {
@@ -63,7 +68,7 @@ void OptionParser::parseOption(std::string_view text, int index) {
 }
 
 bool OptionParser::applyInformation(const OptionText& option) {
-  Options& options = run_.options;
+  Options& options = options_;
   switch (option.letter()) {
     case '@':
       startExpiryCheck();
@@ -71,9 +76,9 @@ bool OptionParser::applyInformation(const OptionText& option) {
       break;
     case '1': options.stopAtFirst = true; break;
     case 'A': options.networked = false; break;
-    case 'B': options.pageLength = static_cast<std::uint16_t>(run_.platform.console.lastRow()); break;
+    case 'B': options.pageLength = static_cast<std::uint16_t>(platform_.console.lastRow()); break;
     case 'C': options.currentServerOnly = true; break;
-    case 'D': options.noticeboardRoot = cutTo(run_.nls.upperCase(option.parameter), kMaxRootPath); break;
+    case 'D': options.noticeboardRoot = cutTo(nls_.upperCase(option.parameter), kMaxRootPath); break;
     case 'E': startExpiryCheck(); break;
     case 'F': options.longNames = true; break;
     case 'G':
@@ -81,7 +86,9 @@ bool OptionParser::applyInformation(const OptionText& option) {
       options.messageInfo = true;
       break;
     case 'H':
-    case '?': showUsage(run_);
+    case '?':
+      screen_ = Screen::Usage;
+      return true;
     case 'I': selectInfoFields(options, option.part); break;
     case 'K': options.killExpired = true; break;
     case 'L':
@@ -109,7 +116,7 @@ bool OptionParser::applyInformation(const OptionText& option) {
       options.checkMailbox = true;
       break;
     case 'S': chooseServer(option.parameter); break;
-    case 'U': options.userName = cutTo(run_.nls.upperCase(option.parameter), kMaxUserName); break;
+    case 'U': options.userName = cutTo(nls_.upperCase(option.parameter), kMaxUserName); break;
     case 'V':
       if (option.second() != 'D') options.showAllInTotal = true;
       if (option.second() != 'T') options.showAllInDetail = true;
@@ -127,7 +134,7 @@ bool OptionParser::applyExpiry(const OptionText& option) {
 }
 
 bool OptionParser::applyListing(const OptionText& option) {
-  Options& options = run_.options;
+  Options& options = options_;
   switch (option.letter()) {
     case '!': {
       // The rest is read with the information table: -!s:FS1, -!i, -!n:name.
@@ -135,10 +142,12 @@ bool OptionParser::applyListing(const OptionText& option) {
       information.part.erase(0, 1);
       return !information.part.empty() && applyInformation(information);
     }
-    case '?': showUsage(run_);
+    case '?':
+      screen_ = Screen::Usage;
+      return true;
     case '1': options.stopAtFirst = true; break;
     case 'A': options.pauseAlways = true; break;
-    case 'B': options.pageLength = static_cast<std::uint16_t>(run_.platform.console.lastRow()); break;
+    case 'B': options.pageLength = static_cast<std::uint16_t>(platform_.console.lastRow()); break;
     case 'C': options.currentServerOnly = true; break;
     case 'D': options.showDate = false; break;
     case 'E': options.noHeading = true; break;
@@ -177,26 +186,26 @@ void OptionParser::selectNoticeboards(const OptionText& option) {
 
 void OptionParser::selectFromListFile(std::string_view path) {
   // Shown even under -o: the user named the file.
-  if (!selection_.readSelectFile(run_.platform.files, path))
-    run_.out.consoleWriteLine(run_.catalogue.msg(kFileOpenErrorMessage) + std::string(path));
+  if (!selection_.readSelectFile(platform_.files, path))
+    out_.consoleWriteLine(catalogue_.msg(kFileOpenErrorMessage) + std::string(path));
 }
 
 void OptionParser::chooseServer(std::string_view parameter) {
-  std::string name = run_.nls.upperCase(parameter);
+  std::string name = nls_.upperCase(parameter);
   // An unused slot holds an empty name; an empty -s names no server at all.
   if (name.empty()) return;
   for (int id = 1; id <= kServerSlots; ++id) {
-    if (run_.netware.serverNameOfConnection(id) == name) {
-      run_.options.serverName = name;
+    if (netware_.serverNameOfConnection(id) == name) {
+      options_.serverName = name;
       return;
     }
   }
 }
 
 void OptionParser::startExpiryCheck() {
-  Options& options = run_.options;
+  Options& options = options_;
   options.expiryCheck = true;
-  options.todayDayNumber = dayNumber(run_.platform.system.now());
+  options.todayDayNumber = dayNumber(platform_.system.now());
 }
 
 void selectInfoFields(Options& options, std::string_view optionPart) {

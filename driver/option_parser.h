@@ -6,21 +6,34 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/run.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
 #include "noticeboards/selection.h"
+#include "platform/platform.h"
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
 
 namespace tessaryn {
 
 class OptionParser {
  public:
-  OptionParser(Run& run, Selection& selection) : run_(run), selection_(selection) {}
+  // The screens an option asks for instead of a run.
+  enum class Screen { None, Usage, Version };
 
-  // Applies one option text; `index` is 0 for a line of the option file and
-  // 1 upwards for command-line parameters. An unknown letter is recorded in
-  // illegalOption (indexes up to 20). -? and -h show the usage screen and
-  // end the run; so does --help on the command line, and --version there
-  // shows the version and ends the run with exit code 0.
+  OptionParser(platform::Platform& platform, const Nls& nls, NetWare& netware, ConsoleOutput& out,
+               const Catalogue& catalogue, Options& options, Selection& selection)
+      : platform_(platform), nls_(nls), netware_(netware), out_(out), catalogue_(catalogue),
+        options_(options), selection_(selection) {}
+
+  // Applies one option text to the options; `index` is 0 for a line of the
+  // option file and 1 upwards for command-line parameters. An unknown letter
+  // is recorded in illegalOption (indexes up to 20). -? and -h ask for the
+  // usage screen instead of the run; so does --help on the command line,
+  // and --version there for the version. Once a screen is asked for, the
+  // caller reads no more options.
   void parseOption(std::string_view text, int index);
+  Screen screenAsked() const { return screen_; }
 
   // -n of the listing table was given: the run is to become a new-mail count.
   bool switchToMailCount() const { return switchToMailCount_; }
@@ -35,8 +48,14 @@ class OptionParser {
   void chooseServer(std::string_view parameter);
   void startExpiryCheck();
 
-  Run& run_;
+  platform::Platform& platform_;
+  const Nls& nls_;
+  NetWare& netware_;
+  ConsoleOutput& out_;
+  const Catalogue& catalogue_;
+  Options& options_;
   Selection& selection_;
+  Screen screen_ = Screen::None;
   // Whether the option file, and the command line, gave an -n yet: the first
   // -n of each discards the names added before it.
   bool fileSelected_ = false;

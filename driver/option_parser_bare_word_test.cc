@@ -7,7 +7,7 @@
 
 #include "driver/option_parser.h"
 #include "noticeboards/selection.h"
-#include "testsupport/fake_run.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
@@ -25,10 +25,11 @@ TEST(BareWordOfTheNewMailCount, IsTheUserNameUnlessItIsNoWord) {
       {"  :x  ", "JOHN", true},
   };
   for (const Case& c : cases) {
-    testing::FakeRun fake;
+    testing::FakeServices fake;
     fake.options.skelmorCompat = true;
     Selection selection(fake.nls, fake.trace);
-    OptionParser parser(fake.run, selection);
+    OptionParser parser(fake.platform, fake.nls, fake.netware, fake.out, fake.catalogue,
+                        fake.options, selection);
     parser.parseOption("-u:john", 1);
     parser.parseOption(c.text, 2);
     EXPECT_EQ(fake.options.userName, c.userName) << c.text;

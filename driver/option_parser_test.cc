@@ -26,7 +26,6 @@ const std::vector<std::pair<std::string, bool Options::*>>& flagFields() {
       {"expiryMode", &Options::expiryMode},       {"skelmorCompat", &Options::skelmorCompat},
       {"mailListingTable", &Options::mailListingTable},
       {"networked", &Options::networked},
-      {"supervisorEquivalent", &Options::supervisorEquivalent},
       {"currentServerOnly", &Options::currentServerOnly},
       {"pauseIfFound", &Options::pauseIfFound},   {"pauseAlways", &Options::pauseAlways},
       {"quiet", &Options::quiet},                 {"noOutput", &Options::noOutput},

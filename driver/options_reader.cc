@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "driver/screens.h"
 #include "driver/user_identity.h"
 #include "messages/day_number.h"
 #include "messages/header_summary.h"
@@ -19,37 +20,36 @@ constexpr int kFirstLabelMessage = 89;  // From, Subject, Date, Attachment
 
 // Every field back to its value before the mode's defaults. The root comes
 // from NB and is only changed by -d.
-void resetOptions(Run& run) {
-  Options& options = run.options;
+void resetOptions(NetWare& netware, Options& options) {
   std::string root = std::move(options.noticeboardRoot);
   options = Options{};
   options.noticeboardRoot = std::move(root);
-  options.networked = run.netware.present();
-  options.serverName = run.netware.currentServerName();
+  options.networked = netware.present();
+  options.serverName = netware.currentServerName();
 }
 
-void applyModeDefaults(Run& run, std::string_view upperBaseName) {
-  Options& options = run.options;
+void applyModeDefaults(const platform::System& system, Trace& trace, std::string_view upperBaseName,
+                       Options& options) {
   options.runMode = runModeFor(upperBaseName);
   switch (options.runMode) {
     case RunMode::NoticeboardInfo:
       if (upperBaseName == "TESSARYN" || upperBaseName == "TESSARY")
-        run.trace.line("# Compatibility Tessaryn !");
+        trace.line("# Compatibility Tessaryn !");
       break;
     case RunMode::MailCount:
       options.skelmorCompat = options.checkMailbox = options.silentIfNone = true;
-      run.trace.line("# Compatibility Skelmor !");
+      trace.line("# Compatibility Skelmor !");
       break;
     case RunMode::MailListing:
       options.checkMailbox = options.messageInfo = true;
       options.showFrom = options.showSubject = options.showDate = true;
       options.clearScreen = options.mailListingTable = true;
-      run.trace.line("# Compatibility Quelp !");
+      trace.line("# Compatibility Quelp !");
       break;
     case RunMode::Expiry:
       options.expiryMode = options.expiryCheck = true;
-      options.todayDayNumber = dayNumber(run.platform.system.now());
-      run.trace.line("# Compatibility Vorlundeka !");
+      options.todayDayNumber = dayNumber(system.now());
+      trace.line("# Compatibility Vorlundeka !");
       break;
   }
 }
@@ -57,33 +57,37 @@ void applyModeDefaults(Run& run, std::string_view upperBaseName) {
 // Lines of the option file longer than this are cut; the rest of the line is skipped.
 constexpr std::size_t kMaxOptionLine = 255;
 
-void readOptionFileLines(Run& run, OptionParser& parser) {
-  std::string path = fileBesideProgram(run.location, run.platform.files, run.location.baseName + ".cfg");
-  TextFileReader file(run.platform.files);
+// Stops at an option that asks for a screen.
+void readOptionFileLines(platform::FileSystem& files, Trace& trace,
+                         const ProgramLocation& location, OptionParser& parser) {
+  std::string path = fileBesideProgram(location, files, location.baseName + ".cfg");
+  TextFileReader file(files);
   platform::DosError result = file.open(path);
-  run.trace.line("# " + path + " open=" + std::to_string(result));
-  for (std::string line; file.nextLine(line, kMaxOptionLine);) parser.parseOption(line, 0);
+  trace.line("# " + path + " open=" + std::to_string(result));
+  for (std::string line; file.nextLine(line, kMaxOptionLine);) {
+    parser.parseOption(line, 0);
+    if (parser.screenAsked() != OptionParser::Screen::None) return;
+  }
 }
 
-void traceParameters(Run& run) {
-  if (!run.trace.on()) return;
-  const Options& options = run.options;
-  run.trace.line("# server=" + options.serverName + " defUser=" + options.userName +
-                 " Con=" + std::to_string(run.netware.connectionNumber()));
-  const auto& parameters = run.platform.system.parameters();
-  run.trace.line("# par0 =[" + run.platform.system.programPath() + "]");
+void traceParameters(const platform::System& system, NetWare& netware, Trace& trace,
+                     const User& user) {
+  if (!trace.on()) return;
+  trace.line("# server=" + user.serverName + " defUser=" + user.name +
+             " Con=" + std::to_string(netware.connectionNumber()));
+  const auto& parameters = system.parameters();
+  trace.line("# par0 =[" + system.programPath() + "]");
   for (std::size_t i = 0; i < parameters.size(); ++i)
-    run.trace.line("# par" + std::to_string(i + 1) + " =[" + parameters[i] + "]");
+    trace.line("# par" + std::to_string(i + 1) + " =[" + parameters[i] + "]");
 }
 
-void switchToMailCount(Run& run) {
-  Options& options = run.options;
+void switchToMailCount(Trace& trace, Options& options) {
   options.skelmorCompat = options.checkMailbox = options.silentIfNone = true;
   options.noDetail = options.noHeading = true;
   options.messageInfo = false;
   options.showFrom = options.showSubject = options.showDate = options.showAttachments = false;
   options.mailListingTable = false;
-  run.trace.line("# Compatibility Skelmor !");
+  trace.line("# Compatibility Skelmor !");
 }
 
 void setColumnWidths(Options& options, bool clock24) {
@@ -96,14 +100,14 @@ void setColumnWidths(Options& options, bool clock24) {
 
 // The labels of the information lines, filled with blanks to one width: one
 // more than the longest.
-void setFieldLabels(Run& run) {
+void setFieldLabels(const Catalogue& catalogue, Options& options) {
   std::size_t width = 0;
-  for (std::size_t i = 0; i < run.options.fieldLabels.size(); ++i) {
-    std::string label = cutTo(run.catalogue.msg(kFirstLabelMessage + static_cast<int>(i)), kMaxFieldLabel);
+  for (std::size_t i = 0; i < options.fieldLabels.size(); ++i) {
+    std::string label = cutTo(catalogue.msg(kFirstLabelMessage + static_cast<int>(i)), kMaxFieldLabel);
     width = std::max(width, label.size());
-    run.options.fieldLabels[i] = std::move(label);
+    options.fieldLabels[i] = std::move(label);
   }
-  for (std::string& label : run.options.fieldLabels) label = padRight(label, width + 1);
+  for (std::string& label : options.fieldLabels) label = padRight(label, width + 1);
 }
 
 }  // namespace
@@ -129,23 +133,37 @@ std::array<std::uint8_t, 3> columnWidthsFor(bool from, bool subject, bool date) 
   return kWidths[(from ? 4 : 0) + (subject ? 2 : 0) + (date ? 1 : 0)];
 }
 
-void readOptions(Run& run, Selection& selection) {
-  resetOptions(run);
+OptionsRead readOptions(platform::Platform& platform, Nls& nls, NetWare& netware,
+                        ProgramOutput& output, Trace& trace, ConsoleOutput& out,
+                        const Catalogue& catalogue, const ProgramLocation& location,
+                        std::string_view queryUserName, Options& options,
+                        Selection& selection) {
+  resetOptions(netware, options);
   selection.discardEntries();
-  applyModeDefaults(run, run.nls.upperCase(run.location.baseName));
+  applyModeDefaults(platform.system, trace, nls.upperCase(location.baseName), options);
 
-  OptionParser parser(run, selection);
-  readOptionFileLines(run, parser);
-  const auto& parameters = run.platform.system.parameters();
-  for (std::size_t i = 0; i < parameters.size(); ++i)
+  OptionParser parser(platform, nls, netware, out, catalogue, options, selection);
+  readOptionFileLines(platform.files, trace, location, parser);
+  const auto& parameters = platform.system.parameters();
+  for (std::size_t i = 0;
+       i < parameters.size() && parser.screenAsked() == OptionParser::Screen::None; ++i)
     parser.parseOption(parameters[i], static_cast<int>(i + 1));
+  switch (parser.screenAsked()) {
+    case OptionParser::Screen::Usage:
+      return OptionsRead{{}, showUsage(out, catalogue, nls, platform.console, options)};
+    case OptionParser::Screen::Version: return OptionsRead{{}, showVersion(output)};
+    case OptionParser::Screen::None: break;
+  }
 
-  establishUser(run);
-  traceParameters(run);
+  EstablishedUser established = establishUser(netware, nls, platform.system, trace, out,
+                                              catalogue, options, queryUserName);
+  if (established.end) return OptionsRead{std::move(established.user), established.end};
+  traceParameters(platform.system, netware, trace, established.user);
 
-  if (parser.switchToMailCount()) switchToMailCount(run);
-  if (run.options.tabular) setColumnWidths(run.options, run.nls.clock24());
-  if (run.options.messageInfo) setFieldLabels(run);
+  if (parser.switchToMailCount()) switchToMailCount(trace, options);
+  if (options.tabular) setColumnWidths(options, nls.clock24());
+  if (options.messageInfo) setFieldLabels(catalogue, options);
+  return OptionsRead{std::move(established.user), std::nullopt};
 }
 
 }  // namespace tessaryn

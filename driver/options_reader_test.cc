@@ -60,13 +60,14 @@ TEST_F(OptionsTest, ResetKeepsOnlyTheRootFromNB) {
   fake.options.noticeboardRoot = "N:\\NB";
   fake.options.quiet = true;
   fake.options.pageLength = 20;
-  fake.options.userObjectId = 7;
+  fake.options.userName = "STALE";
   fake.options.illegalOption[3] = true;
   ASSERT_EQ(readAs(kTessaryn), std::nullopt);
   EXPECT_EQ(options().noticeboardRoot, "N:\\NB");
   EXPECT_FALSE(options().quiet);
   EXPECT_EQ(options().pageLength, kNoPaging);
-  EXPECT_EQ(options().userObjectId, 0u);
+  EXPECT_EQ(user().name, "PMUSER");
+  EXPECT_EQ(user().objectId, 0u);
   EXPECT_FALSE(options().illegalOption[3]);
 }
 
@@ -103,7 +104,7 @@ TEST_F(OptionsTest, CommandLineOverridesTheOptionFile) {
                      "-l:3\r\n"
                      "-x\r\n");
   ASSERT_EQ(readAs(kTessaryn, {"-u:cmduser", "-l:1"}), std::nullopt);
-  EXPECT_EQ(options().userName, "CMDUSER");
+  EXPECT_EQ(user().name, "CMDUSER");
   EXPECT_EQ(options().detailLevel, 1);
   EXPECT_TRUE(options().quiet);
   EXPECT_EQ(options().illegalOption, (std::array<bool, kMaxReportedParameter + 1>{}));

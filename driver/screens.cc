@@ -1,9 +1,7 @@
 #include "driver/screens.h"
 
-#include <cstdlib>
 #include <string_view>
 
-#include "driver/exit.h"
 #include "services/text.h"
 
 namespace tessaryn {
@@ -17,87 +15,87 @@ constexpr std::string_view kCreditLatin2 = "Tessaryn T\xEC" "m";
 // Stands in the user name while the usage screen shows the header.
 constexpr std::string_view kUsageUser = "%";
 
-void printMessages(Run& run, int first, int last) {
-  for (int n = first; n <= last; ++n) run.out.outputLine(run.catalogue.msg(n));
+void printMessages(ConsoleOutput& out, const Catalogue& catalogue, int first, int last) {
+  for (int n = first; n <= last; ++n) out.outputLine(catalogue.msg(n));
 }
 
 // Messages 19 to 26 carry two placeholders: the listing mode's option
 // prefix, then a blank that keeps the description at its column.
-void printServerOptions(Run& run, std::string_view prefix, std::string_view blank) {
+void printServerOptions(ConsoleOutput& out, const Catalogue& catalogue, std::string_view prefix,
+                        std::string_view blank) {
   for (int n = 19; n <= 26; ++n)
-    run.out.outputLine(substitute(substitute(run.catalogue.msg(n), prefix), blank));
+    out.outputLine(substitute(substitute(catalogue.msg(n), prefix), blank));
 }
 
-void blankLines(Run& run, int count) {
-  for (int i = 0; i < count; ++i) run.out.outputLine(" ");
+void blankLines(ConsoleOutput& out, int count) {
+  for (int i = 0; i < count; ++i) out.outputLine(" ");
 }
 
 }  // namespace
 
-void showVersion(Run& run) {
-  run.programOutput.writeLine(std::string("tessaryn ") + kProgramVersion);
-  run.platform.system.exitProcess(0);
-  std::abort();  // not reached: exitProcess does not return
+RunEnd showVersion(ProgramOutput& output) {
+  output.writeLine(std::string("tessaryn ") + kProgramVersion);
+  return versionShown();
 }
 
-std::string creditText(Run& run) {
-  Nls& nls = run.nls;
+std::string creditText(Nls& nls) {
   Alphabet previous = nls.selectSourceAlphabet(Alphabet::Latin2);
   std::string shown = nls.toConsole(kCreditLatin2);
   nls.selectSourceAlphabet(previous);
   return nls.fromConsole(shown);
 }
 
-void printHeader(Run& run) {
-  const Options& options = run.options;
-  run.out.outputLine(" ");
-  std::string title = run.catalogue.msg(options.expiryMode ? 71 : 72);
+void printHeader(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, const Options& options,
+                 const User& user) {
+  out.outputLine(" ");
+  std::string title = catalogue.msg(options.expiryMode ? 71 : 72);
   title = substitute(title, kProgramVersion);
-  title = substitute(title, std::string(kCreditYears) + creditText(run));
-  run.out.outputLine(title);
+  title = substitute(title, std::string(kCreditYears) + creditText(nls));
+  out.outputLine(title);
   if (options.expiryMode) return;
-  if (options.userName == kUsageUser) {
-    run.out.outputLine(" ");
+  if (user.name == kUsageUser) {
+    out.outputLine(" ");
     return;
   }
-  std::string user =
-      options.networked ? options.serverName + "/" + options.userName : options.userName;
-  run.out.outputLine(substitute(run.catalogue.msg(73), user));
+  std::string shown = options.networked ? user.serverName + "/" + user.name : user.name;
+  out.outputLine(substitute(catalogue.msg(73), shown));
 }
 
-void showUsage(Run& run) {
-  Options& options = run.options;
-  options.pageLength = static_cast<std::uint16_t>(run.platform.console.lastRow());
+RunEnd showUsage(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls,
+                 platform::Console& console, Options& options) {
+  options.pageLength = static_cast<std::uint16_t>(console.lastRow());
   options.noOutput = false;
-  options.userName = std::string(kUsageUser);
-  run.out.clearScreen();
-  printHeader(run);
+  User usageUser;
+  usageUser.name = std::string(kUsageUser);
+  out.clearScreen();
+  printHeader(out, catalogue, nls, options, usageUser);
+  auto messages = [&](int first, int last) { printMessages(out, catalogue, first, last); };
   if (options.expiryMode) {
-    printMessages(run, 46, 69);
-    printMessages(run, 42, 45);
+    messages(46, 69);
+    messages(42, 45);
   } else {
-    printMessages(run, 1, 17);
-    printMessages(run, 42, 45);
+    messages(1, 17);
+    messages(42, 45);
     if (options.pageLength > 30) {
-      blankLines(run, 2);
+      blankLines(out, 2);
     } else {
-      run.out.fillPage();
-      blankLines(run, 2);
-      printMessages(run, 1, 1);
+      out.fillPage();
+      blankLines(out, 2);
+      messages(1, 1);
     }
-    printMessages(run, 18, 18);
-    printServerOptions(run, "", " ");
-    printMessages(run, 27, 30);
-    run.out.fillPage();
-    blankLines(run, 2);
-    printMessages(run, 1, 1);
-    printMessages(run, 31, 31);
-    printServerOptions(run, "!", "");
-    printMessages(run, 32, 41);
+    messages(18, 18);
+    printServerOptions(out, catalogue, "", " ");
+    messages(27, 30);
+    out.fillPage();
+    blankLines(out, 2);
+    messages(1, 1);
+    messages(31, 31);
+    printServerOptions(out, catalogue, "!", "");
+    messages(32, 41);
   }
-  blankLines(run, 1);
-  printMessages(run, 70, 70);
-  exitWithCode(run, kExitUsage);
+  blankLines(out, 1);
+  messages(70, 70);
+  return usageShown();
 }
 
 }  // namespace tessaryn

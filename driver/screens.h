@@ -4,7 +4,14 @@
 
 #include <string>
 
-#include "driver/run.h"
+#include "driver/run_end.h"
+#include "nls/nls.h"
+#include "platform/console.h"
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
+#include "services/program_output.h"
+#include "services/user.h"
 
 namespace tessaryn {
 
@@ -13,18 +20,21 @@ inline constexpr const char* kProgramVersion = "2.20";
 // The blank line, the title with version and credit, and (outside the expiry
 // mode) the "for user" line; a user name of exactly "%" prints a blank line
 // in its place.
-void printHeader(Run& run);
+void printHeader(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, const Options& options,
+                 const User& user);
 
 // Clears the screen and shows the usage screen of the mode, paged to the
-// screen's height, then ends the run with exit code 200.
-[[noreturn]] void showUsage(Run& run);
+// screen's height (which it sets in `options`, with -o undone); the run
+// ends with exit code 200.
+RunEnd showUsage(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls,
+                 platform::Console& console, Options& options);
 
-// Writes "tessaryn" and the version as one line and ends the run with exit
-// code 0 (option --version).
-[[noreturn]] void showVersion(Run& run);
+// Writes "tessaryn" and the version as one line (option --version); the run
+// ends with exit code 0.
+RunEnd showVersion(ProgramOutput& output);
 
 // The credit shown in the title, ready for the header's own output
 // conversion whatever the source alphabet of the chosen language.
-std::string creditText(Run& run);
+std::string creditText(Nls& nls);
 
 }  // namespace tessaryn

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_run.h"
+#include "driver/exit.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
 
-using testing::FakeRun;
-using testing::ProcessExit;
+using testing::FakeServices;
 
 const std::string kTitle =
     "Pegasus Mail new message information - 2.20  1995-2026 Tessaryn T";
@@ -29,12 +29,13 @@ TEST(Header, UserLineFollowsTheMode) {
       {true, true, "JOHN", "Noticeboards expired messages - 2.20  1995-2026 Tessaryn Tym\n"},
   };
   for (const auto& c : cases) {
-    FakeRun fake;  // code page 437: the credit's accent cannot be shown
+    FakeServices fake;  // code page 437: the credit's accent cannot be shown
     fake.options.networked = c.networked;
     fake.options.expiryMode = c.expiry;
-    fake.options.serverName = "FS1";
-    fake.options.userName = c.user;
-    printHeader(fake.run);
+    User user;
+    user.serverName = "FS1";
+    user.name = c.user;
+    printHeader(fake.out, fake.catalogue, fake.nls, fake.options, user);
     EXPECT_EQ(fake.output(), " \n" + c.lastLines) << c.user;
   }
 }
@@ -52,11 +53,11 @@ TEST(Header, CreditIsShownInTheConsoleAlphabetWhateverTheSourceAlphabet) {
       {437, Alphabet::Latin2, 'y'},
   };
   for (const auto& c : cases) {
-    FakeRun fake;
+    FakeServices fake;
     fake.country.activeCodePage = c.codePage;
     fake.nls.selectSourceAlphabet(c.source);
     fake.options.expiryMode = true;
-    printHeader(fake.run);
+    printHeader(fake.out, fake.catalogue, fake.nls, fake.options, User{});
     std::string expected = " \nNoticeboards expired messages - 2.20  1995-2026 Tessaryn T";
     expected += c.shownLetter;
     EXPECT_EQ(fake.output(), expected + "m\n") << c.codePage;
@@ -67,16 +68,11 @@ TEST(Header, CreditIsShownInTheConsoleAlphabetWhateverTheSourceAlphabet) {
 // The usage screen on a tall screen (more than 30 lines) pages only at its
 // end; the exit code follows the mode.
 TEST(Usage, TallScreenKeepsTheFirstBlocksTogether) {
-  FakeRun fake;
+  FakeServices fake;
   fake.console.lastRowNumber = 49;
   fake.console.keys = {'k'};
-  int status = -1;
-  try {
-    showUsage(fake.run);
-  } catch (const ProcessExit& exit) {
-    status = exit.status;
-  }
-  EXPECT_EQ(status, 200);
+  const RunEnd end = showUsage(fake.out, fake.catalogue, fake.nls, fake.console, fake.options);
+  EXPECT_EQ(exitStatus(end, fake.options, fake.out, fake.trace), 200);
   EXPECT_EQ(fake.console.clears, 1);
   const std::string& out = fake.output();
   // 3 header lines, 17 + 4 messages, two blanks, then message 18 directly.
@@ -103,18 +99,13 @@ TEST(Usage, ExitCodeAndPausesAtTheEnd) {
       {false, true, 200, 0},  // a pause given before -? still applies
   };
   for (const auto& c : cases) {
-    FakeRun fake;
+    FakeServices fake;
     fake.console.keys = {'1', '2'};
     fake.options.skelmorCompat = c.skelmorCompat;
     fake.options.pauseAlways = c.pauseAlways;
     fake.options.expiryMode = true;  // 2 + 28 lines: one page prompt
-    int status = -1;
-    try {
-      showUsage(fake.run);
-    } catch (const ProcessExit& exit) {
-      status = exit.status;
-    }
-    EXPECT_EQ(status, c.status);
+    const RunEnd end = showUsage(fake.out, fake.catalogue, fake.nls, fake.console, fake.options);
+    EXPECT_EQ(exitStatus(end, fake.options, fake.out, fake.trace), c.status);
     EXPECT_EQ(fake.console.keys.size(), c.keysLeft);
   }
 }

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "driver/exit.h"
 #include "netware/hex_forms.h"
 #include "services/text.h"
 
@@ -23,61 +22,67 @@ bool isSafeUserName(std::string_view userName) {
   return true;
 }
 
-bool lookUpBinderyUser(Run& run, std::string_view userName, std::string_view server) {
-  NetWare& netware = run.netware;
+bool lookUpBinderyUser(NetWare& netware, Trace& trace, std::string_view userName,
+                       std::string_view server, User& user) {
   std::string previous = netware.currentServerName();
   netware.selectServer(server);
   bool found = false;
   if (std::uint32_t id = netware.objectIdOf(userName); id != 0) {
-    run.options.userObjectId = id;
-    run.options.supervisorEquivalent = netware.isSupervisorEquivalent(userName);
-    run.trace.line("# UserID=" + hexLongTrimmed(id) +
-                   " SU=" + (run.options.supervisorEquivalent ? "TRUE" : "FALSE"));
+    user.objectId = id;
+    user.supervisorEquivalent = netware.isSupervisorEquivalent(userName);
+    trace.line("# UserID=" + hexLongTrimmed(id) +
+               " SU=" + (user.supervisorEquivalent ? "TRUE" : "FALSE"));
     found = true;
   }
   netware.selectServer(previous);
   return found;
 }
 
-void establishUser(Run& run) {
-  Options& options = run.options;
-  NetWare& netware = run.netware;
+EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::System& system,
+                              Trace& trace, ConsoleOutput& out, const Catalogue& catalogue,
+                              const Options& options, std::string_view queryUserName) {
+  EstablishedUser established;
+  User& user = established.user;
+  user.name = options.userName;
+  user.serverName = options.serverName;
+  user.currentServerOnly = options.currentServerOnly;
   std::optional<std::uint32_t> fallbackId;
 
   // Every source gives the name in upper case, as names are compared.
-  if (!options.userName.empty()) {
+  if (!user.name.empty()) {
     // -u, or the bare word of the new-mail count.
-  } else if (!run.state.queryUserName.empty()) {
-    options.userName = cutTo(run.nls.upperCase(run.state.queryUserName), kMaxUserName);
+  } else if (!queryUserName.empty()) {
+    user.name = cutTo(nls.upperCase(queryUserName), kMaxUserName);
   } else if (options.networked) {
     std::string previous = netware.currentServerName();
-    netware.selectServer(options.serverName);
-    options.userName = cutTo(run.nls.upperCase(netware.loginName()), kMaxUserName);
+    netware.selectServer(user.serverName);
+    user.name = cutTo(nls.upperCase(netware.loginName()), kMaxUserName);
     netware.selectServer(previous);
     // On the server this workstation is logged in to, the connection itself
     // tells the user's object, should the bindery search fail.
-    if (options.serverName == previous)
+    if (user.serverName == previous)
       fallbackId = netware.connectionInfo(netware.connectionNumber()).objectId;
   } else {
-    options.userName = cutTo(
-        run.nls.upperCase(run.platform.system.environment("PMUSER").value_or("")), kMaxUserName);
+    user.name = cutTo(nls.upperCase(system.environment("PMUSER").value_or("")), kMaxUserName);
   }
 
-  if (options.networked && !lookUpBinderyUser(run, options.userName, options.serverName)) {
+  if (options.networked && !lookUpBinderyUser(netware, trace, user.name, user.serverName, user)) {
     if (fallbackId) {
-      options.userObjectId = *fallbackId;
-      options.supervisorEquivalent = false;
+      user.objectId = *fallbackId;
+      user.supervisorEquivalent = false;
     } else {
-      options.userName.clear();
+      user.name.clear();
     }
   }
 
   // The name becomes part of mailbox paths; one that would lead elsewhere
   // is no name at all.
-  if (options.userName.empty() || !isSafeUserName(options.userName)) {
-    run.out.consoleWriteLine(run.catalogue.msg(kIllegalUsernameMessage));
-    rejectUser(run);
+  if (user.name.empty() || !isSafeUserName(user.name)) {
+    out.consoleWriteLine(catalogue.msg(kIllegalUsernameMessage));
+    // The tune "t200o1f8d4c<1" plays where the run ends, unless -q.
+    established.end = illegalUser();
   }
+  return established;
 }
 
 }  // namespace tessaryn

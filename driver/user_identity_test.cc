@@ -41,9 +41,9 @@ TEST_F(OptionsTest, UserNameSources) {
       {kTessaryn, {}, "", "PMUSER"},
   };
   for (const Case& c : cases) {
-    fake.state.queryUserName = c.queryAnswer;
+    queryUserName = c.queryAnswer;
     ASSERT_EQ(readAs(c.program, c.parameters), std::nullopt) << c.expected;
-    EXPECT_EQ(options().userName, c.expected);
+    EXPECT_EQ(user().name, c.expected);
   }
 }
 
@@ -58,7 +58,7 @@ TEST_F(OptionsTest, NamesThatWouldLeadElsewhereAreIllegal) {
   }
   for (const std::string safe : {"..A", "A.B", "J\xC4RVI"}) {
     ASSERT_EQ(readAs(kTessaryn, {"-u:" + safe}), std::nullopt) << safe;
-    EXPECT_EQ(options().userName, safe);
+    EXPECT_EQ(user().name, safe);
   }
 }
 
@@ -130,10 +130,10 @@ class NetworkUserTest : public OptionsTest {
 TEST_F(NetworkUserTest, LoginNameFoundInTheBindery) {
   ASSERT_EQ(readAs(kTessaryn), std::nullopt);
   EXPECT_TRUE(options().networked);
-  EXPECT_EQ(options().serverName, "FS1");
-  EXPECT_EQ(options().userName, "JDOE");
-  EXPECT_EQ(options().userObjectId, 0x1A0002Fu);
-  EXPECT_FALSE(options().supervisorEquivalent);
+  EXPECT_EQ(user().serverName, "FS1");
+  EXPECT_EQ(user().name, "JDOE");
+  EXPECT_EQ(user().objectId, 0x1A0002Fu);
+  EXPECT_FALSE(user().supervisorEquivalent);
   EXPECT_NE(fake.output().find("# UserID=1A0002F SU=FALSE\n# server=FS1 defUser=JDOE Con=5\n"),
             std::string::npos)
       << fake.output();
@@ -142,30 +142,30 @@ TEST_F(NetworkUserTest, LoginNameFoundInTheBindery) {
 
 TEST_F(NetworkUserTest, SupervisorEquivalence) {
   ASSERT_EQ(readAs(kTessaryn, {"-u:admin"}), std::nullopt);
-  EXPECT_EQ(options().userObjectId, 0x10u);
-  EXPECT_TRUE(options().supervisorEquivalent);
+  EXPECT_EQ(user().objectId, 0x10u);
+  EXPECT_TRUE(user().supervisorEquivalent);
   EXPECT_NE(fake.output().find("# UserID=10 SU=TRUE\n"), std::string::npos);
 }
 
 TEST_F(NetworkUserTest, ServerChosenWithDashS) {
   ASSERT_EQ(readAs(kTessaryn, {"-s:fs2"}), std::nullopt);
-  EXPECT_EQ(options().serverName, "FS2");
-  EXPECT_EQ(options().userName, "JDOE2");
-  EXPECT_EQ(options().userObjectId, 0x200u);
+  EXPECT_EQ(user().serverName, "FS2");
+  EXPECT_EQ(user().name, "JDOE2");
+  EXPECT_EQ(user().objectId, 0x200u);
   EXPECT_EQ(station.preferredConnection(), 1);  // the preferred server is given back
 
   for (const std::string ignored : {"-s:fs9", "-s:", "-s"}) {
     ASSERT_EQ(readAs(kTessaryn, {ignored}), std::nullopt) << ignored;
-    EXPECT_EQ(options().serverName, "FS1") << ignored;
+    EXPECT_EQ(user().serverName, "FS1") << ignored;
   }
 }
 
 TEST_F(NetworkUserTest, ConnectionIdStandsInForAMissingBinderyEntry) {
   station = platform::NetWareStation::parse(kLongLoginStation, "/srv");
   ASSERT_EQ(readAs(kTessaryn), std::nullopt);
-  EXPECT_EQ(options().userName, "JONATHAN_DOE_SMITHSO");
-  EXPECT_EQ(options().userObjectId, 0x1A0002Fu);
-  EXPECT_FALSE(options().supervisorEquivalent);
+  EXPECT_EQ(user().name, "JONATHAN_DOE_SMITHSO");
+  EXPECT_EQ(user().objectId, 0x1A0002Fu);
+  EXPECT_FALSE(user().supervisorEquivalent);
 }
 
 TEST_F(NetworkUserTest, UnknownUserWithoutFallbackIsIllegal) {
@@ -177,8 +177,8 @@ TEST_F(NetworkUserTest, UnknownUserWithoutFallbackIsIllegal) {
 TEST_F(NetworkUserTest, StandaloneWithDashA) {
   ASSERT_EQ(readAs(kTessaryn, {"-a"}), std::nullopt);
   EXPECT_FALSE(options().networked);
-  EXPECT_EQ(options().userName, "PMUSER");
-  EXPECT_EQ(options().userObjectId, 0u);
+  EXPECT_EQ(user().name, "PMUSER");
+  EXPECT_EQ(user().objectId, 0u);
 }
 
 }  // namespace

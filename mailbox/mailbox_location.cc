@@ -13,56 +13,57 @@ namespace {
 constexpr std::string_view kNetWareMailTemplate = "\\sys:\\mail\\~B";
 constexpr std::string_view kStandaloneTemplate = "C:\\pmail\\~8";
 
-// The user name for `server` and, as a side effect, the user's object ID there.
-std::string userOnServer(Run& run, std::string_view server) {
-  Options& options = run.options;
-  if (!run.netware.present()) {
-    options.userObjectId = 0;
-    return options.userName;
-  }
-  NetWare& netware = run.netware;
+}  // namespace
+
+ServerUser userOnServer(NetWare& netware, const User& user, std::string_view server) {
+  if (!netware.present()) return ServerUser{user.name, 0};
   const std::string remembered = netware.currentServerName();
   netware.selectServer(server);
   const std::string login = netware.loginName();
-  std::string user = server == options.serverName ? options.userName : login;
-  if (server == remembered && user == login)
-    options.userObjectId = netware.connectionInfo(netware.connectionNumber()).objectId;
+  ServerUser found{server == user.serverName ? user.name : login, 0};
+  if (server == remembered && found.name == login)
+    found.objectId = netware.connectionInfo(netware.connectionNumber()).objectId;
   else
-    options.userObjectId = netware.objectIdOf(user);
+    found.objectId = netware.objectIdOf(found.name);
   netware.selectServer(remembered);
-  return user;
+  return found;
 }
 
-}  // namespace
+void clearMailSettings(MailboxSettings& mailbox) { mailbox.staticInboxDir.clear(); }
 
-void clearMailSettings(Run& run) { run.mailbox.staticInboxDir.clear(); }
-
-std::string expandMailboxPath(Run& run, std::string_view pathTemplate, std::string_view server) {
-  const std::string user = userOnServer(run, server);
-  return expandTildeCodes(pathTemplate, user, hexLongTrimmed(run.options.userObjectId),
-                          run.platform.system);
+std::string expandMailboxPath(const platform::System& system, const ServerUser& user,
+                              std::string_view pathTemplate) {
+  return expandTildeCodes(pathTemplate, user.name, hexLongTrimmed(user.objectId), system);
 }
 
-void locateMailbox(Run& run, std::string_view server) {
-  MailboxSettings& mailbox = run.mailbox;
+std::uint32_t locateMailbox(platform::FileSystem& files, const platform::System& system,
+                            NetWare& netware, const Nls& nls, Trace& trace,
+                            const ProgramLocation& location, const User& user,
+                            std::string_view server, MailboxSettings& mailbox) {
   std::string newMail, home;
   if (!mailbox.staticInboxDir.empty()) {
     newMail = home = mailbox.staticInboxDir;
-  } else if (run.netware.present()) {
+  } else if (netware.present()) {
     newMail = home = std::string(server) + std::string(kNetWareMailTemplate);
-  } else if (auto templates = readPmailCfg(run)) {
+  } else if (auto templates = readPmailCfg(files, location, trace)) {
     newMail = templates->newMail;
     home = templates->home;
   } else {
     newMail = home = kStandaloneTemplate;
   }
-  newMail = run.nls.upperCase(newMail);
-  home = run.nls.upperCase(home);
+  newMail = nls.upperCase(newMail);
+  home = nls.upperCase(home);
 
-  mailbox.inboxDir = cutTo(expandMailboxPath(run, newMail, server), kMaxMailboxDir);
-  mailbox.homeMailbox = newMail == home
-                            ? mailbox.inboxDir
-                            : cutTo(expandMailboxPath(run, home, server), kMaxMailboxDir);
+  // Looked up once for each template, as each expansion asks the server.
+  ServerUser onServer = userOnServer(netware, user, server);
+  mailbox.inboxDir = cutTo(expandMailboxPath(system, onServer, newMail), kMaxMailboxDir);
+  if (newMail == home) {
+    mailbox.homeMailbox = mailbox.inboxDir;
+  } else {
+    onServer = userOnServer(netware, user, server);
+    mailbox.homeMailbox = cutTo(expandMailboxPath(system, onServer, home), kMaxMailboxDir);
+  }
+  return onServer.objectId;
 }
 
 }  // namespace tessaryn

@@ -6,22 +6,41 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "mailbox/mailbox_settings.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
+#include "platform/file_system.h"
+#include "platform/system.h"
+#include "services/program_location.h"
+#include "services/trace.h"
+#include "services/user.h"
 
 namespace tessaryn {
 
 // Start of the run: no static new-mail directory.
-void clearMailSettings(Run& run);
+void clearMailSettings(MailboxSettings& mailbox);
 
-// Sets `inboxDir`, `homeMailbox` (each at most 67 characters) and
-// `userObjectId` for `server`, which may be empty. Templates: the static
-// new-mail directory when there is one; on a NetWare workstation
-// server\sys:\mail\~B; otherwise the two of "pmail.cfg", or C:\pmail\~8 when
-// it cannot be opened. Templates are upper-cased before they are expanded.
-void locateMailbox(Run& run, std::string_view server);
+// The user's name on `server` and the user's object ID there (0 without
+// NetWare): on the user's own server the user's name, elsewhere the login.
+struct ServerUser {
+  std::string name;
+  std::uint32_t objectId = 0;
+};
+ServerUser userOnServer(NetWare& netware, const User& user, std::string_view server);
 
-// The template with its tilde codes replaced for the user on `server`; sets
-// `userObjectId` (0 without NetWare).
-std::string expandMailboxPath(Run& run, std::string_view pathTemplate, std::string_view server);
+// Sets `inboxDir` and `homeMailbox` (each at most 67 characters) for
+// `server`, which may be empty, and returns the user's object ID there.
+// Templates: the static new-mail directory when there is one; on a NetWare
+// workstation server\sys:\mail\~B; otherwise the two of "pmail.cfg", or
+// C:\pmail\~8 when it cannot be opened. Templates are upper-cased before
+// they are expanded.
+std::uint32_t locateMailbox(platform::FileSystem& files, const platform::System& system,
+                            NetWare& netware, const Nls& nls, Trace& trace,
+                            const ProgramLocation& location, const User& user,
+                            std::string_view server, MailboxSettings& mailbox);
+
+// The template with its tilde codes replaced for the user on `server`.
+std::string expandMailboxPath(const platform::System& system, const ServerUser& user,
+                              std::string_view pathTemplate);
 
 }  // namespace tessaryn

@@ -8,22 +8,22 @@
 
 namespace tessaryn {
 
-std::optional<MailboxTemplates> readPmailCfg(Run& run) {
-  auto& files = run.platform.files;
-  const std::string path = fileBesideProgram(run.location, files, "pmail.cfg");
-  run.trace.text("# " + path);
+std::optional<MailboxTemplates> readPmailCfg(platform::FileSystem& files,
+                                             const ProgramLocation& location, Trace& trace) {
+  const std::string path = fileBesideProgram(location, files, "pmail.cfg");
+  trace.text("# " + path);
   platform::FileHandle file = -1;
   platform::DosError error =
       files.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, file);
-  run.trace.text(" ioresult=" + std::to_string(error));
-  run.trace.endLine();
+  trace.text(" ioresult=" + std::to_string(error));
+  trace.endLine();
   if (error != platform::dos::kSuccess) return std::nullopt;
 
   MailboxTemplates templates;
   templates.newMail = cutTo(readTextAt(files, file, kPmailCfgNewMailOffset), kMaxTemplate);
-  run.trace.line("# pmail.cfg [1]=" + templates.newMail);
+  trace.line("# pmail.cfg [1]=" + templates.newMail);
   templates.home = cutTo(readTextAt(files, file, kPmailCfgHomeOffset), kMaxTemplate);
-  run.trace.line("# pmail.cfg [2]=" + templates.home);
+  trace.line("# pmail.cfg [2]=" + templates.home);
   files.close(file);
   return templates;
 }

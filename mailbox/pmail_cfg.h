@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "driver/run.h"
+#include "platform/file_system.h"
+#include "services/program_location.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -22,6 +24,7 @@ struct MailboxTemplates {
 
 // The two templates of "pmail.cfg"; nullopt when the file cannot be opened.
 // Traces the attempt with its result code and both templates.
-std::optional<MailboxTemplates> readPmailCfg(Run& run);
+std::optional<MailboxTemplates> readPmailCfg(platform::FileSystem& files,
+                                             const ProgramLocation& location, Trace& trace);
 
 }  // namespace tessaryn

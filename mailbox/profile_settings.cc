@@ -25,25 +25,25 @@ struct Candidate {
   ProfileKind kind;
 };
 
-void traceAttempt(Run& run, const std::string& path, platform::DosError error) {
-  run.trace.line("# " + path + " IOresult=" + std::to_string(error));
+void traceAttempt(Trace& trace, const std::string& path, platform::DosError error) {
+  trace.line("# " + path + " IOresult=" + std::to_string(error));
 }
 
 // Reads "pmail.ini" or "pmdflts.ini" until its end or the fifth matching line
 // (a key that occurs twice counts twice); the home mailbox location it gives.
-std::string readSettingsProfile(Run& run, TextFileReader& file) {
-  MailboxSettings& mailbox = run.mailbox;
+std::string readSettingsProfile(const Nls& nls, Trace& trace, TextFileReader& file,
+                                MailboxSettings& mailbox) {
   enum Field { Home, MhsName, MhsDir, MhsAddress, ScanMhsDir };
   const std::array<std::string, kProfileKeys> keys{
-      settingKey("Home mailbox location", run.nls), settingKey("MHS mailbox name", run.nls),
-      settingKey("MHS Application directory", run.nls), settingKey("MHS address", run.nls),
-      settingKey("Scan MHS application directory", run.nls)};
+      settingKey("Home mailbox location", nls), settingKey("MHS mailbox name", nls),
+      settingKey("MHS Application directory", nls), settingKey("MHS address", nls),
+      settingKey("Scan MHS application directory", nls)};
   std::string home;
   int found = 0;
   std::string line;
   while (found < kProfileKeys && file.nextLine(line, kMaxSettingsLine)) {
-    run.trace.line("#   [" + line + "]");
-    auto setting = parseSetting(line, run.nls);
+    trace.line("#   [" + line + "]");
+    auto setting = parseSetting(line, nls);
     if (!setting) continue;
     auto match = std::find(keys.begin(), keys.end(), setting->key);
     if (match == keys.end()) continue;
@@ -61,25 +61,24 @@ std::string readSettingsProfile(Run& run, TextFileReader& file) {
 }
 
 // Reads the candidate when it opens; false when it does not.
-bool tryProfile(Run& run, const Candidate& candidate, std::string& home) {
-  auto& files = run.platform.files;
+bool tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                const Candidate& candidate, MailboxSettings& mailbox, std::string& home) {
   if (candidate.kind == ProfileKind::SettingsLines) {
     TextFileReader file(files);
     platform::DosError error = file.open(candidate.path);
-    traceAttempt(run, candidate.path, error);
+    traceAttempt(trace, candidate.path, error);
     if (error != platform::dos::kSuccess) return false;
-    home = readSettingsProfile(run, file);
+    home = readSettingsProfile(nls, trace, file, mailbox);
     return true;
   }
   platform::FileHandle file = -1;
   platform::DosError error = files.open(candidate.path, platform::FileAccess::Read,
                                         platform::FileSharing::DenyNone, file);
-  traceAttempt(run, candidate.path, error);
+  traceAttempt(trace, candidate.path, error);
   if (error != platform::dos::kSuccess) return false;
   const FixedProfile profile = readFixedProfile(
       files, file, candidate.kind == ProfileKind::CnmailPro ? kCnmailProLayout : kWinpmailProLayout);
   files.close(file);
-  MailboxSettings& mailbox = run.mailbox;
   home = profile.homeMailbox;
   mailbox.mhsMailboxName = profile.mhsMailboxName;
   mailbox.mhsApplicationDir = profile.mhsApplicationDir;
@@ -90,15 +89,15 @@ bool tryProfile(Run& run, const Candidate& candidate, std::string& home) {
 
 }  // namespace
 
-void readProfileSettings(Run& run) {
-  MailboxSettings& mailbox = run.mailbox;
+void readProfileSettings(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                         const ProgramLocation& location, MailboxSettings& mailbox) {
   const std::array<Candidate, 6> candidates{{
       {mailbox.inboxDir + "\\pmail.ini", ProfileKind::SettingsLines},
       {mailbox.inboxDir + "\\cnmail.pro", ProfileKind::CnmailPro},
       {mailbox.inboxDir + "\\winpmail.pro", ProfileKind::WinpmailPro},
       {mailbox.homeMailbox + "\\cnmail.pro", ProfileKind::CnmailPro},
       {mailbox.homeMailbox + "\\winpmail.pro", ProfileKind::WinpmailPro},
-      {fileBesideProgram(run.location, run.platform.files, "pmdflts.ini"), ProfileKind::SettingsLines},
+      {fileBesideProgram(location, files, "pmdflts.ini"), ProfileKind::SettingsLines},
   }};
 
   // The home mailbox location is taken as the profile writes it: no tilde
@@ -107,12 +106,12 @@ void readProfileSettings(Run& run) {
   bool read = false;
   for (const Candidate& candidate : candidates) {
     mailbox.profileFile = candidate.path;
-    if ((read = tryProfile(run, candidate, home))) break;
+    if ((read = tryProfile(files, nls, trace, candidate, mailbox, home))) break;
   }
   if (!read) mailbox.profileFile.clear();
   if (home.empty()) home = mailbox.homeMailbox;
   mailbox.homeMailbox = cutTo(home, kMaxMailboxDir);
-  mailbox.profileFile = cutTo(run.nls.upperCase(mailbox.profileFile), kProfilePathWidth);
+  mailbox.profileFile = cutTo(nls.upperCase(mailbox.profileFile), kProfilePathWidth);
 }
 
 }  // namespace tessaryn

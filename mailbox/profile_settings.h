@@ -3,7 +3,11 @@
 // settings. Four kinds of file are tried in a fixed order; the first that
 // opens is read.
 
-#include "driver/run.h"
+#include "mailbox/mailbox_settings.h"
+#include "nls/nls.h"
+#include "platform/file_system.h"
+#include "services/program_location.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -13,6 +17,7 @@ namespace tessaryn {
 // The first that opens may move `homeMailbox` and sets the MHS fields it
 // holds; fields it does not hold keep their values. `profileFile` becomes the
 // path read, upper-cased, or empty when none opened.
-void readProfileSettings(Run& run);
+void readProfileSettings(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                         const ProgramLocation& location, MailboxSettings& mailbox);
 
 }  // namespace tessaryn

@@ -9,7 +9,7 @@
 #include "mailbox/fixed_layout.h"
 #include "mailbox/pmail_cfg.h"
 #include "services/text.h"
-#include "testsupport/fake_run.h"
+#include "mailbox/testing/mailbox_fixture.h"
 
 namespace tessaryn {
 namespace {
@@ -40,9 +40,9 @@ TEST(FixedLayoutTest, ReadsTextUpToNulEndOfFileOr80Characters) {
 }
 
 TEST(PmailCfgTest, TakesBothTemplatesAndAFieldCutShortByTheEndOfFile) {
-  testing::TracedRun f;
+  testing::MailboxFixture f;
   f.files.addFile("C:\\PM\\pmail.cfg", layout(70, {{0, "c:\\pmail\\new\\~8"}, {66, "C:\\X"}}));
-  auto templates = readPmailCfg(f.run);
+  auto templates = readPmailCfg(f.files, f.location, f.trace);
   ASSERT_TRUE(templates);
   EXPECT_EQ(templates->newMail, "c:\\pmail\\new\\~8");
   EXPECT_EQ(templates->home, "C:\\X");
@@ -53,8 +53,8 @@ TEST(PmailCfgTest, TakesBothTemplatesAndAFieldCutShortByTheEndOfFile) {
 }
 
 TEST(PmailCfgTest, AMissingFileGivesNoTemplates) {
-  testing::TracedRun f;
-  EXPECT_FALSE(readPmailCfg(f.run));
+  testing::MailboxFixture f;
+  EXPECT_FALSE(readPmailCfg(f.files, f.location, f.trace));
   EXPECT_EQ(f.lines(), Lines{"# C:\\PM\\pmail.cfg ioresult=2"});
 }
 
@@ -66,7 +66,7 @@ class ProfileSettingsTest : public ::testing::Test {
     f.files.addDirectory(f.mailbox.inboxDir);
     f.files.addDirectory(f.mailbox.homeMailbox);
   }
-  testing::TracedRun f;
+  testing::MailboxFixture f;
 };
 
 TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
@@ -75,7 +75,7 @@ TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
     std::size_t mhsName, mhsDir, flag, mhsAddress;
   } cases[] = {{"cnmail.pro", 365, 458, 470, 477}, {"winpmail.pro", 367, 460, 472, 479}};
   for (const Case& c : cases) {
-    testing::TracedRun run;
+    testing::MailboxFixture run;
     run.mailbox.inboxDir = "C:\\IN";
     run.mailbox.homeMailbox = "C:\\IN";
     run.files.addFile(std::string("C:\\IN\\") + c.name,
@@ -84,7 +84,7 @@ TEST(FixedProfileTest, ReadsBothLayoutsAtTheirOwnOffsets) {
                                    {c.mhsDir, "PMAIL"},
                                    {c.flag, "\x01"},
                                    {c.mhsAddress, "john @ site"}}));
-    readProfileSettings(run.run);
+    readProfileSettings(run.files, run.nls, run.trace, run.location, run.mailbox);
     EXPECT_EQ(run.mailbox.homeMailbox, "H:\\MYHOME\\~8") << c.name;
     EXPECT_EQ(run.mailbox.mhsMailboxName, "JOHNSMITHA") << c.name;  // cut to 12, then blanks gone
     EXPECT_EQ(run.mailbox.mhsApplicationDir, "PMAIL") << c.name;
@@ -98,7 +98,7 @@ TEST_F(ProfileSettingsTest, AShortFixedProfileClearsTheMhsFieldsAndKeepsTheHome)
   f.mailbox.mhsMailboxName = "OLD";
   f.mailbox.scanMhsApplicationDir = true;
   f.files.addFile("C:\\PMAIL\\NEW\\JOHN\\cnmail.pro", layout(80, {}));
-  readProfileSettings(f.run);
+  readProfileSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
   EXPECT_EQ(f.mailbox.homeMailbox, "C:\\PMAIL\\HOME\\JOHN");
   EXPECT_EQ(f.mailbox.mhsMailboxName, "");
   EXPECT_FALSE(f.mailbox.scanMhsApplicationDir);
@@ -106,7 +106,7 @@ TEST_F(ProfileSettingsTest, AShortFixedProfileClearsTheMhsFieldsAndKeepsTheHome)
 
 TEST_F(ProfileSettingsTest, TriesTheCandidatesInOrderUntilOneOpens) {
   f.files.addFile("C:\\PMAIL\\HOME\\JOHN\\winpmail.pro", layout(100, {{92, "H:\\ELSEWHERE"}}));
-  readProfileSettings(f.run);
+  readProfileSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
   EXPECT_EQ(f.lines(), (Lines{
                            "# C:\\PMAIL\\NEW\\JOHN\\pmail.ini IOresult=2",
                            "# C:\\PMAIL\\NEW\\JOHN\\cnmail.pro IOresult=2",
@@ -124,7 +124,7 @@ TEST_F(ProfileSettingsTest, TriesTheCandidatesInOrderUntilOneOpens) {
 
 TEST_F(ProfileSettingsTest, WithoutAnyProfileTheHomeAndMhsFieldsStay) {
   f.mailbox.mhsMailboxName = "EARLIER";
-  readProfileSettings(f.run);
+  readProfileSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
   EXPECT_EQ(f.lines().size(), 6u);
   EXPECT_EQ(f.lines().back(), "# C:\\PM\\pmdflts.ini IOresult=2");
   EXPECT_EQ(f.mailbox.homeMailbox, "C:\\PMAIL\\HOME\\JOHN");
@@ -142,7 +142,7 @@ TEST_F(ProfileSettingsTest, SettingsProfileStopsAtTheFifthMatchingLine) {
                   "Home mailbox location = H:\\three\n"
                   "Home mailbox location = H:\\four very long name that goes past sixty-seven characters in all\n"
                   "MHS Application directory = PMAIL\n");
-  readProfileSettings(f.run);
+  readProfileSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
   EXPECT_EQ(f.mailbox.homeMailbox, cutTo("H:\\fourverylongnamethatgoespastsixty-sevencharactersinall", 67));
   EXPECT_EQ(f.mailbox.mhsMailboxName, "JOHN");
   EXPECT_EQ(f.mailbox.mhsApplicationDir, "");  // the line after the fifth match is not read
@@ -154,11 +154,11 @@ TEST_F(ProfileSettingsTest, SettingsProfileStopsAtTheFifthMatchingLine) {
 TEST(SettingsProfileTest, ScanFlagNeedsAnUpperCaseY) {
   const std::pair<const char*, bool> cases[] = {{"y", false}, {"Y", true}, {"Yes", true}, {"", false}};
   for (auto [value, expected] : cases) {
-    testing::TracedRun run;
+    testing::MailboxFixture run;
     run.mailbox.scanMhsApplicationDir = !expected;
     run.files.addFile("C:\\PM\\pmdflts.ini",
                       std::string("Scan MHS application directory = ") + value + "\nMHS address = j @ x\n");
-    readProfileSettings(run.run);
+    readProfileSettings(run.files, run.nls, run.trace, run.location, run.mailbox);
     EXPECT_EQ(run.mailbox.scanMhsApplicationDir, expected) << value;
     EXPECT_EQ(run.mailbox.mhsAddress, "j@x");
     EXPECT_EQ(run.mailbox.profileFile, "C:\\PM\\PMDFLTS.INI");

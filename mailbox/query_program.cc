@@ -11,26 +11,26 @@ namespace {
 constexpr std::size_t kProgramPathWidth = 79;
 }
 
-std::string runQueryProgram(Run& run, std::string_view program, std::string_view arguments,
-                            std::string_view fallback) {
+std::string runQueryProgram(platform::ProcessLauncher& processes, platform::Console& console,
+                            ProgramOutput& output, Trace& trace, std::string_view program,
+                            std::string_view arguments, std::string_view fallback) {
   const std::string path = removeBlanks(cutTo(program, kProgramPathWidth));
   if (path.empty()) return std::string(fallback);
 
-  auto& processes = run.platform.processes;
   platform::DosError error = platform::dos::kSuccess;
   std::string answer;
   if (auto buffer = processes.createAnswerBuffer(kAnswerBufferSize, error)) {
     const std::string tail = std::string(arguments) + " " + std::to_string(buffer->address()) +
                              " " + std::to_string(kAnswerBufferSize);
-    run.platform.console.releaseTerminal();
+    console.releaseTerminal();
     error = processes.run(path, tail, *buffer);
-    run.platform.console.reclaimTerminal();
+    console.reclaimTerminal();
     const std::string contents = buffer->contents();
     answer = cutTo(contents.substr(0, contents.find('\0')), kAnswerBufferSize);
   }
   if (error != platform::dos::kSuccess)
-    reportInternalError(run.programOutput, "DOSERROR=" + std::to_string(error) + ": " + path);
-  run.trace.line("# " + path + "->" + answer);
+    reportInternalError(output, "DOSERROR=" + std::to_string(error) + ": " + path);
+  trace.line("# " + path + "->" + answer);
   return answer;
 }
 

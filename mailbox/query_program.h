@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/run.h"
+#include "platform/console.h"
+#include "platform/process_launcher.h"
+#include "services/program_output.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -20,7 +23,8 @@ inline constexpr std::size_t kAnswerBufferSize = 255;
 // program that cannot be started gives the internal-error line
 // "DOSERROR=n: path" and an empty answer; the run goes on. The terminal is
 // handed back to the child while it runs.
-std::string runQueryProgram(Run& run, std::string_view program, std::string_view arguments,
-                            std::string_view fallback);
+std::string runQueryProgram(platform::ProcessLauncher& processes, platform::Console& console,
+                            ProgramOutput& output, Trace& trace, std::string_view program,
+                            std::string_view arguments, std::string_view fallback);
 
 }  // namespace tessaryn

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_run.h"
+#include "mailbox/testing/mailbox_fixture.h"
 
 namespace tessaryn {
 namespace {
@@ -13,20 +13,20 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(QueryProgramTest, WithoutAProgramTheFallbackComesBackAndNothingRuns) {
-  testing::TracedRun f;
-  EXPECT_EQ(runQueryProgram(f.run, " \t ", "-u", "H:\\STATIC"), "H:\\STATIC");
+  testing::MailboxFixture f;
+  EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, " \t ", "-u", "H:\\STATIC"), "H:\\STATIC");
   EXPECT_TRUE(f.launcher.starts.empty());
   EXPECT_TRUE(f.lines().empty());
 }
 
 TEST(QueryProgramTest, RunsTheProgramWithoutBlanksAndReturnsItsAnswer) {
-  testing::TracedRun f;
+  testing::MailboxFixture f;
   std::vector<std::string> events;
   f.console.events = &events;
   f.launcher.events = &events;
   f.launcher.bufferAddress = -2147418112;  // segment 8000h: shown negative
   f.launcher.answerBytes = std::string("H:\\MAIL\\JOHN\0junk", 17);
-  EXPECT_EQ(runQueryProgram(f.run, "C:\\PM MAIL\\QUERY.EXE", "-n JOHN", "ignored"), "H:\\MAIL\\JOHN");
+  EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, "C:\\PM MAIL\\QUERY.EXE", "-n JOHN", "ignored"), "H:\\MAIL\\JOHN");
   ASSERT_EQ(f.launcher.starts.size(), 1u);
   EXPECT_EQ(f.launcher.starts[0].program, "C:\\PMMAIL\\QUERY.EXE");
   EXPECT_EQ(f.launcher.starts[0].commandTail, "-n JOHN -2147418112 255");
@@ -35,9 +35,9 @@ TEST(QueryProgramTest, RunsTheProgramWithoutBlanksAndReturnsItsAnswer) {
 }
 
 TEST(QueryProgramTest, AnAnswerWithoutNulIsItsFirst255Bytes) {
-  testing::TracedRun f;
+  testing::MailboxFixture f;
   f.launcher.answerBytes = std::string(300, 'a');
-  EXPECT_EQ(runQueryProgram(f.run, "C:\\Q.EXE", "-u", ""), std::string(255, 'a'));
+  EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, "C:\\Q.EXE", "-u", ""), std::string(255, 'a'));
 }
 
 TEST(QueryProgramTest, AProgramThatCannotStartIsReportedAndAnswersNothing) {
@@ -50,10 +50,10 @@ TEST(QueryProgramTest, AProgramThatCannotStartIsReportedAndAnswersNothing) {
       {0, platform::dos::kNotEnoughMemory, "+++ internal error: DOSERROR=8: C:\\Q.EXE"},
   };
   for (const Case& c : cases) {
-    testing::TracedRun f;
+    testing::MailboxFixture f;
     f.launcher.startError = c.startError;
     f.launcher.bufferError = c.bufferError;
-    EXPECT_EQ(runQueryProgram(f.run, "C:\\Q.EXE", "-u", "H:\\STATIC"), "");
+    EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, "C:\\Q.EXE", "-u", "H:\\STATIC"), "");
     EXPECT_EQ(f.lines(), (Lines{c.errorLine, "# C:\\Q.EXE->"}));
   }
 }

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_run.h"
+#include "mailbox/testing/mailbox_fixture.h"
 
 namespace tessaryn {
 namespace {
 
 TEST(SettingsLinesTest, ParsesKeyAndValueWithoutBlanks) {
-  testing::TracedRun f;
+  testing::MailboxFixture f;
   struct Case {
     const char* line;
     bool isSetting;

@@ -14,17 +14,17 @@ namespace {
 constexpr std::size_t kSiteValueWidth = 79;
 }
 
-void readSiteSettings(Run& run) {
-  MailboxSettings& mailbox = run.mailbox;
+void readSiteSettings(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                      const ProgramLocation& location, MailboxSettings& mailbox) {
   mailbox.inboxQueryProgram.clear();
   mailbox.userQueryProgram.clear();
 
-  const std::string path = fileBesideProgram(run.location, run.platform.files, "pmsystem.ini");
-  run.trace.text("# " + path);
-  TextFileReader file(run.platform.files);
+  const std::string path = fileBesideProgram(location, files, "pmsystem.ini");
+  trace.text("# " + path);
+  TextFileReader file(files);
   platform::DosError error = file.open(path);
-  run.trace.text(" " + std::to_string(error));
-  run.trace.endLine();
+  trace.text(" " + std::to_string(error));
+  trace.endLine();
   if (error != platform::dos::kSuccess) return;
 
   // The file's other settings (the outgoing delivery path and its query
@@ -34,15 +34,15 @@ void readSiteSettings(Run& run) {
     std::string* field;
   };
   const std::array<Key, 3> keys{{
-      {settingKey("Static new mail directory path", run.nls), &mailbox.staticInboxDir},
-      {settingKey("Query program for new mail directory", run.nls), &mailbox.inboxQueryProgram},
-      {settingKey("Query program for user name", run.nls), &mailbox.userQueryProgram},
+      {settingKey("Static new mail directory path", nls), &mailbox.staticInboxDir},
+      {settingKey("Query program for new mail directory", nls), &mailbox.inboxQueryProgram},
+      {settingKey("Query program for user name", nls), &mailbox.userQueryProgram},
   }};
 
   std::string line;
   while (file.nextLine(line, kMaxSettingsLine)) {
-    run.trace.line("#   [" + line + "]");
-    auto setting = parseSetting(line, run.nls);
+    trace.line("#   [" + line + "]");
+    auto setting = parseSetting(line, nls);
     if (!setting) continue;
     for (const Key& key : keys)
       if (setting->key == key.name) *key.field = cutTo(setting->value, kSiteValueWidth);

@@ -2,7 +2,11 @@
 // The site's settings in "pmsystem.ini" beside the program: a static new-mail
 // directory and the two query programs.
 
-#include "driver/run.h"
+#include "mailbox/mailbox_settings.h"
+#include "nls/nls.h"
+#include "platform/file_system.h"
+#include "services/program_location.h"
+#include "services/trace.h"
 
 namespace tessaryn {
 
@@ -10,6 +14,7 @@ namespace tessaryn {
 // and `userQueryProgram` from the file (a later line wins). A missing file
 // leaves them as they are. Traces the open with its result code and every
 // line read.
-void readSiteSettings(Run& run);
+void readSiteSettings(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                      const ProgramLocation& location, MailboxSettings& mailbox);
 
 }  // namespace tessaryn

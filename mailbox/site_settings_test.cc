@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_run.h"
+#include "mailbox/testing/mailbox_fixture.h"
 
 namespace tessaryn {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kSitePath = "C:\\PM\\pmsystem.ini";
 
 TEST(SiteSettingsTest, ReadsTheThreeSettingsWhateverTheirSpelling) {
-  testing::TracedRun f;
+  testing::MailboxFixture f;
   f.files.addFile(kSitePath,
                   "[Site]\r\n"
                   "static NEW mail Directory Path = H:\\MAIL\\~8\r\n"
@@ -19,7 +19,7 @@ TEST(SiteSettingsTest, ReadsTheThreeSettingsWhateverTheirSpelling) {
                   "Query program for new mail directory = C:\\PM\\second.exe\r\n"
                   "Static outgoing delivery path = H:\\OUT\r\n"
                   "  [Query program for user name = X]\r\n");
-  readSiteSettings(f.run);
+  readSiteSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
   EXPECT_EQ(f.mailbox.staticInboxDir, "H:\\MAIL\\~8");
   EXPECT_EQ(f.mailbox.userQueryProgram, "C:\\PM\\ASKUSER.EXE");
   EXPECT_EQ(f.mailbox.inboxQueryProgram, "C:\\PM\\second.exe");
@@ -35,18 +35,18 @@ TEST(SiteSettingsTest, ReadsTheThreeSettingsWhateverTheirSpelling) {
 }
 
 TEST(SiteSettingsTest, CutsValuesTo79Characters) {
-  testing::TracedRun f;
+  testing::MailboxFixture f;
   f.files.addFile(kSitePath, "Static new mail directory path=" + std::string(90, 'x') + "\n");
-  readSiteSettings(f.run);
+  readSiteSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
   EXPECT_EQ(f.mailbox.staticInboxDir, std::string(79, 'x'));
 }
 
 TEST(SiteSettingsTest, AMissingFileEmptiesOnlyTheQueryPrograms) {
-  testing::TracedRun f;
+  testing::MailboxFixture f;
   f.mailbox.staticInboxDir = "H:\\KEPT";
   f.mailbox.userQueryProgram = "C:\\OLD.EXE";
   f.mailbox.inboxQueryProgram = "C:\\OLD.EXE";
-  readSiteSettings(f.run);
+  readSiteSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
   EXPECT_EQ(f.mailbox.staticInboxDir, "H:\\KEPT");
   EXPECT_EQ(f.mailbox.userQueryProgram, "");
   EXPECT_EQ(f.mailbox.inboxQueryProgram, "");

@@ -10,24 +10,27 @@
 
 namespace tessaryn {
 
-void askQueryUserName(Run& run) {
-  run.state.queryUserName =
-      cutTo(runQueryProgram(run, run.mailbox.userQueryProgram, "-u", ""), kMaxQueryUserName);
+std::string askQueryUserName(platform::Platform& platform, ProgramOutput& output, Trace& trace,
+                             const MailboxSettings& mailbox) {
+  return cutTo(runQueryProgram(platform.processes, platform.console, output, trace,
+                               mailbox.userQueryProgram, "-u", ""),
+               kMaxQueryUserName);
 }
 
-void findUserMailbox(Run& run) {
-  MailboxSettings& mailbox = run.mailbox;
-  Options& options = run.options;
+void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls, Trace& trace,
+                     ProgramOutput& output, const ProgramLocation& location, User& user,
+                     MailboxSettings& mailbox) {
   mailbox.staticInboxDir =
-      cutTo(runQueryProgram(run, mailbox.inboxQueryProgram, "-n " + options.userName,
-                            mailbox.staticInboxDir),
+      cutTo(runQueryProgram(platform.processes, platform.console, output, trace,
+                            mailbox.inboxQueryProgram, "-n " + user.name, mailbox.staticInboxDir),
             kMaxMailboxPath);
   if (std::string server = serverFromPath(mailbox.staticInboxDir); !server.empty()) {
-    options.serverName = server;
-    options.currentServerOnly = true;
+    user.serverName = server;
+    user.currentServerOnly = true;
   }
-  locateMailbox(run, options.serverName);
-  readProfileSettings(run);
+  user.objectId = locateMailbox(platform.files, platform.system, netware, nls, trace, location,
+                                user, user.serverName, mailbox);
+  readProfileSettings(platform.files, nls, trace, location, mailbox);
 }
 
 }  // namespace tessaryn

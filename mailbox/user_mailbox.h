@@ -3,20 +3,31 @@
 // site's user-name question before the options are read, and once the user
 // is settled, the user's mailbox.
 
-#include "driver/run.h"
+#include "mailbox/mailbox_settings.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
+#include "platform/platform.h"
+#include "services/program_location.h"
+#include "services/program_output.h"
+#include "services/trace.h"
+#include "services/user.h"
 
 namespace tessaryn {
 
 inline constexpr std::size_t kMaxQueryUserName = 50;
 
-// The user-name query program's answer ("-u"), cut to 50 characters, becomes
-// `queryUserName`; empty without a program.
-void askQueryUserName(Run& run);
+// The user-name query program's answer ("-u"), cut to 50 characters; empty
+// without a program.
+std::string askQueryUserName(platform::Platform& platform, ProgramOutput& output, Trace& trace,
+                             const MailboxSettings& mailbox);
 
-// The new-mail-directory query program ("-n " + userName) may replace
-// `staticInboxDir`; a server named in it becomes `serverName` with
-// `currentServerOnly` set, as -c does; then the mailbox is located on
-// `serverName` and the user's profile is read.
-void findUserMailbox(Run& run);
+// The new-mail-directory query program ("-n " + the user's name) may replace
+// `staticInboxDir`; a server named in it becomes the user's `serverName`
+// with `currentServerOnly` set, as -c does; then the mailbox is located on
+// that server (which sets the user's `objectId`) and the user's profile is
+// read.
+void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls, Trace& trace,
+                     ProgramOutput& output, const ProgramLocation& location, User& user,
+                     MailboxSettings& mailbox);
 
 }  // namespace tessaryn

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Checks the include lines of every source file against the layers that
 # docs/architecture.md describes. Prints each breach and exits 1 when there
-# is one. Usage: check_layers.sh [source-dir [allow-list]] (default: the
-# tree above this script and the allow-list beside it).
+# is one. Usage: check_layers.sh [source-dir] (default: the tree above this
+# script).
 set -u
 script_dir=$(cd "$(dirname "$0")" && pwd)
 root=${1:-$(dirname "$script_dir")}
-allowed_file=${2:-$script_dir/layer_allowlist.txt}
 cd "$root" || exit 2
 
 # The rank of each top-level folder: a folder may include its own headers and
@@ -44,11 +43,6 @@ is_end_to_end_helper() {
   esac
 }
 
-# Breaches still to be removed, one "<file> <header>" a line.
-allowed() {
-  [ -f "$allowed_file" ] && grep -qxF "$1 $2" "$allowed_file"
-}
-
 breaches=0
 report() {
   echo "$1: $2"
@@ -70,7 +64,6 @@ for folder in */; do
     while IFS= read -r line; do
       if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
         header=${BASH_REMATCH[1]}
-        allowed "$file" "$header" && continue
         target=${header%%/*}
         if [ "$target" = "$header" ]; then
           report "$file" "includes \"$header\" without its folder"

@@ -19,7 +19,7 @@ tree() {
 }
 
 expect() {  # expect <pass|fail> <case> <dir>
-  if "$check" "$3" /dev/null > "$scratch/out" 2>&1; then result=pass; else result=fail; fi
+  if "$check" "$3" > "$scratch/out" 2>&1; then result=pass; else result=fail; fi
   if [ "$result" != "$1" ]; then
     echo "FAILED: $2: expected $1, got $result"; cat "$scratch/out"
     failures=$((failures + 1))

@@ -18,7 +18,7 @@ class Catalogue;
 class ConsoleOutput {
  public:
   ConsoleOutput(platform::Platform& platform, ProgramOutput& output, const Nls& nls,
-                const Catalogue& catalogue, Options& options)
+                const Catalogue& catalogue, const Options& options)
       : platform_(platform), output_(output), nls_(nls), catalogue_(catalogue), options_(options) {}
 
   // Converted and written with a line end; no paging, not affected by -o.
@@ -51,7 +51,7 @@ class ConsoleOutput {
   ProgramOutput& output_;
   const Nls& nls_;
   const Catalogue& catalogue_;
-  Options& options_;
+  const Options& options_;
   std::uint16_t pageLineCounter_ = 0;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// The run's option settings and the identity of the user the run is made for.
-// One record for the whole run, filled by readOptions and read everywhere
-// else; the comments name options by their letters (-o, -m, -i, ...).
+// The run's option settings. One record for the whole run, filled by
+// readOptions and only read afterwards (what the run learns about its user
+// is a User of its own); the comments name options by their letters (-o,
+// -m, -i, ...).
 
 #include <array>
 #include <cstddef>
@@ -30,14 +31,12 @@ struct Options {
   bool mailListingTable = false;
   bool networked = false;
 
-  // The user.
-  std::string userName;  // at most kMaxUserName characters, upper case
-  std::string serverName;
-  std::uint32_t userObjectId = 0;
-  bool supervisorEquivalent = false;
+  // The user as the options name it; the User starts from these.
+  std::string userName;  // -u: at most kMaxUserName characters, upper case
+  std::string serverName;  // -s, else the preferred server
 
   std::string noticeboardRoot;  // at most kMaxRootPath characters
-  bool currentServerOnly = false;
+  bool currentServerOnly = false;  // -c
 
   bool pauseIfFound = false;  // -p
   bool pauseAlways = false;   // -a of the listing mode

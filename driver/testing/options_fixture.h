@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/exit.h"
 #include "driver/options_reader.h"
 #include "noticeboards/selection.h"
-#include "testsupport/fake_run.h"
+#include "services/testing/fake_services.h"
+#include "services/user.h"
 
 namespace tessaryn::testing {
 
@@ -24,18 +26,24 @@ class OptionsTest : public ::testing::Test {
   // Reads the options; the exit status when the run ended there.
   std::optional<int> readAs(std::string_view programPath, std::vector<std::string> parameters = {}) {
     fake.startAs(programPath, std::move(parameters));
-    try {
-      readOptions(fake.run, selection);
-    } catch (const ProcessExit& exit) {
-      return exit.status;
-    }
+    OptionsRead read = readOptions(fake.platform, fake.nls, fake.netware, fake.programOutput,
+                                   fake.trace, fake.out, fake.catalogue, fake.location,
+                                   queryUserName, fake.options, selection);
+    user_ = std::move(read.user);
+    if (read.end) return exitStatus(*read.end, fake.options, fake.out, fake.trace);
     return std::nullopt;
   }
 
   const Options& options() const { return fake.options; }
+  // The user the options established.
+  const User& user() const { return user_; }
 
-  FakeRun fake;
+  FakeServices fake;
   Selection selection{fake.nls, fake.trace};
+  std::string queryUserName;  // the user-name query program's answer
+
+ private:
+  User user_;
 };
 
 inline constexpr std::string_view kTessaryn = "C:\\PM\\TESSARYN.EXE";

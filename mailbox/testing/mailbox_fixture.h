@@ -1,0 +1,16 @@
+#pragma once
+// What the mailbox tests start from: the in-memory services with the trace
+// on, empty mailbox settings and a user not yet named.
+
+#include "mailbox/mailbox_settings.h"
+#include "services/testing/fake_services.h"
+#include "services/user.h"
+
+namespace tessaryn::testing {
+
+struct MailboxFixture : TracedServices {
+  MailboxSettings mailbox;
+  User user;
+};
+
+}  // namespace tessaryn::testing
