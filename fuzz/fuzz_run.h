@@ -8,14 +8,22 @@
 
 #include <string_view>
 
-#include "driver/run.h"
+#include "mailbox/mailbox_settings.h"
+#include "netware/netware.h"
+#include "nls/nls.h"
 #include "platform/netware_shell.h"
 #include "platform/testing/fake_console.h"
 #include "platform/testing/fake_country.h"
 #include "platform/testing/fake_process_launcher.h"
 #include "platform/testing/fake_system.h"
 #include "platform/testing/memory_file_system.h"
+#include "services/catalogue.h"
+#include "services/console_output.h"
+#include "services/options.h"
 #include "services/program_location.h"
+#include "services/program_output.h"
+#include "services/trace.h"
+#include "services/user.h"
 
 namespace tessaryn::fuzz {
 
@@ -34,14 +42,12 @@ struct FuzzRun {
         netware(platform.netwareShell, files),
         programOutput(platform),
         trace(programOutput),
-        out(platform, programOutput, nls, sharedCatalogue(), options),
-        run{platform, nls,     netware, programOutput, trace,  out,
-            sharedCatalogue(), options, state, location, mailbox} {
+        out(platform, programOutput, nls, sharedCatalogue(), options) {
     startAs(kProgram);
     files.addDirectory(location.programDirectory);
     trace.setOn(traceOn);
     console.keyboard = false;
-    options.userName = "JOHN";
+    user.name = "JOHN";
     mailbox.inboxDir = kMailbox;
     mailbox.homeMailbox = kMailbox;
     files.addDirectory(kMailbox);
@@ -68,21 +74,11 @@ struct FuzzRun {
   ProgramOutput programOutput;
   Trace trace;
   Options options;
-  RunState state;
   ProgramLocation location;
   MailboxSettings mailbox;
+  User user;
   ConsoleOutput out;
-  Run run;
 };
 
-// Runs `step`; a run that ends (usage screen, illegal user, heap error)
-// ends it as in the program, which the fake system turns into an exception.
-template <typename Step>
-void runStep(Step&& step) {
-  try {
-    step();
-  } catch (const testing::ProcessExit&) {
-  }
-}
 
 }  // namespace tessaryn::fuzz

@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parameters.push_back(input.text('\0'));
   fake.startAs("C:\\PM\\" + name + ".EXE", parameters);
   Selection selection(fake.nls, fake.trace);
-  fuzz::runStep([&] { readOptions(fake.run, selection); });
+  // A run that ends here (usage screen, version, illegal user) says so in
+  // the value read.
+  static_cast<void>(readOptions(fake.platform, fake.nls, fake.netware, fake.programOutput,
+                                fake.trace, fake.out, fuzz::sharedCatalogue(), fake.location, "",
+                                fake.options, selection));
   return 0;
 }

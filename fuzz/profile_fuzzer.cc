@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = files[(choice & 0x7F) % std::size(files)];
   fake.files.addFile(path, input.rest());
   if (path.ends_with("pmail.cfg"))
-    readPmailCfg(fake.run);
+    static_cast<void>(readPmailCfg(fake.files, fake.location, fake.trace));
   else
-    readProfileSettings(fake.run);
+    readProfileSettings(fake.files, fake.nls, fake.trace, fake.location, fake.mailbox);
   return 0;
 }
