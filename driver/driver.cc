@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/dos_date_time.h"
+#include "driver/end_tunes.h"
 #include "driver/exit.h"
 #include "driver/options_reader.h"
 #include "driver/run_end.h"
@@ -33,6 +34,7 @@
 #include "services/text.h"
 #include "services/trace.h"
 #include "services/trace_option.h"
+#include "sound/tune_player.h"
 #include "services/user.h"
 
 namespace tessaryn {
@@ -49,7 +51,7 @@ std::string environmentValue(const platform::System& system, std::string_view na
 // Before the main sequence: the services every later step relies on.
 void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOutput& output,
              Trace& trace, ProgramLocation& location, MailboxSettings& mailbox,
-             CharsetTables& charsets) {
+             CharsetTables& charsets, TunePlayer& tunes) {
   // The console is ready once the platform is; its last row is known.
   nls.setSourceAlphabetByName("CS");
   platform.console.setCodePage(nls.consoleCodePage());
@@ -58,7 +60,7 @@ void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOu
   openTraceAndOutput(platform.system.parameters(), nls, output, trace);
   clearMailSettings(mailbox);
   charsets.initCharsets();
-  // The tune player builds its note table and hooks the timer tick here.
+  tunes.hookTick();
 }
 
 // What the run learns before the heading: the clock, the user and the
@@ -194,10 +196,11 @@ RunEnd finishRun(Trace& trace, std::int16_t messageCount) {
   return finished(messageCount);
 }
 
-// The tunes of the run's end play here, before the exit status is made: the
-// found tune when something was found (unless -q), the illegal-user tune
-// "t200o1f8d4c<1" for RunEndReason::IllegalUser (unless -q).
-int endRun(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace) {
+// The tune of the run's end plays to its end before the exit status is made
+// (and before the pauses of -a and -p).
+int endRun(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace,
+           EndTunes& tunes) {
+  tunes.playFor(end, options);
   return exitStatus(end, options, out, trace);
 }
 
@@ -218,14 +221,17 @@ int runProgram(platform::Platform& platform) {
   CharsetTables charsets(platform.files, trace, location);
   HeaderDecoding decoding(nls, charsets, trace);
 
-  startUp(platform, nls, netware, programOutput, trace, location, mailbox, charsets);
-  installHeapErrorHandler(programOutput, options, out, trace, platform.system);
+  TunePlayer tunePlayer(platform.speaker, platform.tick);
+  EndTunes tunes(tunePlayer, platform.speaker, trace);
+
+  startUp(platform, nls, netware, programOutput, trace, location, mailbox, charsets, tunePlayer);
+  installHeapErrorHandler(programOutput, options, out, trace, platform.system, &tunes);
 
   // The main sequence. From here the options are read once; afterwards they
   // are only read.
   RunStart start = establishRun(platform, nls, netware, programOutput, trace, out, catalogue,
                                 location, mailbox, options, selection);
-  if (start.end) return endRun(*start.end, options, out, trace);
+  if (start.end) return endRun(*start.end, options, out, trace, tunes);
   User& user = start.user;
   const Options& settled = options;
   const std::string noticeboardServer =
@@ -240,7 +246,7 @@ int runProgram(platform::Platform& platform) {
                         decoding);
   messageCount = checkMailbox(platform, netware, nls, catalogue, out, trace, location, settled,
                               user, mailbox, decoding, messageCount);
-  return endRun(finishRun(trace, messageCount), settled, out, trace);
+  return endRun(finishRun(trace, messageCount), settled, out, trace, tunes);
 }
 
 }  // namespace tessaryn

@@ -21,6 +21,7 @@ struct HeapErrorContext {
   ConsoleOutput* out = nullptr;
   Trace* trace = nullptr;
   platform::System* system = nullptr;
+  EndTunes* tunes = nullptr;
   std::unique_ptr<char[]> reserve;
 };
 HeapErrorContext& heapErrorContext() {
@@ -36,7 +37,7 @@ void onHeapExhausted() {
   std::set_new_handler(nullptr);
   if (context.system == nullptr) std::abort();
   failInternal("Heap Error", *context.output, *context.options, *context.out, *context.trace,
-               *context.system);
+               *context.system, context.tunes);
 }
 
 }  // namespace
@@ -53,21 +54,22 @@ int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Tr
 }
 
 void failInternal(std::string_view text, ProgramOutput& output, const Options& options,
-                  ConsoleOutput& out, Trace& trace, platform::System& system) {
+                  ConsoleOutput& out, Trace& trace, platform::System& system, EndTunes* tunes) {
   reportInternalError(output, text);
-  // The error tune "t300o3 f8 n0 f8" plays here, even under -q.
+  if (tunes != nullptr) tunes->playInternalErrorTune();
   system.exitProcess(
       exitStatus(RunEnd{RunEndReason::InternalError, kExitInternalError}, options, out, trace));
 }
 
 void installHeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
-                             Trace& trace, platform::System& system) {
+                             Trace& trace, platform::System& system, EndTunes* tunes) {
   HeapErrorContext& context = heapErrorContext();
   context.output = &output;
   context.options = &options;
   context.out = &out;
   context.trace = &trace;
   context.system = &system;
+  context.tunes = tunes;
   context.reserve = std::make_unique<char[]>(kReserveBytes);
   std::set_new_handler(onHeapExhausted);
 }

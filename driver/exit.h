@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/end_tunes.h"
 #include "driver/run_end.h"
 #include "platform/system.h"
 #include "services/console_output.h"
@@ -20,16 +21,18 @@ namespace tessaryn {
 // none of these.
 int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace);
 
-// reportInternalError, then ends the process with exit code 233 as
-// exitStatus would. Only the handler of exhausted memory ends the run so.
+// reportInternalError, the internal-error tune (even under -q; none when
+// `tunes` is null), then ends the process with exit code 233 as exitStatus
+// would. Only the handler of exhausted memory ends the run so.
 [[noreturn]] void failInternal(std::string_view text, ProgramOutput& output,
                                const Options& options, ConsoleOutput& out, Trace& trace,
-                               platform::System& system);
+                               platform::System& system, EndTunes* tunes = nullptr);
 
 // From now on a memory request that cannot be met ends the run through
 // failInternal with "Heap Error" (exit code 233). Everything given must
 // outlive every allocation made afterwards.
 void installHeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
-                             Trace& trace, platform::System& system);
+                             Trace& trace, platform::System& system,
+                             EndTunes* tunes = nullptr);
 
 }  // namespace tessaryn

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 
+#include "sound/testing/fast_tick.h"
 #include "sound/tunes.h"
 
 namespace tessaryn {
@@ -140,34 +140,9 @@ TEST(TunePlayer, StopTuneSilencesAtOnce) {
   EXPECT_EQ(speaker.note, -1);
 }
 
-// Ticks as fast as the handler takes them, on a thread of their own.
-class FastTick final : public platform::TimerTick {
- public:
-  bool start(platform::TickHandler& handler) override {
-    if (thread_.joinable()) return true;
-    thread_ = std::thread([this, &handler] {
-      while (!stop_) {
-        handler.onTick();
-        ++ticks;
-        std::this_thread::yield();
-      }
-    });
-    return true;
-  }
-  void stop() override {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  std::atomic<int> ticks{0};
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 TEST(TunePlayer, PlayTuneWaitsForTheEndOfTheLastSilence) {
   NoteSpeaker speaker;
-  FastTick tick;
+  testing::FastTick tick;
   TunePlayer player(speaker, tick);
   player.hookTick();
   const int before = tick.ticks;

@@ -1,0 +1,37 @@
+#pragma once
+// The tunes the ends of a run play: the found-tune, the illegal-user tune and
+// the internal-error tune, each played to its end on the run's tune player,
+// with a trace line that names the speaker.
+
+#include "driver/run_end.h"
+#include "platform/speaker.h"
+#include "services/options.h"
+#include "services/trace.h"
+#include "sound/tune_player.h"
+
+namespace tessaryn {
+
+class EndTunes {
+ public:
+  EndTunes(TunePlayer& player, const platform::Speaker& speaker, Trace& trace)
+      : player_(player), speaker_(speaker), trace_(trace) {}
+
+  // At the normal end when something was found, unless -q.
+  void playFoundTune(const Options& options);
+  // Before exit code 222 (no user name), unless -q.
+  void playIllegalUserTune(const Options& options);
+  // Before exit code 233 (an internal error), even under -q.
+  void playInternalErrorTune();
+  // The tune the end calls for: the found-tune for a count above 0, the
+  // illegal-user tune; none for the other ends.
+  void playFor(const RunEnd& end, const Options& options);
+
+ private:
+  void play(std::string_view tune);
+
+  TunePlayer& player_;
+  const platform::Speaker& speaker_;
+  Trace& trace_;
+};
+
+}  // namespace tessaryn
