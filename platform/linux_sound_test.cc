@@ -59,6 +59,8 @@ class NoAnswer final : public AnswerBuffer {
   std::string contents() const override { return ""; }
 };
 
+// Threads are counted against those the process has while the tick runs (a
+// sanitizer's runtime may keep one of its own).
 TEST(LinuxSound, NoTickThreadWhileAChildRuns) {
   testing::TempDir dir;
   testing::FakeSystem system({{"DOS_SPEAKER", "log:" + (dir / "tune.log")}});
@@ -67,24 +69,25 @@ TEST(LinuxSound, NoTickThreadWhileAChildRuns) {
   CountingHandler handler;
   ASSERT_TRUE(sound.tick().start(handler));
   handler.waitFor(1);
-  ASSERT_EQ(threadsOfThisProcess(), 2);
+  const int ticking = threadsOfThisProcess();
 
   ObservingLauncher child(handler);
   TickPausingLauncher launcher(child, sound);
   EXPECT_EQ(launcher.run("C:\\Q.EXE", "-u", NoAnswer()), dos::kSuccess);
-  EXPECT_EQ(child.threadsWhileRunning, 1);
+  EXPECT_EQ(child.threadsWhileRunning, ticking - 1);
 
   handler.waitFor(child.ticksWhileRunning + 1);  // and the ticks come back
   sound.shutDown();
-  EXPECT_EQ(threadsOfThisProcess(), 1);
+  EXPECT_EQ(threadsOfThisProcess(), ticking - 1);
 }
 
 TEST(LinuxSound, WithoutADeviceNoTickAtAll) {
   testing::FakeSystem system(testing::FakeSystem::Variables{{"DOS_SPEAKER", "none"}});
   LinuxSound sound(system);
   CountingHandler handler;
+  const int before = threadsOfThisProcess();
   EXPECT_FALSE(sound.tick().start(handler));
-  EXPECT_EQ(threadsOfThisProcess(), 1);
+  EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 }  // namespace

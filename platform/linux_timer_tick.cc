@@ -24,7 +24,7 @@ Clock::duration tickOffset(std::uint64_t count) {
 
 bool LinuxTimerTick::start(TickHandler& handler) {
   if (!device_.audible() || (handler_ != nullptr && handler_ != &handler)) return false;
-  handler_ = &handler;
+  if (handler_ == nullptr) handler_ = &handler;
   if (!thread_.joinable()) startThread();
   return thread_.joinable();
 }
@@ -47,7 +47,7 @@ void LinuxTimerTick::startThread() {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   try {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this, handler = handler_] { run(*handler); });
   } catch (const std::system_error&) {
     // No thread to be had: no tick, until a later start tries again.
   }
@@ -64,7 +64,7 @@ void LinuxTimerTick::endThread() {
   thread_.join();
 }
 
-void LinuxTimerTick::run() {
+void LinuxTimerTick::run(TickHandler& handler) {
   const Clock::time_point start = Clock::now();
   std::uint64_t sinceStart = 0;
   std::unique_lock lock(mutex_);
@@ -72,7 +72,7 @@ void LinuxTimerTick::run() {
     const Clock::time_point deadline = start + tickOffset(++sinceStart);
     if (wake_.wait_until(lock, deadline, [this] { return stopping_; })) return;
     lock.unlock();
-    handler_->onTick();
+    handler.onTick();
     device_.afterTick(ticks_++);
     lock.lock();
   }

@@ -36,10 +36,10 @@ class LinuxTimerTick final : public TimerTick {
  private:
   void startThread();
   void endThread();
-  void run();
+  void run(TickHandler& handler);
 
   SoundDevice& device_;
-  TickHandler* handler_ = nullptr;  // set while started
+  TickHandler* handler_ = nullptr;  // set while started; foreground only
   std::uint64_t ticks_ = 0;         // the thread's, between runs the foreground's
   std::thread thread_;
   std::mutex mutex_;
