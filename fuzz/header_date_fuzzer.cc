@@ -7,14 +7,15 @@
 
 #include "fuzz/fuzz_input.h"
 #include "messages/header_date.h"
-#include "messages/testing/message_services.h"
+#include "services/testing/fake_services.h"
 
 using namespace tessaryn;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   const std::uint8_t choices = input.byte();
-  testing::MessageServices fake;
+  // Built once: the country's date and time formats are read on each use.
+  static testing::FakeServices fake;
   fake.country.info.dateFormat = choices % 3;
   fake.country.info.timeFormat = (choices >> 2) & 1;
   const std::string text = input.rest();

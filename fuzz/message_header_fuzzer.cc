@@ -9,7 +9,7 @@
 #include "messages/header_summary.h"
 #include "messages/line_reader.h"
 #include "messages/message_info.h"
-#include "messages/testing/message_services.h"
+#include "services/testing/fake_services.h"
 
 using namespace tessaryn;
 
@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kPath = "C:\\NB\\00000001.CNB";
 
 // Every line fits, no byte is handed out twice, and the end comes.
-void readAllLines(testing::MessageServices& fake, std::size_t fileSize, std::size_t bufferSize) {
+void readAllLines(testing::FakeServices& fake, std::size_t fileSize, std::size_t bufferSize) {
   auto reader = LineReader::open(fake.files, kPath, bufferSize, platform::FileSharing::DenyNone);
   if (!reader) __builtin_trap();
   std::size_t handedOut = 0, lines = 0;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t bufferSize = LineReader::kMinBufferSize + input.word() % 2048;
   // Built once (the catalogue costs more than a header); what an input
   // changes is set anew below.
-  static testing::MessageServices fake;
+  static testing::FakeServices fake;
   fake.console.keyboard = false;
   fake.console.written.clear();
   fake.console.standardOutput.clear();
@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   readAllLines(fake, contents.size(), bufferSize);
 
-  ProgramLocation location;
-  CharsetTables charsets(fake.files, fake.trace, location);
+  CharsetTables charsets(fake.files, fake.trace, fake.location);
   HeaderDecoding decoding(fake.nls, charsets, fake.trace);
   const HeaderSummary summary =
       readHeaderSummary(kPath, fake.files, fake.nls, decoding, fake.trace, options);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/day_number.h"
-#include "messages/testing/message_services.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
@@ -44,7 +44,7 @@ TEST(ParseHeaderDate, ReadsTheHeaderDateForms) {
       {"", none},
       {"x 1 97 10:20:30", none},
   };
-  testing::MessageServices fake;
+  testing::FakeServices fake;
   for (const auto& c : cases) {
     const DateTime got = parseHeaderDate(c.text, fake.nls);
     EXPECT_EQ(got, c.expected) << "'" << c.text << "' gave " << got.year << "-" << got.month
@@ -54,7 +54,7 @@ TEST(ParseHeaderDate, ReadsTheHeaderDateForms) {
 }
 
 TEST(ParseHeaderDate, UnreadableDateHasDayNumberZero) {
-  testing::MessageServices fake;
+  testing::FakeServices fake;
   EXPECT_EQ(dayNumber(parseHeaderDate("12 March 97 10:20:30", fake.nls)), 0);
   EXPECT_EQ(dayNumber(parseHeaderDate("Wed, 12 Mar 97 10:20:30 +0100", fake.nls)), 729461);
 }
@@ -80,7 +80,7 @@ TEST(FormatHeaderDate, ShortFormForTheColumns) {
       {"Wed, 12 Mar 97 10:20:30 (CET) x", 2, 1, true, "97.03.12   10:20", "(CET) x"},
       {"", 1, 1, true, "                ", ""},
   };
-  testing::MessageServices fake;
+  testing::FakeServices fake;
   fake.country.info.dateSeparator = ".";
   for (const auto& c : cases) {
     fake.country.info.dateFormat = c.dateFormat;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/day_number.h"
-#include "messages/testing/message_services.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
@@ -31,9 +31,8 @@ class ReadHeaderSummary : public ::testing::Test {
     return readHeaderSummary("NB\\00000001.CNB", fake.files, fake.nls, decoding, fake.trace,
                              fake.options);
   }
-  testing::MessageServices fake;
-  ProgramLocation location;
-  CharsetTables charsets{fake.files, fake.trace, location};
+  testing::FakeServices fake;
+  CharsetTables charsets{fake.files, fake.trace, fake.location};
   HeaderDecoding decoding{fake.nls, charsets, fake.trace};
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "messages/testing/message_services.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
@@ -48,7 +48,7 @@ class PrintMessageInfo : public ::testing::Test {
     printMessageInfo(fake.out, fake.options, shown);
     return fake.takeLines();
   }
-  testing::MessageServices fake;
+  testing::FakeServices fake;
   HeaderSummary summary;
 };
 
