@@ -8,17 +8,16 @@ namespace tessaryn {
 namespace {
 
 // Reads up to `wanted.size()` bytes from `offset`; the count read.
-std::size_t readAt(platform::FileSystem& files, platform::FileHandle file, std::int64_t offset,
-                   std::span<std::uint8_t> wanted) {
+std::size_t readAt(platform::OpenFile& file, std::int64_t offset, std::span<std::uint8_t> wanted) {
   std::int64_t position = 0;
   if (offset < 0 ||
-      files.seek(file, offset, platform::SeekOrigin::Start, position) != platform::dos::kSuccess ||
+      file.seek(offset, platform::SeekOrigin::Start, position) != platform::dos::kSuccess ||
       position != offset)
     return 0;
   std::size_t total = 0;
   while (total < wanted.size()) {
     std::size_t got = 0;
-    if (files.read(file, wanted.subspan(total), got) != platform::dos::kSuccess || got == 0) break;
+    if (file.read(wanted.subspan(total), got) != platform::dos::kSuccess || got == 0) break;
     total += got;
   }
   return total;
@@ -26,18 +25,17 @@ std::size_t readAt(platform::FileSystem& files, platform::FileHandle file, std::
 
 }  // namespace
 
-std::string readTextAt(platform::FileSystem& files, platform::FileHandle file, std::int64_t offset) {
+std::string readTextAt(platform::OpenFile& file, std::int64_t offset) {
   std::array<std::uint8_t, kMaxFieldText> bytes{};
-  std::size_t got = readAt(files, file, offset, bytes);
+  std::size_t got = readAt(file, offset, bytes);
   std::string text;
   for (std::size_t i = 0; i < got && bytes[i] != 0; ++i) text += static_cast<char>(bytes[i]);
   return text;
 }
 
-std::optional<std::uint8_t> readByteAt(platform::FileSystem& files, platform::FileHandle file,
-                                       std::int64_t offset) {
+std::optional<std::uint8_t> readByteAt(platform::OpenFile& file, std::int64_t offset) {
   std::array<std::uint8_t, 1> byte{};
-  if (readAt(files, file, offset, byte) != 1) return std::nullopt;
+  if (readAt(file, offset, byte) != 1) return std::nullopt;
   return byte[0];
 }
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/open_file.h"
 
 namespace tessaryn {
 
@@ -16,10 +16,9 @@ inline constexpr std::size_t kMaxFieldText = 80;
 // The text that begins at `offset` and ends before a NUL byte, at the end of
 // the file or after 80 characters; empty when the file is shorter than the
 // offset or cannot be positioned there.
-std::string readTextAt(platform::FileSystem& files, platform::FileHandle file, std::int64_t offset);
+std::string readTextAt(platform::OpenFile& file, std::int64_t offset);
 
 // The byte at `offset`; nullopt when the file ends before it.
-std::optional<std::uint8_t> readByteAt(platform::FileSystem& files, platform::FileHandle file,
-                                       std::int64_t offset);
+std::optional<std::uint8_t> readByteAt(platform::OpenFile& file, std::int64_t offset);
 
 }  // namespace tessaryn

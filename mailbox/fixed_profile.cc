@@ -6,17 +6,16 @@
 
 namespace tessaryn {
 
-FixedProfile readFixedProfile(platform::FileSystem& files, platform::FileHandle file,
-                              const FixedProfileLayout& layout) {
+FixedProfile readFixedProfile(platform::OpenFile& file, const FixedProfileLayout& layout) {
   auto field = [&](std::int64_t offset, std::size_t width) {
-    return removeBlanks(cutTo(readTextAt(files, file, offset), width));
+    return removeBlanks(cutTo(readTextAt(file, offset), width));
   };
   FixedProfile profile;
   profile.homeMailbox = field(layout.homeMailbox, 79);
   profile.mhsMailboxName = field(layout.mhsMailboxName, kMaxMhsName);
   profile.mhsApplicationDir = field(layout.mhsApplicationDir, kMaxMhsName);
   profile.mhsAddress = field(layout.mhsAddress, kMaxMhsAddress);
-  auto flag = readByteAt(files, file, layout.scanMhsApplicationDir);
+  auto flag = readByteAt(file, layout.scanMhsApplicationDir);
   profile.scanMhsApplicationDir = flag && *flag != 0;
   return profile;
 }

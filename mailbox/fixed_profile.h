@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/open_file.h"
 
 namespace tessaryn {
 
@@ -30,7 +30,6 @@ struct FixedProfile {
 
 // The profile's fields, each cut to its width and freed of blanks and tabs.
 // A field beyond the end of the file is empty (the flag false).
-FixedProfile readFixedProfile(platform::FileSystem& files, platform::FileHandle file,
-                              const FixedProfileLayout& layout);
+FixedProfile readFixedProfile(platform::OpenFile& file, const FixedProfileLayout& layout);
 
 }  // namespace tessaryn

@@ -12,19 +12,20 @@ std::optional<MailboxTemplates> readPmailCfg(platform::FileSystem& files,
                                              const ProgramLocation& location, Trace& trace) {
   const std::string path = fileBesideProgram(location, files, "pmail.cfg");
   trace.text("# " + path);
-  platform::FileHandle file = -1;
-  platform::DosError error =
-      files.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, file);
+  platform::OpenFile file;
+  platform::DosError error = platform::openFile(files, path, platform::FileAccess::Read,
+                                                platform::FileSharing::DenyNone, file);
   trace.text(" ioresult=" + std::to_string(error));
   trace.endLine();
   if (error != platform::dos::kSuccess) return std::nullopt;
 
   MailboxTemplates templates;
-  templates.newMail = cutTo(readTextAt(files, file, kPmailCfgNewMailOffset), kMaxTemplate);
+  templates.newMail = cutTo(readTextAt(file, kPmailCfgNewMailOffset), kMaxTemplate);
   trace.line("# pmail.cfg [1]=" + templates.newMail);
-  templates.home = cutTo(readTextAt(files, file, kPmailCfgHomeOffset), kMaxTemplate);
+  templates.home = cutTo(readTextAt(file, kPmailCfgHomeOffset), kMaxTemplate);
   trace.line("# pmail.cfg [2]=" + templates.home);
-  files.close(file);
+  // Only read: a close that fails loses nothing.
+  static_cast<void>(file.close());
   return templates;
 }
 

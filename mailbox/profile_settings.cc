@@ -71,14 +71,15 @@ bool tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
     home = readSettingsProfile(nls, trace, file, mailbox);
     return true;
   }
-  platform::FileHandle file = -1;
-  platform::DosError error = files.open(candidate.path, platform::FileAccess::Read,
-                                        platform::FileSharing::DenyNone, file);
+  platform::OpenFile file;
+  platform::DosError error = platform::openFile(files, candidate.path, platform::FileAccess::Read,
+                                                platform::FileSharing::DenyNone, file);
   traceAttempt(trace, candidate.path, error);
   if (error != platform::dos::kSuccess) return false;
   const FixedProfile profile = readFixedProfile(
-      files, file, candidate.kind == ProfileKind::CnmailPro ? kCnmailProLayout : kWinpmailProLayout);
-  files.close(file);
+      file, candidate.kind == ProfileKind::CnmailPro ? kCnmailProLayout : kWinpmailProLayout);
+  // Only read: a close that fails loses nothing.
+  static_cast<void>(file.close());
   home = profile.homeMailbox;
   mailbox.mhsMailboxName = profile.mhsMailboxName;
   mailbox.mhsApplicationDir = profile.mhsApplicationDir;

@@ -8,8 +8,8 @@
 
 #include "mailbox/fixed_layout.h"
 #include "mailbox/pmail_cfg.h"
-#include "services/text.h"
 #include "mailbox/testing/mailbox_fixture.h"
+#include "services/text.h"
 
 namespace tessaryn {
 namespace {
@@ -27,16 +27,18 @@ TEST(FixedLayoutTest, ReadsTextUpToNulEndOfFileOr80Characters) {
   testing::MemoryFileSystem files;
   files.addFile("F", std::string("HELLO\0WORLD", 11));
   files.addFile("LONG", std::string(100, 'x'));
-  platform::FileHandle file = -1, longFile = -1;
-  ASSERT_EQ(files.open("F", platform::FileAccess::Read, platform::FileSharing::DenyNone, file), 0);
-  ASSERT_EQ(files.open("LONG", platform::FileAccess::Read, platform::FileSharing::DenyNone, longFile), 0);
-  EXPECT_EQ(readTextAt(files, file, 0), "HELLO");
-  EXPECT_EQ(readTextAt(files, file, 6), "WORLD");
-  EXPECT_EQ(readTextAt(files, file, 11), "");
-  EXPECT_EQ(readTextAt(files, file, 500), "");
-  EXPECT_EQ(readTextAt(files, longFile, 0), std::string(80, 'x'));
-  EXPECT_EQ(readByteAt(files, file, 10), std::optional<std::uint8_t>('D'));
-  EXPECT_EQ(readByteAt(files, file, 11), std::nullopt);
+  platform::OpenFile file, longFile;
+  ASSERT_EQ(platform::openFile(files, "F", platform::FileAccess::Read,
+                               platform::FileSharing::DenyNone, file), platform::dos::kSuccess);
+  ASSERT_EQ(platform::openFile(files, "LONG", platform::FileAccess::Read,
+                               platform::FileSharing::DenyNone, longFile), platform::dos::kSuccess);
+  EXPECT_EQ(readTextAt(file, 0), "HELLO");
+  EXPECT_EQ(readTextAt(file, 6), "WORLD");
+  EXPECT_EQ(readTextAt(file, 11), "");
+  EXPECT_EQ(readTextAt(file, 500), "");
+  EXPECT_EQ(readTextAt(longFile, 0), std::string(80, 'x'));
+  EXPECT_EQ(readByteAt(file, 10), std::optional<std::uint8_t>('D'));
+  EXPECT_EQ(readByteAt(file, 11), std::nullopt);
 }
 
 TEST(PmailCfgTest, TakesBothTemplatesAndAFieldCutShortByTheEndOfFile) {

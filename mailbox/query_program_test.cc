@@ -45,9 +45,9 @@ TEST(QueryProgramTest, AProgramThatCannotStartIsReportedAndAnswersNothing) {
     platform::DosError startError, bufferError;
     const char* errorLine;
   } cases[] = {
-      {platform::dos::kFileNotFound, 0, "+++ internal error: DOSERROR=2: C:\\Q.EXE"},
-      {platform::dos::kBadFormat, 0, "+++ internal error: DOSERROR=11: C:\\Q.EXE"},
-      {0, platform::dos::kNotEnoughMemory, "+++ internal error: DOSERROR=8: C:\\Q.EXE"},
+      {platform::dos::kFileNotFound, platform::dos::kSuccess, "+++ internal error: DOSERROR=2: C:\\Q.EXE"},
+      {platform::dos::kBadFormat, platform::dos::kSuccess, "+++ internal error: DOSERROR=11: C:\\Q.EXE"},
+      {platform::dos::kSuccess, platform::dos::kNotEnoughMemory, "+++ internal error: DOSERROR=8: C:\\Q.EXE"},
   };
   for (const Case& c : cases) {
     testing::MailboxFixture f;

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
+#include "platform/open_file.h"
 #include "services/text.h"
 
 namespace tessaryn {
@@ -27,32 +29,26 @@ constexpr std::string_view kPlainExtension = "rsc";
 // An open file of the mail system, read at chosen offsets and closed when it goes.
 class FileSource : public ByteSource {
  public:
-  FileSource(platform::FileSystem& files, platform::FileHandle handle) : files_(files), handle_(handle) {}
-  ~FileSource() override {
-    // Opened for reading only: a failed close loses nothing.
-    [[maybe_unused]] platform::DosError closed = files_.close(handle_);
-  }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
+  // Opened for reading only: it closes itself, and a failed close loses nothing.
+  explicit FileSource(platform::OpenFile file) : file_(std::move(file)) {}
 
   std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
     if (offset < 0) return 0;
     std::int64_t position = 0;
-    if (files_.seek(handle_, offset, platform::SeekOrigin::Start, position) != platform::dos::kSuccess ||
+    if (file_.seek(offset, platform::SeekOrigin::Start, position) != platform::dos::kSuccess ||
         position != offset)
       return 0;
     std::size_t total = 0;
     while (total < buffer.size()) {
       std::size_t count = 0;
-      if (files_.read(handle_, buffer.subspan(total), count) != platform::dos::kSuccess || count == 0) break;
+      if (file_.read(buffer.subspan(total), count) != platform::dos::kSuccess || count == 0) break;
       total += count;
     }
     return total;
   }
 
  private:
-  platform::FileSystem& files_;
-  platform::FileHandle handle_;
+  platform::OpenFile file_;
 };
 
 std::string withExtension(std::string_view name, std::string_view extension) {
@@ -205,10 +201,11 @@ std::unique_ptr<ByteSource> CharsetTables::openStandaloneTable() {
 }
 
 std::unique_ptr<ByteSource> CharsetTables::openFile(const std::string& path, platform::DosError& error) {
-  platform::FileHandle handle = 0;
-  error = files_.open(path, platform::FileAccess::Read, platform::FileSharing::DenyWrite, handle);
+  platform::OpenFile file;
+  error = platform::openFile(files_, path, platform::FileAccess::Read,
+                             platform::FileSharing::DenyWrite, file);
   if (error != platform::dos::kSuccess) return nullptr;
-  return std::make_unique<FileSource>(files_, handle);
+  return std::make_unique<FileSource>(std::move(file));
 }
 
 }  // namespace tessaryn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace tessaryn {
 
@@ -20,22 +21,20 @@ std::unique_ptr<LineReader> LineReader::open(platform::FileSystem& files, std::s
                                              std::size_t bufferSize,
                                              platform::FileSharing sharing) {
   if (bufferSize < kMinBufferSize) return nullptr;
-  platform::FileHandle handle = -1;
-  if (files.open(path, platform::FileAccess::Read, sharing, handle) != platform::dos::kSuccess)
+  platform::OpenFile file;
+  if (platform::openFile(files, path, platform::FileAccess::Read, sharing, file) !=
+      platform::dos::kSuccess)
     return nullptr;
-  std::unique_ptr<LineReader> reader(new LineReader(files, handle, bufferSize));
+  std::unique_ptr<LineReader> reader(new LineReader(std::move(file), bufferSize));
   std::size_t count = 0;
-  if (files.read(handle, reader->buffer_, count) != platform::dos::kSuccess) count = 0;
+  if (reader->file_.read(reader->buffer_, count) != platform::dos::kSuccess) count = 0;
   reader->filled_ = count;
   reader->bytesRead_ = static_cast<std::uint32_t>(count);
   return reader;
 }
 
-LineReader::LineReader(platform::FileSystem& files, platform::FileHandle handle,
-                       std::size_t bufferSize)
-    : files_(files), handle_(handle), buffer_(bufferSize) {}
-
-LineReader::~LineReader() { files_.close(handle_); }
+LineReader::LineReader(platform::OpenFile file, std::size_t bufferSize)
+    : file_(std::move(file)), buffer_(bufferSize) {}
 
 void LineReader::refillBuffer(std::size_t wanted) {
   if (unread() >= wanted) return;
@@ -45,7 +44,7 @@ void LineReader::refillBuffer(std::size_t wanted) {
   std::memmove(buffer_.data(), buffer_.data() + position_, tail);
   position_ = 0;
   std::size_t count = 0;
-  if (files_.read(handle_, std::span(buffer_).subspan(tail), count) != platform::dos::kSuccess)
+  if (file_.read(std::span(buffer_).subspan(tail), count) != platform::dos::kSuccess)
     count = 0;
   filled_ = tail + count;
   bytesRead_ += static_cast<std::uint32_t>(count);

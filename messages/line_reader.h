@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/open_file.h"
 
 namespace tessaryn {
 
@@ -26,7 +27,6 @@ class LineReader {
   // opened; nothing is left open then.
   static std::unique_ptr<LineReader> open(platform::FileSystem& files, std::string_view path,
                                           std::size_t bufferSize, platform::FileSharing sharing);
-  ~LineReader();  // closes the file
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -42,7 +42,7 @@ class LineReader {
   std::uint32_t bytesRead() const { return bytesRead_; }
 
  private:
-  LineReader(platform::FileSystem& files, platform::FileHandle handle, std::size_t bufferSize);
+  LineReader(platform::OpenFile file, std::size_t bufferSize);
 
   // Makes sure at least `wanted` unread bytes are in the buffer where the
   // file still has them.
@@ -50,8 +50,7 @@ class LineReader {
   std::string_view readUntil(std::uint8_t delimiter);
   std::size_t unread() const { return filled_ - position_; }
 
-  platform::FileSystem& files_;
-  platform::FileHandle handle_;
+  platform::OpenFile file_;  // only read: it closes itself
   std::vector<std::uint8_t> buffer_;
   std::size_t position_ = 0;  // index of the next unread byte; unread are [position_, filled_)
   std::size_t filled_ = 0;

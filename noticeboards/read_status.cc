@@ -6,6 +6,7 @@
 #include <string>
 
 #include "netware/hex_forms.h"
+#include "platform/open_file.h"
 #include "services/options.h"
 #include "services/text.h"
 
@@ -92,9 +93,9 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
                         ReadStatusList& list) {
   trace.text("# " + std::string(path));
   std::vector<ReadRecord> records;
-  platform::FileHandle handle = -1;
-  const DosError openError =
-      files.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, handle);
+  platform::OpenFile file;
+  const DosError openError = platform::openFile(files, path, platform::FileAccess::Read,
+                                                platform::FileSharing::DenyNone, file);
   // A file that is there but cannot be read (no read permission, held by
   // another program) still holds the user's read status.
   bool unread = openError != dos::kSuccess && openError != dos::kFileNotFound &&
@@ -105,7 +106,7 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
     for (;;) {
       std::size_t count = 0;
       auto room = std::span(buffer).subspan(held);
-      if (files.read(handle, room, count) != dos::kSuccess) {
+      if (file.read(room, count) != dos::kSuccess) {
         unread = true;
         break;
       }
@@ -121,7 +122,8 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
                   buffer.begin());
       held = rest;
     }
-    files.close(handle);
+    // Only read: a close that fails loses nothing.
+    static_cast<void>(file.close());
   }
   trace.text(" size=" + std::to_string(records.size()) + "*128");
   trace.endLine();
@@ -242,10 +244,10 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   }
 
   trace.text("# " + temporary);
-  platform::FileHandle handle = -1;
+  platform::OpenFile file;
   // The new file takes the old one's permissions (owner-only when there is
   // none): the read status is the user's own.
-  error = files.create(temporary, platform::FileSharing::DenyAll, handle, current);
+  error = platform::createFile(files, temporary, platform::FileSharing::DenyAll, file, current);
   if (error != dos::kSuccess) {
     trace.text(" error=" + std::to_string(error));
     trace.endLine();
@@ -259,7 +261,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   buffer.reserve(kRecordsPerTransfer * kReadRecordSize);
   auto flush = [&] {
     std::size_t written = 0;
-    whole = whole && files.write(handle, buffer, written) == dos::kSuccess &&
+    whole = whole && file.write(buffer, written) == dos::kSuccess &&
             written == buffer.size();
     buffer.clear();
   };
@@ -271,8 +273,8 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   }
   if (whole && !buffer.empty()) flush();
   // Only what is on the disk may replace the old file.
-  whole = whole && files.commit(handle) == dos::kSuccess;
-  whole = files.close(handle) == dos::kSuccess && whole;
+  whole = whole && file.commit() == dos::kSuccess;
+  whole = file.close() == dos::kSuccess && whole;
   if (!whole) {
     trace.line("# " + temporary + " write error");
     return SaveResult::NotWritten;

@@ -85,7 +85,7 @@ bool checkRead(ReadStatusList& list, std::optional<ReadStatusList::Node>& node,
                std::uint8_t nameLength, bool markRead);
 
 // The steps of a save, so a caller can tell where one stopped.
-enum class SaveResult {
+enum class [[nodiscard]] SaveResult {
   Saved,
   NotCreated,       // nb.### could not be created; NB.PM# untouched
   NotWritten,       // nb.### could not be written whole or committed; NB.PM# untouched

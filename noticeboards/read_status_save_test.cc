@@ -71,6 +71,7 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
        SaveResult::NotCreated},
       {"record written short", [](auto& fs) { fs.shortenWrite(1); }, SaveResult::NotWritten},
       {"commit fails", [](auto& fs) { fs.failCommit(dos::kWriteFault); }, SaveResult::NotWritten},
+      {"close fails", [](auto& fs) { fs.failClose(dos::kWriteFault); }, SaveResult::NotWritten},
       {"backup rename denied",
        [](auto& fs) { fs.failRename(kDir + "\\nb.pm#", dos::kAccessDenied); },
        SaveResult::BackupFailed},

@@ -178,7 +178,7 @@ void NoticeboardScan::countMessage(Noticeboard& board, std::string_view fileName
   // Removed once; a file that cannot be removed (read-only, in use) stays
   // counted, and nothing is reported.
   if (options_.expiryMode && options_.killExpired)
-    files_.erase(board.directory + "\\" + std::string(fileName));
+    static_cast<void>(files_.erase(board.directory + "\\" + std::string(fileName)));
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {

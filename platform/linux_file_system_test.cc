@@ -55,8 +55,8 @@ class LinuxFileSystemTest : public ::testing::Test {
     if (error) return "<error " + std::to_string(error) + ">";
     std::uint8_t buffer[256];
     std::size_t count = 0;
-    files.read(handle, buffer, count);
-    files.close(handle);
+    EXPECT_EQ(files.read(handle, buffer, count), dos::kSuccess);
+    EXPECT_EQ(files.close(handle), dos::kSuccess);
     return std::string(reinterpret_cast<char*>(buffer), count);
   }
 
@@ -169,11 +169,11 @@ TEST_F(LinuxFileSystemTest, SharingModesHoldBetweenHandles) {
     FileHandle first = -1, second = -1;
     ASSERT_EQ(openWith(path, c.firstAccess, c.firstSharing, first), dos::kSuccess);
     EXPECT_EQ(openWith(path, c.secondAccess, c.secondSharing, second), c.second);
-    if (c.second == dos::kSuccess) files.close(second);
-    files.close(first);
+    if (c.second == dos::kSuccess) EXPECT_EQ(files.close(second), dos::kSuccess);
+    EXPECT_EQ(files.close(first), dos::kSuccess);
     // Closing the first handle ends what it denied.
     ASSERT_EQ(openWith(path, c.secondAccess, c.secondSharing, second), dos::kSuccess);
-    files.close(second);
+    EXPECT_EQ(files.close(second), dos::kSuccess);
   }
 }
 
@@ -183,7 +183,7 @@ TEST_F(LinuxFileSystemTest, CreateLeavesAFileHeldDenyAllUntouched) {
             dos::kSuccess);
   EXPECT_EQ(files.create("C:\\PMAIL\\JOHN\\NB.PM#", FileSharing::DenyAll, created),
             dos::kSharingViolation);
-  files.close(holder);
+  EXPECT_EQ(files.close(holder), dos::kSuccess);
   EXPECT_EQ(tmp.read("Site/Pmail/John/Nb.Pm#"), "read status");
 }
 
@@ -227,7 +227,7 @@ TEST_F(LinuxFileSystemTest, NewFileTakesPermissionsFromTheOldOne) {
     ASSERT_EQ(files.create(std::string("C:\\PMAIL\\JOHN\\") + c.name, FileSharing::DenyAll, handle,
                            c.permissionsFrom),
               dos::kSuccess);
-    files.close(handle);
+    EXPECT_EQ(files.close(handle), dos::kSuccess);
     struct stat status = {};
     ASSERT_EQ(::stat((tmp / "Site/Pmail/John/" + c.name).c_str(), &status), 0) << c.name;
     EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
@@ -258,7 +258,7 @@ TEST_F(LinuxFileSystemTest, SeesItsOwnChangesAfterACaseInsensitiveLookup) {
   ASSERT_EQ(readAll("C:\\PMAIL\\JOHN\\..\\JOHN\\NB.PM#"), "read status");
   FileHandle handle = -1;
   ASSERT_EQ(files.create("C:\\PMAIL\\JOHN\\nb.###", FileSharing::DenyAll, handle), dos::kSuccess);
-  files.close(handle);
+  EXPECT_EQ(files.close(handle), dos::kSuccess);
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.###"), "");
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\..\\JOHN\\NB.###"), "");
   ASSERT_EQ(files.rename("C:\\PMAIL\\JOHN\\nb.###", "C:\\PMAIL\\JOHN\\new.pm"), dos::kSuccess);

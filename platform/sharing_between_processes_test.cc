@@ -60,14 +60,14 @@ TEST(SharingBetweenProcesses, AHolderInAnotherProcessKeepsClashingOpensOut) {
     LinuxFileSystem files({&drives}, tmp / "no-mounts");
     FileHandle handle = -1;
     EXPECT_EQ(files.open(path, c.access, c.sharing, handle), c.result);
-    if (c.result == dos::kSuccess) files.close(handle);
+    if (c.result == dos::kSuccess) EXPECT_EQ(files.close(handle), dos::kSuccess);
 
     ::close(release[1]);
     int status = 0;
     waitpid(holder, &status, 0);
     // The holder's exit released its modes.
     EXPECT_EQ(files.open(path, c.access, c.sharing, handle), dos::kSuccess);
-    files.close(handle);
+    EXPECT_EQ(files.close(handle), dos::kSuccess);
     ::close(opened[0]);
   }
 }

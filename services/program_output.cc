@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace tessaryn {
 
 using platform::DosError;
 
 void ProgramOutput::closeFile() {
-  if (target_ == Target::File) platform_.files.close(file_);
-  file_ = -1;
+  // A close that fails has no one left to tell: the output was that file,
+  // and each write to it has reported its own failure.
+  static_cast<void>(file_.close());
 }
 
 void ProgramOutput::useStandardOutput() {
@@ -25,20 +27,22 @@ void ProgramOutput::useScreen() {
 
 DosError ProgramOutput::useFile(std::string_view path, bool append) {
   auto& files = platform_.files;
-  platform::FileHandle handle = -1;
+  platform::OpenFile file;
   DosError error = platform::dos::kFileNotFound;
-  if (append) error = files.open(path, platform::FileAccess::Write, platform::FileSharing::DenyWrite, handle);
+  if (append)
+    error = platform::openFile(files, path, platform::FileAccess::Write,
+                               platform::FileSharing::DenyWrite, file);
   if (error == platform::dos::kSuccess) {
     std::int64_t end = 0;
-    error = files.seek(handle, 0, platform::SeekOrigin::End, end);
-    if (error != platform::dos::kSuccess) files.close(handle);
+    // A file that cannot be appended to is closed unwritten, when `file` goes.
+    error = file.seek(0, platform::SeekOrigin::End, end);
   } else if (error == platform::dos::kFileNotFound || !append) {
-    error = files.create(path, platform::FileSharing::DenyWrite, handle);
+    error = platform::createFile(files, path, platform::FileSharing::DenyWrite, file);
   }
   if (error != platform::dos::kSuccess) return error;
   closeFile();
   target_ = Target::File;
-  file_ = handle;
+  file_ = std::move(file);
   return platform::dos::kSuccess;
 }
 
@@ -54,7 +58,7 @@ bool ProgramOutput::write(std::string_view bytes) {
       std::string encoded = platform_.console.encode(bytes);
       std::size_t written = 0;
       auto data = std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size());
-      return platform_.files.write(file_, data, written) == platform::dos::kSuccess &&
+      return file_.write(data, written) == platform::dos::kSuccess &&
              written == encoded.size();
     }
   }

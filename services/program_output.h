@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "platform/open_file.h"
 #include "platform/platform.h"
 
 namespace tessaryn {
@@ -30,7 +31,7 @@ class ProgramOutput {
 
   platform::Platform& platform_;
   Target target_ = Target::StandardOutput;
-  platform::FileHandle file_ = -1;
+  platform::OpenFile file_;
 };
 
 }  // namespace tessaryn

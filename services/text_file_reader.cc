@@ -6,15 +6,10 @@ namespace {
 constexpr int kCtrlZ = 0x1A;
 }
 
-TextFileReader::~TextFileReader() {
-  if (isOpen_) files_.close(handle_);
-}
-
 platform::DosError TextFileReader::open(std::string_view path) {
-  platform::DosError error =
-      files_.open(path, platform::FileAccess::Read, platform::FileSharing::DenyNone, handle_);
-  isOpen_ = error == platform::dos::kSuccess;
-  atEnd_ = !isOpen_;
+  platform::DosError error = platform::openFile(files_, path, platform::FileAccess::Read,
+                                                platform::FileSharing::DenyNone, file_);
+  atEnd_ = !file_.isOpen();
   return error;
 }
 
@@ -22,7 +17,7 @@ int TextFileReader::nextByte() {
   if (atEnd_) return -1;
   if (position_ == filled_) {
     std::size_t count = 0;
-    if (files_.read(handle_, buffer_, count) != platform::dos::kSuccess || count == 0) {
+    if (file_.read(buffer_, count) != platform::dos::kSuccess || count == 0) {
       atEnd_ = true;
       return -1;
     }

@@ -12,13 +12,13 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/open_file.h"
 
 namespace tessaryn {
 
 class TextFileReader {
  public:
   explicit TextFileReader(platform::FileSystem& files) : files_(files) {}
-  ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
@@ -34,8 +34,7 @@ class TextFileReader {
   int nextByte();
 
   platform::FileSystem& files_;
-  platform::FileHandle handle_ = -1;
-  bool isOpen_ = false;
+  platform::OpenFile file_;  // only read: it closes itself
   bool atEnd_ = false;
   std::array<std::uint8_t, 4096> buffer_{};
   std::size_t filled_ = 0;

@@ -60,7 +60,10 @@ DosError FaultInjectingFileSystem::commit(FileHandle handle) {
   return inner_.commit(handle);
 }
 
-DosError FaultInjectingFileSystem::close(FileHandle handle) { return inner_.close(handle); }
+DosError FaultInjectingFileSystem::close(FileHandle handle) {
+  const DosError error = inner_.close(handle);
+  return closeError_ != dos::kSuccess ? closeError_ : error;
+}
 
 DosError FaultInjectingFileSystem::erase(std::string_view path) {
   if (auto planned = eraseErrors_.find(key(path)); planned != eraseErrors_.end())

@@ -24,6 +24,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   // reports success with the shorter count, as DOS does on a full disk.
   void shortenWrite(int nth);
   void failCommit(DosError error) { commitError_ = error; }
+  // Every close reports `error`; the handle is closed all the same, as a
+  // host close that fails to write back still releases it.
+  void failClose(DosError error) { closeError_ = error; }
   // Renaming `from` fails with `error`.
   void failRename(std::string_view from, DosError error);
   void failErase(std::string_view path, DosError error);
@@ -58,6 +61,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   std::map<std::string, DosError> createErrors_, renameErrors_, eraseErrors_;
   int writesUntilShort_ = 0;  // 0: no short write planned
   DosError commitError_ = dos::kSuccess;
+  DosError closeError_ = dos::kSuccess;
 };
 
 }  // namespace tessaryn::platform
