@@ -160,26 +160,23 @@ std::unique_ptr<ByteSource> CharsetTables::findResourceFile() {
       {true, kResourceFile, kPlainExtension},
   };
   for (const Candidate& c : candidates) {
-    if (std::unique_ptr<ByteSource> file =
-            tryOpen(c.besideProgram ? location_.programDirectory : inboxDir_, c.name, c.extension,
-                    c.besideProgram))
+    if (std::unique_ptr<ByteSource> file = tryOpen(candidatePath(c.besideProgram, c.name, c.extension)))
       return file;
   }
   return nullptr;
 }
 
-std::unique_ptr<ByteSource> CharsetTables::tryOpen(std::string_view directory, std::string_view name,
-                                                   std::string_view extension, bool besideProgram) {
+std::string CharsetTables::candidatePath(bool besideProgram, std::string_view name,
+                                         std::string_view extension) {
   const std::string fileName = withExtension(name, extension);
-  std::string path;
-  if (besideProgram) {
-    // The program's directory is never cut; an installed program's files may
-    // lie in its configuration directory instead.
-    path = fileBesideProgram(location_, files_, fileName);
-  } else {
-    std::string cutDirectory(directory.substr(0, kMaxDirectory));
-    path = cutTo(cutDirectory + (endsWithSeparator(cutDirectory) ? "" : "\\") + fileName, kMaxPath);
-  }
+  // The program's directory is never cut; an installed program's files may
+  // lie in its configuration directory instead.
+  if (besideProgram) return fileBesideProgram(location_, files_, fileName);
+  const std::string directory = inboxDir_.substr(0, kMaxDirectory);
+  return cutTo(directory + (endsWithSeparator(directory) ? "" : "\\") + fileName, kMaxPath);
+}
+
+std::unique_ptr<ByteSource> CharsetTables::tryOpen(const std::string& path) {
   trace_.text("# " + path + " ");
   platform::DosError error = platform::dos::kSuccess;
   std::unique_ptr<ByteSource> file = openFile(path, error);

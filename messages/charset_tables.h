@@ -58,8 +58,10 @@ class CharsetTables {
 
  private:
   std::unique_ptr<ByteSource> findResourceFile();
-  std::unique_ptr<ByteSource> tryOpen(std::string_view directory, std::string_view name,
-                                      std::string_view extension, bool besideProgram);
+  // A candidate file in the new-mail directory or beside the program.
+  std::string candidatePath(bool besideProgram, std::string_view name, std::string_view extension);
+  // Opens and traces one candidate: "# <path>  err=<DOS error>".
+  std::unique_ptr<ByteSource> tryOpen(const std::string& path);
   std::unique_ptr<ByteSource> openStandaloneTable();
   std::unique_ptr<ByteSource> openFile(const std::string& path, platform::DosError& error);
   // `remember`: the file stays open for the run, so what it gave for a name
