@@ -8,13 +8,15 @@
 //       "unread" the others, "all" both
 //   site_generator mail DIR COUNT
 //       COUNT new-mail files *.CNM in DIR
-//   site_generator status FILE RECORDS
-//       a read-status file of RECORDS records for boards of no tree
+//   site_generator status FILE RECORDS [shuffled]
+//       a read-status file of RECORDS records for boards of no tree, in the
+//       order a save writes them, or shuffled
 //
 // Messages are RFC 822 with the headers a mail system writes and bodies of a
 // few kilobytes; everything is derived from the indexes, so a site is the same
 // on every run.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -146,21 +148,38 @@ void putLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, in
   for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
-// Records of many boards, several each, in no particular order.
-void writeStatus(const fs::path& file, long records) {
+// Records of many boards, several each: in the order a save writes them
+// (by name key, signed, and key word) or, `shuffled`, in no order at all.
+void writeStatus(const fs::path& file, long records, bool shuffled) {
   constexpr std::size_t kRecord = 128;
-  std::string bytes(kRecord * static_cast<std::size_t>(records), '\0');
+  struct Key {
+    std::uint32_t nameKey;
+    std::uint8_t level, length;
+    long index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(static_cast<std::size_t>(records));
   std::uint64_t state = 42;
   for (long r = 0; r < records; ++r) {
     state = state * 6364136223846793005u + 1442695040888963407u;
-    const std::uint32_t board = static_cast<std::uint32_t>((state >> 33) % static_cast<std::uint64_t>(records / 4 + 1));
-    const std::size_t at = kRecord * static_cast<std::size_t>(r);
+    const auto board = static_cast<std::uint32_t>((state >> 33) % static_cast<std::uint64_t>(records / 4 + 1));
     const std::uint32_t key = board * 2654435761u;
-    putLittleEndian(bytes, at + 2, key, 4);
-    putLittleEndian(bytes, at + 6, key % 4, 1);
-    putLittleEndian(bytes, at + 7, 5 + key % 40, 1);
+    keys.push_back({key, static_cast<std::uint8_t>(key % 4), static_cast<std::uint8_t>(5 + key % 40), r});
+  }
+  if (!shuffled)
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+      if (a.nameKey != b.nameKey) return static_cast<std::int32_t>(a.nameKey) < static_cast<std::int32_t>(b.nameKey);
+      return (a.level | a.length << 8) < (b.level | b.length << 8);
+    });
+  std::string bytes(kRecord * static_cast<std::size_t>(records), '\0');
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::size_t at = kRecord * i;
+    putLittleEndian(bytes, at + 2, keys[i].nameKey, 4);
+    putLittleEndian(bytes, at + 6, keys[i].level, 1);
+    putLittleEndian(bytes, at + 7, keys[i].length, 1);
     for (std::size_t slot = 0; slot < 30; ++slot)
-      putLittleEndian(bytes, at + 8 + 4 * slot, static_cast<std::uint32_t>(r * 30 + static_cast<long>(slot) + 1), 4);
+      putLittleEndian(bytes, at + 8 + 4 * slot,
+                      static_cast<std::uint32_t>(keys[i].index * 30 + static_cast<long>(slot) + 1), 4);
   }
   writeFile(file, bytes);
 }
@@ -168,7 +187,7 @@ void writeStatus(const fs::path& file, long records) {
 int usage() {
   std::cerr << "usage: site_generator noticeboards DIR FANOUT DEPTH MESSAGES read|unread|all\n"
                "       site_generator mail DIR COUNT\n"
-               "       site_generator status FILE RECORDS\n";
+               "       site_generator status FILE RECORDS [shuffled]\n";
   return 2;
 }
 
@@ -193,8 +212,8 @@ int main(int argc, char** argv) {
     writeMail(args[1], std::atoi(args[2].c_str()));
     return 0;
   }
-  if (args.size() == 3 && args[0] == "status") {
-    writeStatus(args[1], std::atol(args[2].c_str()));
+  if ((args.size() == 3 || (args.size() == 4 && args[3] == "shuffled")) && args[0] == "status") {
+    writeStatus(args[1], std::atol(args[2].c_str()), args.size() == 4);
     return 0;
   }
   return usage();

@@ -24,9 +24,11 @@ inline constexpr std::uint8_t kRootDepth = 255;
 
 using ReadRecordBytes = std::array<std::uint8_t, kReadRecordSize>;
 
+// In memory a record takes the 128 bytes it takes in the file (the fields in
+// another order, so that none needs padding): a million records are 128 MB.
 struct ReadRecord {
-  std::array<std::uint8_t, 2> leading{};
   std::uint32_t nameKey = 0;
+  std::array<std::uint8_t, 2> leading{};
   std::uint8_t level = 0;
   std::uint8_t nameLength = 0;
   std::array<std::uint32_t, kReadSlots> slots{};
@@ -34,6 +36,7 @@ struct ReadRecord {
   // The level in the low byte, the name length in the high byte.
   std::uint16_t keyWord() const { return static_cast<std::uint16_t>(level | nameLength << 8); }
 };
+static_assert(sizeof(ReadRecord) == kReadRecordSize);
 
 ReadRecord decodeReadRecord(std::span<const std::uint8_t, kReadRecordSize> bytes);
 ReadRecordBytes encodeReadRecord(const ReadRecord& record);

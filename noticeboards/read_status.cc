@@ -54,39 +54,203 @@ std::optional<std::uint8_t> attributesOf(platform::FileSystem& files, const std:
 
 }  // namespace
 
+// A chain this long gets an index of what its walk sees.
+constexpr std::size_t kIndexedChainRecords = 4;
+
+ReadStatusList::ReadStatusList() = default;
+ReadStatusList::~ReadStatusList() = default;
+ReadStatusList::ReadStatusList(ReadStatusList&&) noexcept = default;
+ReadStatusList& ReadStatusList::operator=(ReadStatusList&&) noexcept = default;
+
 void ReadStatusList::assign(std::vector<ReadRecord> records) {
-  std::stable_sort(records.begin(), records.end(), precedes);
-  records_.assign(records.begin(), records.end());
-  firstOf_.clear();
-  for (Node node = records_.begin(); node != records_.end(); ++node)
-    firstOf_.try_emplace(Key{node->nameKey, node->keyWord()}, node);
+  // A file this program or Pegasus Mail wrote is in order already, apart
+  // from new noticeboards at its head; sorting only what needs it keeps a
+  // large file from being held twice.
+  if (!std::is_sorted(records.begin(), records.end(), precedes))
+    std::stable_sort(records.begin(), records.end(), precedes);
+  loaded_ = std::move(records);
+  metChains_.clear();
+  newChains_.clear();
+  newChainOf_.clear();
+  extendedAt_.clear();
+  addedCount_ = 0;
+}
+
+ReadStatusList::Chain& ReadStatusList::chainAt(std::size_t first) const {
+  std::unique_ptr<Chain>& chain = metChains_[first];
+  if (!chain) {
+    chain = std::make_unique<Chain>();
+    chain->first = first;
+    chain->end = first + 1;
+    const ReadRecord& head = loaded_[first];
+    while (chain->end < loaded_.size() && loaded_[chain->end].nameKey == head.nameKey &&
+           loaded_[chain->end].keyWord() == head.keyWord())
+      ++chain->end;
+  }
+  return *chain;
 }
 
 std::optional<ReadStatusList::Node> ReadStatusList::find(std::uint32_t nameKey,
                                                          std::uint16_t keyWord) const {
-  auto found = firstOf_.find(Key{nameKey, keyWord});
-  if (found == firstOf_.end()) return std::nullopt;
-  return found->second;
+  ReadRecord probe;
+  probe.nameKey = nameKey;
+  probe.level = static_cast<std::uint8_t>(keyWord & 0xFF);
+  probe.nameLength = static_cast<std::uint8_t>(keyWord >> 8);
+  auto at = std::lower_bound(loaded_.begin(), loaded_.end(), probe, precedes);
+  if (at != loaded_.end() && at->nameKey == nameKey && at->keyWord() == keyWord)
+    return &chainAt(static_cast<std::size_t>(at - loaded_.begin()));
+  auto added = newChainOf_.find(Key{nameKey, keyWord});
+  if (added == newChainOf_.end()) return std::nullopt;
+  return added->second;
 }
 
 ReadStatusList::Node ReadStatusList::insertAtHead(const ReadRecord& record) {
-  Node node = records_.insert(records_.begin(), record);
-  firstOf_[Key{record.nameKey, record.keyWord()}] = node;
+  auto chain = std::make_unique<Chain>();
+  chain->isNew = true;
+  chain->added.push_back(record);
+  ++addedCount_;
+  Node node = chain.get();
+  newChains_.push_front(std::move(chain));
+  newChainOf_.try_emplace(Key{record.nameKey, record.keyWord()}, node);
   return node;
 }
 
-ReadStatusList::Node ReadStatusList::insertAfter(Node node, const ReadRecord& record) {
-  Node inserted = records_.insert(std::next(node), record);
-  firstOf_.try_emplace(Key{record.nameKey, record.keyWord()}, inserted);
-  return inserted;
+void ReadStatusList::append(Node chain, const ReadRecord& record) {
+  chain->added.push_back(record);
+  ++addedCount_;
+  if (!chain->isNew) extendedAt_.try_emplace(chain->end, chain);
 }
 
-std::optional<ReadStatusList::Node> ReadStatusList::nextOfChain(Node node) {
-  Node next = std::next(node);
-  if (next == records_.end() || next->nameKey != node->nameKey ||
-      next->keyWord() != node->keyWord())
-    return std::nullopt;
-  return next;
+namespace {
+
+std::size_t recordCount(const ReadStatusList::Chain& chain) {
+  return chain.end - chain.first + chain.added.size();
+}
+
+// Walks on from (record, slot) as a search of the chain would: every
+// identifier met is seen, and the first free slot is where it stops.
+void indexFrom(ReadStatusList::Chain& chain, const std::vector<ReadRecord>& loaded,
+               std::size_t record, std::size_t slot) {
+  const std::size_t loadedCount = chain.end - chain.first;
+  for (; record < recordCount(chain); ++record, slot = 0) {
+    const ReadRecord& r =
+        record < loadedCount ? loaded[chain.first + record] : chain.added[record - loadedCount];
+    for (; slot < kReadSlots; ++slot) {
+      if (r.slots[slot] == 0) {
+        chain.freeRecord = record;
+        chain.freeSlot = slot;
+        chain.hasFree = true;
+        return;
+      }
+      chain.seen.insert(r.slots[slot]);
+    }
+  }
+  chain.hasFree = false;
+}
+
+}  // namespace
+
+bool ReadStatusList::recordsOrMarks(Node chain, std::uint32_t messageId, bool markRead) {
+  const std::size_t loadedCount = chain->end - chain->first;
+  auto recordAt = [&](std::size_t i) -> ReadRecord& {
+    return i < loadedCount ? loaded_[chain->first + i] : chain->added[i - loadedCount];
+  };
+  auto newRecordOf = [&](std::uint32_t id) {
+    ReadRecord record = recordAt(0);
+    record.leading = {};
+    record.slots = {};
+    record.slots[0] = id;
+    return record;
+  };
+  if (!chain->indexed && recordCount(*chain) >= kIndexedChainRecords) {
+    chain->indexed = true;
+    indexFrom(*chain, loaded_, 0, 0);
+  }
+  if (!chain->indexed) {
+    for (std::size_t i = 0; i < recordCount(*chain); ++i) {
+      for (std::uint32_t& slot : recordAt(i).slots) {
+        // A free slot ends the used part, so identifier 0 is never found.
+        if (slot == 0) {
+          if (markRead) slot = messageId;
+          return false;
+        }
+        if (slot == messageId) return true;
+      }
+    }
+    if (markRead) append(chain, newRecordOf(messageId));
+    return false;
+  }
+
+  if (chain->hasFree) {
+    if (messageId == 0) return false;  // would fill the free slot with 0: no change
+    if (chain->seen.count(messageId)) return true;
+    if (!markRead) return false;
+    recordAt(chain->freeRecord).slots[chain->freeSlot] = messageId;
+    chain->seen.insert(messageId);
+    // Past the slot just filled the walk now goes on: what lies there is seen.
+    indexFrom(*chain, loaded_, chain->freeRecord, chain->freeSlot + 1);
+    return false;
+  }
+  if (messageId != 0 && chain->seen.count(messageId)) return true;
+  if (!markRead) return false;
+  append(chain, newRecordOf(messageId));
+  if (messageId != 0) chain->seen.insert(messageId);
+  indexFrom(*chain, loaded_, recordCount(*chain) - 1, messageId == 0 ? 0 : 1);
+  return false;
+}
+
+ReadStatusList::Records ReadStatusList::records() const { return Records(*this); }
+
+ReadStatusList::Iterator ReadStatusList::Records::begin() const {
+  Iterator it;
+  it.list_ = &list_;
+  it.head_ = list_.newChains_.begin();
+  it.settle();
+  return it;
+}
+
+const ReadRecord& ReadStatusList::Records::back() const {
+  if (!list_.loaded_.empty()) {
+    auto extended = list_.extendedAt_.find(list_.loaded_.size());
+    if (extended != list_.extendedAt_.end()) return extended->second->added.back();
+    return list_.loaded_.back();
+  }
+  return list_.newChains_.back()->added.back();
+}
+
+void ReadStatusList::Iterator::settle() {
+  if (inHeads_) {
+    for (; head_ != list_->newChains_.end(); ++head_, addedIndex_ = 0) {
+      if (addedIndex_ < (*head_)->added.size()) {
+        current_ = &(*head_)->added[addedIndex_];
+        return;
+      }
+    }
+    inHeads_ = false;
+  }
+  if (added_) {
+    if (addedIndex_ < added_->size()) {
+      current_ = &(*added_)[addedIndex_];
+      return;
+    }
+    added_ = nullptr;
+  }
+  current_ = loaded_ < list_->loaded_.size() ? &list_->loaded_[loaded_] : nullptr;
+}
+
+ReadStatusList::Iterator& ReadStatusList::Iterator::operator++() {
+  if (inHeads_ || added_) {
+    ++addedIndex_;
+  } else {
+    ++loaded_;
+    auto extended = list_->extendedAt_.find(loaded_);
+    if (extended != list_->extendedAt_.end()) {
+      added_ = &extended->second->added;
+      addedIndex_ = 0;
+    }
+  }
+  settle();
+  return *this;
 }
 
 void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_view path,
@@ -101,9 +265,17 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   bool unread = openError != dos::kSuccess && openError != dos::kFileNotFound &&
                 openError != dos::kPathNotFound;
   if (openError == dos::kSuccess) {
+    // Room for every record at once, so a large file is never held twice
+    // while the list grows.
+    std::int64_t size = 0, start = 0;
+    if (file.seek(0, platform::SeekOrigin::End, size) == dos::kSuccess && size > 0)
+      records.reserve(static_cast<std::size_t>(size) / kReadRecordSize);
+    // Back at the start, or the file counts as unread: never replaced.
+    if (file.seek(0, platform::SeekOrigin::Start, start) != dos::kSuccess || start != 0)
+      unread = true;
     std::vector<std::uint8_t> buffer(kRecordsPerTransfer * kReadRecordSize);
     std::size_t held = 0;  // bytes of a record begun in the previous read
-    for (;;) {
+    while (!unread) {
       std::size_t count = 0;
       auto room = std::span(buffer).subspan(held);
       if (file.read(room, count) != dos::kSuccess) {
@@ -182,28 +354,14 @@ std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
 bool checkRead(ReadStatusList& list, std::optional<ReadStatusList::Node>& node,
                std::uint32_t messageId, std::uint32_t nameKey, std::uint8_t depth,
                std::uint8_t nameLength, bool markRead) {
-  std::optional<ReadStatusList::Node> last;
-  for (auto current = node; current; current = list.nextOfChain(*current)) {
-    for (std::uint32_t& slot : (*current)->slots) {
-      // A free slot ends the used part, so identifier 0 is never found.
-      if (slot == 0) {
-        if (markRead) slot = messageId;
-        return false;
-      }
-      if (slot == messageId) return true;
-    }
-    last = current;
-  }
+  if (node) return list.recordsOrMarks(*node, messageId, markRead);
   if (markRead) {
     ReadRecord record;
     record.nameKey = nameKey;
     record.level = levelOfDepth(depth);
     record.nameLength = nameLength;
     record.slots[0] = messageId;
-    if (last)
-      list.insertAfter(*last, record);
-    else
-      node = list.insertAtHead(record);
+    node = list.insertAtHead(record);
   }
   return false;
 }

@@ -6,11 +6,15 @@
 // a temporary file and a backup name, so the old file is never lost.
 
 #include <cstdint>
+#include <cstddef>
+#include <iterator>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,21 +28,42 @@ namespace tessaryn {
 
 class ReadStatusList {
  public:
-  using Node = std::list<ReadRecord>::iterator;
+  // One noticeboard's records, in list order: those loaded from the file
+  // (adjacent after the load's sort) and those -y added after them.
+  struct Chain;
+  using Node = Chain*;
+
+  class Records;
+  class Iterator;
+
+  ReadStatusList();
+  ~ReadStatusList();
+  ReadStatusList(ReadStatusList&&) noexcept;
+  ReadStatusList& operator=(ReadStatusList&&) noexcept;
 
   // Replaces the contents with `records` (file order), sorted by name key
   // (signed) and key word (unsigned); records with equal keys keep their
   // file order, so a noticeboard's records stay one chain.
   void assign(std::vector<ReadRecord> records);
 
-  // The first node in list order with this name key and key word.
+  // The noticeboard's chain: the first in list order with this name key and
+  // key word.
   std::optional<Node> find(std::uint32_t nameKey, std::uint16_t keyWord) const;
+  // A new chain of one record at the head of the list.
   Node insertAtHead(const ReadRecord& record);
-  Node insertAfter(Node node, const ReadRecord& record);
-  // The node after `node` when it belongs to the same noticeboard.
-  std::optional<Node> nextOfChain(Node node);
+  // A record added after the chain's last one.
+  void append(Node chain, const ReadRecord& record);
 
-  const std::list<ReadRecord>& records() const { return records_; }
+  // Whether the chain records `messageId`, as a walk from its first record
+  // finds it: slot by slot, up to the first free slot. With `markRead` an
+  // identifier not found is written into that free slot, or into a new
+  // record after the chain's last one when it has none. Long chains keep an
+  // index of what the walk would see, so a noticeboard with tens of
+  // thousands of messages costs no walk per message.
+  bool recordsOrMarks(Node chain, std::uint32_t messageId, bool markRead);
+
+  // Every record in list order.
+  Records records() const;
 
   // Whether the file the list was loaded from exists but could not be read
   // whole; such a file is never replaced, since its records would be lost.
@@ -46,10 +71,80 @@ class ReadStatusList {
   void setFileUnread(bool unread) { fileUnread_ = unread; }
 
  private:
+  friend class Iterator;
   using Key = std::pair<std::uint32_t, std::uint16_t>;
-  std::list<ReadRecord> records_;
-  std::map<Key, Node> firstOf_;  // first node of every key, so finding costs no walk
+  Chain& chainAt(std::size_t first) const;
+
+  std::vector<ReadRecord> loaded_;  // sorted; a chain is a run of equal keys
+  // Chains that the scan has met, by the index of their first loaded record;
+  // chains of new noticeboards, head first.
+  mutable std::map<std::size_t, std::unique_ptr<Chain>> metChains_;
+  std::list<std::unique_ptr<Chain>> newChains_;
+  std::map<Key, Chain*> newChainOf_;
+  // The chains that -y extended, by the index after their last loaded record.
+  std::map<std::size_t, Chain*> extendedAt_;
+  std::size_t addedCount_ = 0;
   bool fileUnread_ = false;
+};
+
+struct ReadStatusList::Chain {
+  bool isNew = false;              // a new noticeboard's, at the head of the list
+  std::size_t first = 0, end = 0;  // its loaded records: loaded_[first, end)
+  std::vector<ReadRecord> added;   // records -y added after them
+  // The walk's index, once the chain is long: the identifiers before the
+  // first free slot, and where that slot is (record, slot); none when full.
+  bool indexed = false;
+  std::unordered_set<std::uint32_t> seen;
+  std::size_t freeRecord = 0, freeSlot = 0;
+  bool hasFree = false;
+};
+
+// A forward iterator over the records in list order.
+class ReadStatusList::Iterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = ReadRecord;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const ReadRecord*;
+  using reference = const ReadRecord&;
+
+  Iterator() = default;
+  reference operator*() const { return *current_; }
+  pointer operator->() const { return current_; }
+  Iterator& operator++();
+  Iterator operator++(int) {
+    Iterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const Iterator& other) const { return current_ == other.current_; }
+
+ private:
+  friend class ReadStatusList;
+  friend class Records;
+  void settle();  // moves on to the next record that exists
+
+  const ReadStatusList* list_ = nullptr;
+  std::list<std::unique_ptr<Chain>>::const_iterator head_;
+  std::size_t loaded_ = 0;               // next loaded record, once the heads are done
+  const std::vector<ReadRecord>* added_ = nullptr;  // the added records being walked
+  std::size_t addedIndex_ = 0;
+  bool inHeads_ = true;
+  const ReadRecord* current_ = nullptr;  // null at the end
+};
+
+class ReadStatusList::Records {
+ public:
+  explicit Records(const ReadStatusList& list) : list_(list) {}
+  Iterator begin() const;
+  Iterator end() const { return Iterator(); }
+  std::size_t size() const { return list_.loaded_.size() + list_.addedCount_; }
+  bool empty() const { return size() == 0; }
+  const ReadRecord& front() const { return *begin(); }
+  const ReadRecord& back() const;
+
+ private:
+  const ReadStatusList& list_;
 };
 
 // Loads the list from the file at `path`: every whole 128-byte record (a

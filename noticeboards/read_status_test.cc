@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,84 @@ TEST(CheckReadNewNoticeboard, FirstRecordGoesToTheHeadAndServesLaterMessages) {
   EXPECT_EQ(head.slots[0], 0x1Au);
   EXPECT_EQ(head.slots[1], 0x1Bu);
   EXPECT_EQ(findReadRecord(list, key, kRootDepth, 0), node);
+}
+
+// The list as a plain walk of linked records would keep it: the reference
+// for the indexed chains of the real list.
+class WalkedList {
+ public:
+  explicit WalkedList(std::vector<ReadRecord> sortedRecords)
+      : records_(sortedRecords.begin(), sortedRecords.end()) {}
+
+  bool check(std::uint32_t key, std::uint16_t keyWord, std::uint32_t id, bool markRead) {
+    auto first = std::find_if(records_.begin(), records_.end(), [&](const ReadRecord& r) {
+      return r.nameKey == key && r.keyWord() == keyWord;
+    });
+    auto last = records_.end();
+    for (auto current = first; current != records_.end() && current->nameKey == key &&
+                               current->keyWord() == keyWord;
+         ++current) {
+      for (std::uint32_t& slot : current->slots) {
+        if (slot == 0) {
+          if (markRead) slot = id;
+          return false;
+        }
+        if (slot == id) return true;
+      }
+      last = current;
+    }
+    if (markRead) {
+      ReadRecord added = record(key, static_cast<std::uint8_t>(keyWord & 0xFF),
+                                static_cast<std::uint8_t>(keyWord >> 8), {id});
+      if (last != records_.end()) records_.insert(std::next(last), added);
+      else records_.push_front(added);
+    }
+    return false;
+  }
+  std::vector<ReadRecord> records() const { return {records_.begin(), records_.end()}; }
+
+ private:
+  std::list<ReadRecord> records_;
+};
+
+// Chains long and short, with free slots between used ones, marked and
+// checked at random: every answer and the records in the end are the walk's.
+TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<ReadRecord> records;
+    const std::uint32_t keys = 1 + random() % 4;
+    for (std::uint32_t key = 1; key <= keys; ++key) {
+      const int chainLength = static_cast<int>(random() % 9);
+      for (int i = 0; i < chainLength; ++i) {
+        ReadRecord r = record(key * 0x100, 0, 3, {});
+        for (std::uint32_t& slot : r.slots)
+          slot = random() % 6 == 0 ? 0 : 1 + random() % 400;  // some free slots on the way
+        if (random() % 3 == 0) std::fill(r.slots.begin() + random() % kReadSlots, r.slots.end(), 0);
+        records.push_back(r);
+      }
+    }
+    ReadStatusList list;
+    list.assign(records);
+    WalkedList walked({list.records().begin(), list.records().end()});
+    for (int step = 0; step < 600; ++step) {
+      const std::uint32_t key = (1 + random() % (keys + 1)) * 0x100;  // one beyond: a new board
+      const std::uint32_t id = random() % 50 == 0 ? 0 : 1 + random() % 500;
+      const bool markRead = random() % 2 == 0;
+      std::optional<ReadStatusList::Node> node = findReadRecord(list, key, 0, 3);
+      ASSERT_EQ(checkRead(list, node, id, key, 0, 3, markRead), walked.check(key, keyWordOf(0, 3), id, markRead))
+          << "round " << round << " step " << step;
+    }
+    std::vector<ReadRecord> expected = walked.records();
+    std::vector<ReadRecord> actual(list.records().begin(), list.records().end());
+    ASSERT_EQ(actual.size(), expected.size()) << "round " << round;
+    ASSERT_EQ(list.records().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(actual[i].nameKey, expected[i].nameKey) << "round " << round << " record " << i;
+      EXPECT_EQ(actual[i].slots, expected[i].slots) << "round " << round << " record " << i;
+    }
+    if (!expected.empty()) EXPECT_EQ(list.records().back().slots, expected.back().slots);
+  }
 }
 
 }  // namespace
