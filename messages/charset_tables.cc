@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <utility>
 
+#include "platform/open_file.h"
 #include "platform/open_file.h"
 #include "services/text.h"
 
@@ -29,7 +31,6 @@ constexpr std::string_view kPlainExtension = "rsc";
 // An open file of the mail system, read at chosen offsets and closed when it goes.
 class FileSource : public ByteSource {
  public:
-  // Opened for reading only: it closes itself, and a failed close loses nothing.
   explicit FileSource(platform::OpenFile file) : file_(std::move(file)) {}
 
   std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
@@ -199,8 +200,7 @@ std::unique_ptr<ByteSource> CharsetTables::openStandaloneTable() {
 
 std::unique_ptr<ByteSource> CharsetTables::openFile(const std::string& path, platform::DosError& error) {
   platform::OpenFile file;
-  error = platform::openFile(files_, path, platform::FileAccess::Read,
-                             platform::FileSharing::DenyWrite, file);
+  error = platform::openFile(files_, path, platform::FileAccess::Read, platform::FileSharing::DenyWrite, file);
   if (error != platform::dos::kSuccess) return nullptr;
   return std::make_unique<FileSource>(std::move(file));
 }
