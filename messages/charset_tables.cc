@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
-#include <utility>
 
-#include "platform/open_file.h"
 #include "platform/open_file.h"
 #include "services/text.h"
 
