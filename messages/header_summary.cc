@@ -88,10 +88,12 @@ HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& fil
     line.erase(line.find_last_not_of(' ') + 1);
     if (line.empty()) break;  // the end of the header
     if (line.front() == ' ') continue;  // a continuation line
+    // The name before the first ":", compared in upper case without blanks,
+    // so that 'Subject :' and 'sub ject:' are both "SUBJECT".
     const std::size_t colon = line.find(':');
-    const std::string name =
-        removeBlanks(nls.upperCase(colon == std::string::npos ? std::string_view() 
-                                                              : std::string_view(line).substr(0, colon)));
+    const std::string_view rawName =
+        colon == std::string::npos ? std::string_view() : std::string_view(line).substr(0, colon);
+    const std::string name = removeBlanks(nls.upperCase(rawName));
     if (name == "FROM") {
       summary.from = decoding.decodeHeaderText(headerValue(line));
     } else if (name == "SUBJECT") {
