@@ -34,8 +34,8 @@
 #include "services/text.h"
 #include "services/trace.h"
 #include "services/trace_option.h"
-#include "sound/tune_player.h"
 #include "services/user.h"
+#include "sound/tune_player.h"
 
 namespace tessaryn {
 
@@ -225,7 +225,7 @@ int runProgram(platform::Platform& platform) {
   EndTunes tunes(tunePlayer, platform.speaker, trace);
 
   startUp(platform, nls, netware, programOutput, trace, location, mailbox, charsets, tunePlayer);
-  installHeapErrorHandler(programOutput, options, out, trace, platform.system, &tunes);
+  const HeapErrorHandler heapErrors(programOutput, options, out, trace, platform.system, &tunes);
 
   // The main sequence. From here the options are read once; afterwards they
   // are only read.

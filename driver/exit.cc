@@ -61,8 +61,9 @@ void failInternal(std::string_view text, ProgramOutput& output, const Options& o
       exitStatus(RunEnd{RunEndReason::InternalError, kExitInternalError}, options, out, trace));
 }
 
-void installHeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
-                             Trace& trace, platform::System& system, EndTunes* tunes) {
+HeapErrorHandler::HeapErrorHandler(ProgramOutput& output, const Options& options,
+                                   ConsoleOutput& out, Trace& trace, platform::System& system,
+                                   EndTunes* tunes) {
   HeapErrorContext& context = heapErrorContext();
   context.output = &output;
   context.options = &options;
@@ -72,6 +73,13 @@ void installHeapErrorHandler(ProgramOutput& output, const Options& options, Cons
   context.tunes = tunes;
   context.reserve = std::make_unique<char[]>(kReserveBytes);
   std::set_new_handler(onHeapExhausted);
+}
+
+HeapErrorHandler::~HeapErrorHandler() {
+  // What the handler reached goes with the run; a later failure is the
+  // library's own again.
+  std::set_new_handler(nullptr);
+  heapErrorContext() = HeapErrorContext{};
 }
 
 }  // namespace tessaryn

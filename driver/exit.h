@@ -28,11 +28,16 @@ int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Tr
                                const Options& options, ConsoleOutput& out, Trace& trace,
                                platform::System& system, EndTunes* tunes = nullptr);
 
-// From now on a memory request that cannot be met ends the run through
-// failInternal with "Heap Error" (exit code 233). Everything given must
-// outlive every allocation made afterwards.
-void installHeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
-                             Trace& trace, platform::System& system,
-                             EndTunes* tunes = nullptr);
+// While it lives, a memory request that cannot be met ends the run through
+// failInternal with "Heap Error" (exit code 233); everything given must
+// outlive it. One at a time.
+class HeapErrorHandler {
+ public:
+  HeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
+                   Trace& trace, platform::System& system, EndTunes* tunes = nullptr);
+  ~HeapErrorHandler();
+  HeapErrorHandler(const HeapErrorHandler&) = delete;
+  HeapErrorHandler& operator=(const HeapErrorHandler&) = delete;
+};
 
 }  // namespace tessaryn

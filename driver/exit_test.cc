@@ -113,8 +113,8 @@ TEST(HeapErrorDeathTest, ExhaustedMemoryEndsTheRunWith233) {
   EXPECT_EXIT(
       {
         FakeServices fake;
-        installHeapErrorHandler(fake.programOutput, fake.options, fake.out, fake.trace,
-                                fake.system);
+        const HeapErrorHandler heapErrors(fake.programOutput, fake.options, fake.out, fake.trace,
+                                          fake.system);
         try {
           void* never = ::operator new(std::size_t{1} << 62);
           ::operator delete(never);
@@ -125,6 +125,18 @@ TEST(HeapErrorDeathTest, ExhaustedMemoryEndsTheRunWith233) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(233), "\\+\\+\\+ internal error: Heap Error");
+}
+
+// Once the run is over, a failed request is the library's own again: no
+// handler reaches into a run that has gone.
+TEST(HeapErrorHandler, GoesWithTheRun) {
+  {
+    FakeServices fake;
+    const HeapErrorHandler heapErrors(fake.programOutput, fake.options, fake.out, fake.trace,
+                                      fake.system);
+    EXPECT_NE(std::get_new_handler(), nullptr);
+  }
+  EXPECT_EQ(std::get_new_handler(), nullptr);
 }
 
 }  // namespace
