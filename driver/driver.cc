@@ -63,8 +63,8 @@ void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOu
   tunes.hookTick();
 }
 
-// What the run learns before the heading: the clock, the user and the
-// answer of the site's user-name query.
+// What the run learns before the heading: the clock and the user, or that
+// the run ends already.
 struct RunStart {
   std::uint32_t nowPacked = 0;  // the start time, DOS packed date-time
   User user;
