@@ -34,9 +34,10 @@ std::string Nls::formatTime(int hour, int minute) const {
   const std::string m = cutToTwo(twoDigits(static_cast<std::uint16_t>(minute)));
   const std::string s = timeSeparator();
   if (clock24()) return twoDigits(static_cast<std::uint16_t>(hour)) + s + m;
-  // Hours 0 to 12 count as morning, noon included: 12:30 am is half past noon.
-  const bool afternoon = hour > 12;
-  const int shown = afternoon ? hour - 12 : hour;
+  // The 12-hour clock as people read it: the hour after midnight is 12 am,
+  // the hour after noon 12 pm.
+  const bool afternoon = hour >= 12;
+  const int shown = hour % 12 == 0 ? 12 : hour % 12;
   return twoDigits(static_cast<std::uint16_t>(shown)) + s + m + (afternoon ? " pm" : " am");
 }
 

@@ -142,7 +142,7 @@ TEST_F(MessageInfoEndToEnd, ColumnsInTheCountrysStyle) {
   EXPECT_EQ(run({"-oh", "-g", "-od", "-ot"}, "1").standardOutput,
             " Helen Park              Fire drill                      03/02/26 07:05 am  \n"
             " Front Desk              Meeting moved                   03/11/26 02:20 pm  +2\n"
-            " mary@acme.example       Lunch                           03/12/26 12:00 am  \n");
+            " mary@acme.example       Lunch                           03/12/26 12:00 pm  \n");
   // The subject alone, 66 wide.
   EXPECT_EQ(linesOf(run({"-oh", "-g", "-iS", "-od", "-ot"}).standardOutput)[1],
             " Meeting moved" + std::string(53, ' ') + "+2");
