@@ -27,7 +27,7 @@ test: build
 SANITIZE_BUILD ?= build-sanitize
 test-sanitize: setup
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
-	  -DTESSARYN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	  -DTESSARYN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 

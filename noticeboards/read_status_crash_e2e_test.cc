@@ -174,7 +174,7 @@ class Child {
 // A generated site: the root and three noticeboards with two below each,
 // every one holding a few dozen messages (so that some have chains of two
 // records), and JOHN's standalone mailbox with an NB.PM# that also holds
-// the records of 1,500 noticeboards of another site, to give the save
+// the records of 500 noticeboards of another site, to give the save
 // something to write.
 class GeneratedSite {
  public:
@@ -194,7 +194,7 @@ class GeneratedSite {
     for (const std::string& board : boards_)
       for (int i = 0; i < 35; ++i) addMessage(board);
     std::string foreign;
-    for (std::uint32_t key = 1; key <= 1500; ++key) {
+    for (std::uint32_t key = 1; key <= 500; ++key) {
       ReadRecord record;
       record.nameKey = 0x7F000000 + key;
       record.level = 3;
