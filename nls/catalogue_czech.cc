@@ -102,4 +102,10 @@ const CatalogueTexts& czechTexts() {
   return texts;
 }
 
+const KnownLanguage& czechLanguage() {
+  static constexpr CountryMatch kCountries[] = {{42}, {421}};
+  static constexpr KnownLanguage kLanguage{2, czechTexts, 852, "CZ", "CZ", true, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

@@ -100,4 +100,10 @@ const CatalogueTexts& englishTexts() {
   return texts;
 }
 
+const KnownLanguage& englishLanguage() {
+  static constexpr CountryMatch kCountries[] = {{1}};
+  static constexpr KnownLanguage kLanguage{1, englishTexts, 437, "RSC", "", false, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

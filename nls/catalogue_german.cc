@@ -102,4 +102,11 @@ const CatalogueTexts& germanTexts() {
   return texts;
 }
 
+const KnownLanguage& germanLanguage() {
+  // Austria, Germany, and Switzerland with any keyboard but the French-speaking one.
+  static constexpr CountryMatch kCountries[] = {{43}, {49}, {41}};
+  static constexpr KnownLanguage kLanguage{3, germanTexts, 850, "DE", "DE", false, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

@@ -102,4 +102,10 @@ const CatalogueTexts& hungarianTexts() {
   return texts;
 }
 
+const KnownLanguage& hungarianLanguage() {
+  static constexpr CountryMatch kCountries[] = {{36}};
+  static constexpr KnownLanguage kLanguage{4, hungarianTexts, 852, "HU", "HU", false, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

@@ -102,4 +102,10 @@ const CatalogueTexts& italianTexts() {
   return texts;
 }
 
+const KnownLanguage& italianLanguage() {
+  static constexpr CountryMatch kCountries[] = {{39}};
+  static constexpr KnownLanguage kLanguage{13, italianTexts, 850, "IT", "IT", false, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

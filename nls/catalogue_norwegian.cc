@@ -102,4 +102,11 @@ const CatalogueTexts& norwegianTexts() {
   return texts;
 }
 
+const KnownLanguage& norwegianLanguage() {
+  // Norway, and Switzerland with the French-speaking keyboard.
+  static constexpr CountryMatch kCountries[] = {{47}, {41, "SF"}};
+  static constexpr KnownLanguage kLanguage{5, norwegianTexts, 865, "NO", "", false, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

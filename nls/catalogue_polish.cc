@@ -102,4 +102,10 @@ const CatalogueTexts& polishTexts() {
   return texts;
 }
 
+const KnownLanguage& polishLanguage() {
+  static constexpr CountryMatch kCountries[] = {{48}};
+  static constexpr KnownLanguage kLanguage{11, polishTexts, 852, "PL", "PL", true, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

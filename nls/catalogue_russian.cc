@@ -102,4 +102,10 @@ const CatalogueTexts& russianTexts() {
   return texts;
 }
 
+const KnownLanguage& russianLanguage() {
+  static constexpr CountryMatch kCountries[] = {{7}};
+  static constexpr KnownLanguage kLanguage{12, russianTexts, 866, "RU", "RU", false, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn

@@ -102,4 +102,10 @@ const CatalogueTexts& spanishTexts() {
   return texts;
 }
 
+const KnownLanguage& spanishLanguage() {
+  static constexpr CountryMatch kCountries[] = {{3}, {34}, {52}, {54}, {56}, {57}, {58}, {593}};
+  static constexpr KnownLanguage kLanguage{6, spanishTexts, 850, "SP", "SP", false, kCountries};
+  return kLanguage;
+}
+
 }  // namespace tessaryn
