@@ -1,7 +1,8 @@
 #pragma once
 // A System for tests: the environment is a map, the program path, the
 // parameters, the clock and the DOS version are whatever the test sets, and
-// ending the process throws ProcessExit so that a test can watch the run end.
+// ending the process throws ProcessExit so that a test can watch the one end
+// that ends it directly, the heap error.
 
 #include <cstdint>
 #include <functional>
