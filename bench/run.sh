@@ -21,11 +21,12 @@ generator=$build/bench/site_generator
 measure=$build/bench/measure
 
 if $tiny; then
-  fanout=2 depth=2 messages=3 mail=20 records=1000 pairs=1 warmup=0
+  fanout=2 depth=2 messages=3 mail=20 records=1000 big=30 pairs=1 warmup=0
 else
   # 1,111 noticeboards of 100 messages (111,100), 10,000 new-mail files, a
-  # read-status file of 1,000,000 records (128 MB).
-  fanout=10 depth=3 messages=100 mail=10000 records=1000000
+  # read-status file of 1,000,000 records (128 MB), one noticeboard of 30,000
+  # new messages for -y.
+  fanout=10 depth=3 messages=100 mail=10000 records=1000000 big=30000
   pairs=${BENCH_PAIRS:-7} warmup=1
 fi
 
@@ -44,10 +45,11 @@ site_env() {
   echo "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_CONSOLE=raw DOS_DRIVE_C=$site NB=$nb"
 }
 
-# make_site DIR FANOUT DEPTH MESSAGES MAIL RECORDS
+# make_site DIR FANOUT DEPTH MESSAGES MAIL RECORDS BIG
 make_site() {
-  local site=$1 f=$2 d=$3 m=$4 k=$5 r=$6
-  mkdir -p "$site/pmail/john" "$site/pmail/ann" "$site/pmail/mary" "$site/pmail/bob"
+  local site=$1 f=$2 d=$3 m=$4 k=$5 r=$6 b=$7
+  mkdir -p "$site/pmail/john" "$site/pmail/ann" "$site/pmail/mary" "$site/pmail/bob" \
+    "$site/pmail/carl"
   # John has read two of every three noticeboard messages: the program
   # itself marks them (-y) before the rest arrive.
   "$generator" noticeboards "$site/nb" "$f" "$d" "$m" read
@@ -56,15 +58,20 @@ make_site() {
   # Mary has new mail and no noticeboards.
   printf '<ROOT>\r\n' >"$site/pmail/mary/nb.off"
   "$generator" mail "$site/pmail/mary" "$k"
-  # Bob's read status is large; his noticeboards are three new messages.
+  # Bob's read status is large (in the order a save writes it; the same
+  # records shuffled beside it); his noticeboards are three new messages.
   "$generator" status "$site/pmail/bob/NB.PM#" "$r"
   cp "$site/pmail/bob/NB.PM#" "$site/bob-status"
+  "$generator" status "$site/shuffled-status" "$r" shuffled
   "$generator" noticeboards "$site/small-nb" 1 0 3 all
+  # Carl has read nothing of one large noticeboard, and marks it all (-y).
+  "$generator" noticeboards "$site/big-nb" 1 0 "$b" all
 }
 
 echo "Generating the sites in $work ..." >&2
-make_site "$work/full" "$fanout" "$depth" "$messages" "$mail" "$records"
-make_site "$work/tenth" "$fanout" "$((depth - 1))" "$messages" "$((mail / 10))" "$((records / 10))"
+make_site "$work/full" "$fanout" "$depth" "$messages" "$mail" "$records" "$big"
+make_site "$work/tenth" "$fanout" "$((depth - 1))" "$messages" "$((mail / 10))" "$((records / 10))" \
+  "$((big / 10))"
 files=$(find "$work/full/nb" -iname '*.cnb' | wc -l)
 boards=$(find "$work/full/nb" -iname 'nb.id' | wc -l)
 
@@ -118,7 +125,7 @@ pair() {
   ap=$(printf '%s\n' "${a_peaks[@]}" | median)
   bp=$(printf '%s\n' "${b_peaks[@]}" | median)
   median_of[$name]=$am
-  rows+=("$(printf '| %-34s | %9.3f s | %-28s | %9.3f s | %6.2fx | %8.1f MB | %8.1f MB |' \
+  rows+=("$(printf '| %-42s | %9.3f s | %-28s | %9.3f s | %6.2fx | %8.1f MB | %8.1f MB |' \
     "$name" "$am" "$yardstick_name" "$bm" "$rm" "$(awk -v k="$ap" 'BEGIN { print k / 1024 }')" \
     "$(awk -v k="$bp" 'BEGIN { print k / 1024 }')")")
 }
@@ -128,13 +135,21 @@ capped() {
   echo $(($1 > 99 ? 99 : $1))
 }
 
-# run_suite SITE LABEL UNREAD ALL: UNREAD of the site's ALL messages are new to John.
+# run_suite SITE LABEL UNREAD ALL BIG: UNREAD of the site's ALL messages are
+# new to John; BIG messages in Carl's one noticeboard.
 run_suite() {
   local site=$1 label=$2 unread=$3 all=$4
-  local env_nb env_mail env_small
+  local env_nb env_mail env_small env_big
   read -r -a env_nb <<<"$(site_env "$site" "$site/nb")"
   read -r -a env_small <<<"$(site_env "$site" "$site/small-nb")"
+  read -r -a env_big <<<"$(site_env "$site" "$site/big-nb")"
   local restore="cp '$site/bob-status' '$site/pmail/bob/NB.PM#'"
+  local forget="rm -f '$site/pmail/carl/NB.PM#' '$site/pmail/carl/nb.~pm'"
+  local big_here=$5
+
+  pair "-y on one noticeboard ($big_here new)$label" "find -iname '*.cnb' -size +0" "$forget" \
+    "$(capped "$big_here")" -- \
+    "${env_big[@]}" "$build/tessaryn" -u:carl -y -- find "$site/big-nb" -iname '*.cnb' -size +0
 
   pair "noticeboard scan$label" "find -iname '*.cnb' -size +0" "" "$(capped "$unread")" -- \
     "${env_nb[@]}" "$build/tessaryn" -u:john -- find "$site/nb" -iname '*.cnb' -size +0
@@ -149,6 +164,10 @@ run_suite() {
     "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
   pair "read status load + -y save" "cp of the file" "$restore" 3 -- \
     "${env_small[@]}" "$build/tessaryn" -u:bob -y -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
+  local shuffled="cp '$site/shuffled-status' '$site/pmail/bob/NB.PM#'"
+  pair "read status load, records shuffled" "cp of the file" "$shuffled" 3 -- \
+    "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/shuffled-status" "$site/copy"
+  eval "$restore"
 }
 
 boards_of() {  # FANOUT DEPTH
@@ -159,17 +178,20 @@ boards_of() {  # FANOUT DEPTH
 full_boards=$(boards_of "$fanout" "$depth")
 tenth_boards=$(boards_of "$fanout" "$((depth - 1))")
 unread_per_board=$((messages / 3))
-run_suite "$work/full" "" "$((full_boards * unread_per_board))" "$((full_boards * messages))"
+run_suite "$work/full" "" "$((full_boards * unread_per_board))" "$((full_boards * messages))" "$big"
 full_scan=${median_of["noticeboard scan"]}
+full_mark=${median_of["-y on one noticeboard ($big new)"]}
 full_load=${median_of["read status load ($records records)"]}
 # Growth: the scan and the read-status load at a tenth of the size.
 saved_records=$records
 records=$((records / 10))
-run_suite "$work/tenth" " (a tenth)" "$((tenth_boards * unread_per_board))" "$((tenth_boards * messages))"
+run_suite "$work/tenth" " (a tenth)" "$((tenth_boards * unread_per_board))" "$((tenth_boards * messages))" \
+  "$((big / 10))"
 pair "read status load ($records records)" "cp of the file" "" 3 -- \
   $(site_env "$work/tenth" "$work/tenth/small-nb") "$build/tessaryn" -u:bob -- \
   cp "$work/tenth/pmail/bob/NB.PM#" "$work/tenth/copy"
 tenth_scan=${median_of["noticeboard scan (a tenth)"]}
+tenth_mark=${median_of["-y on one noticeboard ($((big / 10)) new) (a tenth)"]}
 tenth_load=${median_of["read status load ($records records)"]}
 records=$saved_records
 
@@ -177,16 +199,17 @@ echo
 echo "Sites: $boards noticeboards, $files messages; $mail new-mail files; $records read-status records."
 echo "$pairs pairs each, alternating, after $warmup warm-up run(s); medians."
 echo
-printf '| %-34s | %11s | %-28s | %11s | %7s | %11s | %11s |\n' \
+printf '| %-42s | %11s | %-28s | %11s | %7s | %11s | %11s |\n' \
   "Work" "program" "Yardstick" "yardstick" "ratio" "peak" "peak yard."
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..13})" \
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..44})" "$(printf -- '-%.0s' {1..13})" \
   "$(printf -- '-%.0s' {1..30})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})" \
   "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..13})"
 printf '%s\n' "${rows[@]}"
 echo
-awk -v fs="$full_scan" -v ts="$tenth_scan" -v fl="$full_load" -v tl="$tenth_load" 'BEGIN {
-  printf "Growth (full size / a tenth; 10 is linear): scan %.1f, read status load %.1f\n",
-    (ts > 0 ? fs / ts : 0), (tl > 0 ? fl / tl : 0)
+awk -v fs="$full_scan" -v ts="$tenth_scan" -v fl="$full_load" -v tl="$tenth_load" \
+  -v fm="$full_mark" -v tm="$tenth_mark" 'BEGIN {
+  printf "Growth (full size / a tenth; 10 is linear): scan %.1f, read status load %.1f, -y on one noticeboard %.1f\n",
+    (ts > 0 ? fs / ts : 0), (tl > 0 ? fl / tl : 0), (tm > 0 ? fm / tm : 0)
 }'
 
 if [ "$failures" -ne 0 ]; then

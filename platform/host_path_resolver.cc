@@ -69,6 +69,15 @@ std::optional<Mount> HostPathResolver::mountOf(const DosPath& path) const {
 }
 
 DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location) {
+  return resolve(dosPath, location, false);
+}
+
+DosError HostPathResolver::resolveDirectory(std::string_view dosPath, HostLocation& location) {
+  return resolve(dosPath, location, true);
+}
+
+DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location,
+                                   bool lastAsGiven) {
   location = HostLocation{};
   if (names_.codePage() != listingsCodePage_) {
     listings_.clear();
@@ -115,7 +124,8 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
     }
     std::string found = names_.toHost(names[i]);
     struct stat status;
-    if (fstatat(AT_FDCWD, (directory + "/" + found).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!(last && lastAsGiven) &&
+        fstatat(AT_FDCWD, (directory + "/" + found).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       int error = errno;
       if (error != ENOENT) {
         return dosErrorFromErrno(error, last ? HostOperation::OpenFile : HostOperation::OpenDirectory);

@@ -46,6 +46,11 @@ class HostPathResolver {
   // missing directory on the way, or text that is no path; kAccessDenied for
   // a directory that may not be searched.
   DosError resolve(std::string_view dosPath, HostLocation& location);
+  // The same with the last component taken exactly as given, unlooked-at
+  // (`exists` is not known then): for a caller that tries the path and falls
+  // back to resolve() when it is missing, so a name that matches costs no
+  // status read of its own.
+  DosError resolveDirectory(std::string_view dosPath, HostLocation& location);
 
   // Drops the cached listing of a host directory, whichever path (links,
   // "..") it was listed by.
@@ -53,6 +58,7 @@ class HostPathResolver {
 
  private:
   std::optional<Mount> mountOf(const DosPath& path) const;
+  DosError resolve(std::string_view dosPath, HostLocation& location, bool lastAsGiven);
   // Folded DOS name -> the first host name of that DOS name, in byte order.
   const std::map<std::string, std::string>& listing(const std::string& hostDirectory);
 

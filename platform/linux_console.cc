@@ -17,6 +17,7 @@ namespace {
 constexpr int kRowsWithoutTerminal = 25;
 constexpr int kKeyPollMilliseconds = 50;
 constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
+constexpr std::size_t kOutputBlock = 64 * 1024;
 
 // Writes everything, resuming after signals and partial writes; gives up
 // quietly on any other error (a closed pipe, a full disk).
@@ -59,7 +60,9 @@ struct LinuxConsole::Terminal {
 };
 
 LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
-    : codePage_(codePage), charset_(HostCharset::fromEnvironment(system)) {
+    : codePage_(codePage),
+      charset_(HostCharset::fromEnvironment(system)),
+      collectStandardOutput_(::isatty(STDOUT_FILENO) == 0) {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     terminal_ = std::make_unique<Terminal>();
@@ -68,6 +71,7 @@ LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
 }
 
 LinuxConsole::~LinuxConsole() {
+  flushStandardOutput();
   if (!terminal_) return;
   restoreKeyboardMode();
   ::close(terminal_->fd);
@@ -80,7 +84,14 @@ int LinuxConsole::lastRow() {
   return kRowsWithoutTerminal - 1;
 }
 
+void LinuxConsole::flushStandardOutput() {
+  if (collected_.empty()) return;
+  writeAll(STDOUT_FILENO, collected_);
+  collected_.clear();
+}
+
 void LinuxConsole::clearScreen() {
+  flushStandardOutput();
   if (terminal_) writeAll(terminal_->fd, kClearAndHome);
 }
 
@@ -110,6 +121,7 @@ void LinuxConsole::restoreKeyboardMode() {
 }
 
 bool LinuxConsole::keyPressed() {
+  flushStandardOutput();
   if (!terminalInForeground()) return false;
   TerminationSignalsHeld held;
   takeKeyboardMode();
@@ -120,6 +132,7 @@ bool LinuxConsole::keyPressed() {
 }
 
 int LinuxConsole::readKey() {
+  flushStandardOutput();
   if (!terminalInForeground()) return 0;
   TerminationSignalsHeld held;
   takeKeyboardMode();
@@ -132,9 +145,17 @@ int LinuxConsole::readKey() {
   return n > 0 ? keys[0] : 0;
 }
 
-void LinuxConsole::writeStandardOutput(std::string_view bytes) { writeAll(STDOUT_FILENO, encode(bytes)); }
+void LinuxConsole::writeStandardOutput(std::string_view bytes) {
+  if (!collectStandardOutput_) {
+    writeAll(STDOUT_FILENO, encode(bytes));
+    return;
+  }
+  collected_ += encode(bytes);
+  if (collected_.size() >= kOutputBlock) flushStandardOutput();
+}
 
 void LinuxConsole::writeScreen(std::string_view bytes) {
+  flushStandardOutput();
   writeAll(terminal_ ? terminal_->fd : STDOUT_FILENO, encode(bytes));
 }
 
@@ -142,7 +163,10 @@ std::string LinuxConsole::encode(std::string_view bytes) const {
   return charset_.toHost(bytes, codePage_);
 }
 
-void LinuxConsole::releaseTerminal() { restoreKeyboardMode(); }
+void LinuxConsole::releaseTerminal() {
+  flushStandardOutput();
+  restoreKeyboardMode();
+}
 
 void LinuxConsole::reclaimTerminal() {
   // The keyboard mode is taken afresh by every key test; nothing is held

@@ -1,8 +1,11 @@
 #pragma once
 // The console on Linux: the controlling terminal (/dev/tty) for the screen
 // size, clearing and keys, the standard output (fd 1) for ordinary output.
-// Bytes are written with write(2) as they come, unbuffered, so output to the
-// standard output and to the screen keeps its order.
+// Bytes for a terminal are written with write(2) as they come. Standard output
+// that is no terminal (a file, a pipe) is collected and written in blocks, as
+// C's streams do; what is collected is written before anything goes to the
+// screen, before every key wait and child program, and at the exit, so the
+// output keeps its order.
 //
 // The program writes bytes of the console's code page. They are transcoded
 // to the host's character set on the way out (platform/host_charset.h: the
@@ -15,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/host_charset.h"
@@ -45,6 +49,8 @@ class LinuxConsole final : public Console {
   void setCodePage(std::uint16_t codePage) override { codePage_ = codePage; }
   void releaseTerminal() override;
   void reclaimTerminal() override;
+  // Writes what the standard output has collected.
+  void flushStandardOutput();
 
   // The host character set output is transcoded to; empty for raw bytes.
   const std::string& hostCharset() const { return charset_.name(); }
@@ -58,6 +64,8 @@ class LinuxConsole final : public Console {
 
   std::uint16_t codePage_;
   HostCharset charset_;
+  bool collectStandardOutput_ = false;  // the standard output is no terminal
+  std::string collected_;
   std::unique_ptr<Terminal> terminal_;  // null without a controlling terminal
 };
 

@@ -20,18 +20,27 @@ namespace {
 
 // Opens without blocking (a FIFO must not hang the run), then accepts only
 // what a DOS program could open as a file: not a directory, FIFO or socket.
-DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd) {
+// Opens without waiting (a FIFO would block the open), then refuses what is
+// no file; `status` is the opened file's.
+DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd,
+                      struct stat& status) {
   fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
   if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
-  struct stat status;
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) ||
       S_ISSOCK(status.st_mode)) {
     ::close(fd);
     fd = -1;
     return dos::kAccessDenied;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Non-blocking means nothing for a regular file; a device reads and
+  // writes blocking, as DOS does. The open set no other status flag.
+  if (!S_ISREG(status.st_mode)) fcntl(fd, F_SETFL, 0);
   return dos::kSuccess;
+}
+
+DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd) {
+  struct stat status;
+  return openHostFile(path, flags, mode, fd, status);
 }
 
 std::string readWholeFile(const std::string& path) {
@@ -82,24 +91,31 @@ const LinuxFileSystem::OpenFile* LinuxFileSystem::file(FileHandle handle) const 
 
 DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSharing sharing,
                                FileHandle& handle) {
-  HostLocation location;
-  if (DosError error = resolver_.resolve(path, location)) return error;
-  if (!location.exists) return dos::kFileNotFound;
-
   // Sharing locks need a descriptor that can read, so a write-only handle
   // is opened for both where the file allows it.
   int fd = -1;
   int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
-  DosError error = openHostFile(location.path, flags, 0, fd);
-  if (error == dos::kAccessDenied && access == FileAccess::Write) {
-    error = openHostFile(location.path, O_WRONLY, 0, fd);
+  struct stat status;
+  auto openAt = [&](const std::string& hostPath) {
+    DosError error = openHostFile(hostPath, flags, 0, fd, status);
+    if (error == dos::kAccessDenied && access == FileAccess::Write)
+      error = openHostFile(hostPath, O_WRONLY, 0, fd, status);
+    return error;
+  };
+  // The name as given first: it is the file when it is there. Only a name
+  // that is not there is looked up again, letter case aside.
+  HostLocation location;
+  DosError error = resolver_.resolveDirectory(path, location);
+  if (error == dos::kSuccess) error = openAt(location.path);
+  if (error != dos::kSuccess) {
+    if (DosError lookup = resolver_.resolve(path, location)) return lookup;
+    if (!location.exists) return dos::kFileNotFound;
+    error = openAt(location.path);
   }
   if (error) return error;
   // A device read as a file never ends (/dev/zero) or waits for a keyboard
   // (/dev/tty): the mail system's files and list files are never devices.
-  struct stat status;
-  if (access == FileAccess::Read && fstat(fd, &status) == 0 &&
-      (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+  if (access == FileAccess::Read && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
     ::close(fd);
     return dos::kAccessDenied;
   }

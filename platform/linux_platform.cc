@@ -54,7 +54,9 @@ struct LinuxPlatform::Services {
         console(system, country.codePage()),
         processes(files, HostNames(charset, country)),
         sound(system),
-        launcher(processes, sound) {}
+        launcher(processes, sound) {
+    system.runBeforeExit([this] { console.flushStandardOutput(); });
+  }
 
   bool streamsReady;  // first: before any service opens a file
   LinuxSystem system;  // the host's own values: the platform reads host paths from it

@@ -72,6 +72,7 @@ LocalDateTime LinuxSystem::now() const {
 }
 
 void LinuxSystem::exitProcess(int status) {
+  if (beforeExit_) beforeExit_();
   std::cout.flush();
   std::fflush(stdout);
   std::exit(status);

@@ -1,7 +1,9 @@
 #pragma once
 // The process on Linux: its environment, command line, clock and exit.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/system.h"
@@ -24,10 +26,13 @@ class LinuxSystem final : public System {
   LocalDateTime now() const override;
   // MS-DOS 6.22.
   std::uint16_t dosVersion() const override { return 0x0616; }
-  // Flushes the standard output (C and C++ streams), then exits.
+  // Runs the action given here (the console's output still collected), flushes
+  // the standard output (C and C++ streams), then exits.
   [[noreturn]] void exitProcess(int status) override;
+  void runBeforeExit(std::function<void()> action) { beforeExit_ = std::move(action); }
 
  private:
+  std::function<void()> beforeExit_;
   std::string programPath_;
   std::vector<std::string> parameters_;
 };
