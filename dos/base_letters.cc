@@ -16,15 +16,12 @@ char32_t baseLetter(char32_t c) {
 }
 
 std::string encodeWithBaseLetters(std::u32string_view text, std::uint16_t codePage) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    std::optional<std::uint8_t> byte = byteOfCharacter(c, codePage);
+  return encodeCharacters(text, codePage, [codePage](char32_t c, std::string& out) {
+    std::optional<std::uint8_t> byte;
     for (char32_t base = baseLetter(c); !byte && base != c; base = baseLetter(c = base))
       byte = byteOfCharacter(base, codePage);
     out += byte ? static_cast<char>(*byte) : '?';
-  }
-  return out;
+  });
 }
 
 }  // namespace tessaryn::platform

@@ -78,30 +78,34 @@ char32_t characterOfByte(std::uint8_t byte, std::uint16_t codePage) {
   return table ? (*table)[byte - 0x80] : kReplacementCharacter;
 }
 
-std::string decodeToUtf8(std::string_view bytes, std::uint16_t codePage) {
+std::u32string decodeUtf8(std::string_view utf8) {
+  std::u32string text;
+  text.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) text += nextUtf8(utf8, pos).value_or(kReplacementCharacter);
+  return text;
+}
+
+std::u32string decodeToUnicode(std::string_view bytes, std::uint16_t codePage) {
   const CodePageTable* table = codePageTable(codePage);
-  std::string out;
-  out.reserve(bytes.size());
+  std::u32string text;
+  text.reserve(bytes.size());
   for (char ch : bytes) {
     const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte < 0x80)
-      out += ch;
-    else
-      appendUtf8(out, table ? (*table)[byte - 0x80] : kReplacementCharacter);
+    text += byte < 0x80 ? char32_t{byte} : table ? (*table)[byte - 0x80] : kReplacementCharacter;
   }
+  return text;
+}
+
+std::string decodeToUtf8(std::string_view bytes, std::uint16_t codePage) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char32_t c : decodeToUnicode(bytes, codePage)) appendUtf8(out, c);
   return out;
 }
 
 std::string encodeFromUtf8(std::string_view utf8, std::uint16_t codePage, char replacement) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::optional<char32_t> c = nextUtf8(utf8, pos);
-    const std::optional<std::uint8_t> byte = c ? byteOfCharacter(*c, codePage) : std::nullopt;
-    out += byte ? static_cast<char>(*byte) : replacement;
-  }
-  return out;
+  return encodeCharacters(decodeUtf8(utf8), codePage, [replacement](char32_t, std::string& out) { out += replacement; });
 }
 
 }  // namespace tessaryn::platform

@@ -36,8 +36,31 @@ void appendUtf8(std::string& out, char32_t c);
 // resumes at the next byte.
 std::optional<char32_t> nextUtf8(std::string_view s, std::size_t& pos);
 
-// Code-page bytes as UTF-8. Bytes of an unknown code page above 7Fh become U+FFFD.
+// UTF-8 text as Unicode; each malformed sequence (see nextUtf8) becomes U+FFFD.
+std::u32string decodeUtf8(std::string_view utf8);
+
+// Code-page bytes as Unicode, or as UTF-8. Bytes of an unknown code page
+// above 7Fh become U+FFFD.
+std::u32string decodeToUnicode(std::string_view bytes, std::uint16_t codePage);
 std::string decodeToUtf8(std::string_view bytes, std::uint16_t codePage);
+
+// Unicode text as code-page bytes: each character as its byte in the code
+// page; for a character the code page lacks, `lacking(c, out)` appends what
+// stands for it. No code page holds U+FFFD, so a malformed sequence decoded
+// as U+FFFD comes to `lacking` too. The one loop behind every rule for
+// lacking characters (a replacement, plain forms, base letters).
+template <typename Lacking>
+std::string encodeCharacters(std::u32string_view text, std::uint16_t codePage, Lacking&& lacking) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    if (std::optional<std::uint8_t> byte = byteOfCharacter(c, codePage))
+      out += static_cast<char>(*byte);
+    else
+      lacking(c, out);
+  }
+  return out;
+}
 
 // UTF-8 text as code-page bytes; a character the code page lacks (or a
 // malformed sequence) becomes `replacement`.

@@ -39,6 +39,14 @@ TEST(CodePages, CharactersOfKnownBytes) {
   }
 }
 
+// Malformed UTF-8 is decoded as U+FFFD and so meets the rule for lacking
+// characters: that holds only while no code page has a byte for it.
+TEST(CodePages, NoTableHoldsTheReplacementCharacter) {
+  for (std::uint16_t cp : kKnownCodePages) EXPECT_FALSE(byteOfCharacter(U'\xFFFD', cp).has_value()) << cp;
+  EXPECT_EQ(decodeUtf8("a\xC3(\xE2\x82\xAC\xFF"), U"a\uFFFD(€\uFFFD");
+  EXPECT_EQ(decodeToUnicode("a\x9F\x82", 852), U"ač\u00E9");
+}
+
 TEST(CodePages, KamenickyUnderItsOtherNumbers) {
   for (std::uint16_t cp : {442, 867}) EXPECT_EQ(codePageTable(cp), codePageTable(kCodePageKamenicky)) << cp;
 }

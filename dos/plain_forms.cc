@@ -110,32 +110,23 @@ std::string_view plainForm(char32_t c) {
 }
 
 std::string encodeWithPlainForms(std::string_view utf8, std::uint16_t codePage, char substitute) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const std::optional<char32_t> c = nextUtf8(utf8, pos);
-    if (!c) {
-      out += substitute;
-      continue;
-    }
-    if (std::optional<std::uint8_t> byte = byteOfCharacter(*c, codePage)) {
-      out += static_cast<char>(*byte);
-      continue;
-    }
-    const std::string_view plain = plainForm(*c);
+  return encodeWithPlainForms(decodeUtf8(utf8), codePage, substitute);
+}
+
+std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePage, char substitute) {
+  return encodeCharacters(text, codePage, [substitute](char32_t c, std::string& out) {
+    const std::string_view plain = plainForm(c);
     if (!plain.empty())
       out += plain;
-    else if (*c < 0x300 || *c > 0x36F)  // a combining accent alone is dropped
+    else if (c < 0x300 || c > 0x36F)  // a combining accent alone is dropped
       out += substitute;
-  }
-  return out;
+  });
 }
 
 std::string transcodeCodePage(std::string_view bytes, std::uint16_t from, std::uint16_t to,
                               char substitute) {
   if (from == to) return std::string(bytes);
-  return encodeWithPlainForms(decodeToUtf8(bytes, from), to, substitute);
+  return encodeWithPlainForms(decodeToUnicode(bytes, from), to, substitute);
 }
 
 }  // namespace tessaryn::platform

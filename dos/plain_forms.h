@@ -18,6 +18,9 @@ std::string_view plainForm(char32_t character);
 // An unknown code page keeps only ASCII.
 std::string encodeWithPlainForms(std::string_view utf8, std::uint16_t codePage,
                                  char substitute = '?');
+// The same for Unicode text (U+FFFD, no character of any code page, gets `substitute`).
+std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePage,
+                                 char substitute = '?');
 
 // Bytes of one code page as bytes of another, lacking characters as above.
 std::string transcodeCodePage(std::string_view bytes, std::uint16_t from, std::uint16_t to,

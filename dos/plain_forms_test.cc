@@ -26,6 +26,7 @@ TEST(PlainForms, LettersLoseTheirAccentsAndOtherScriptsAreTransliterated) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(encodeWithPlainForms(c.utf8, c.codePage), c.expected) << c.utf8 << " in " << c.codePage;
+    EXPECT_EQ(encodeWithPlainForms(decodeUtf8(c.utf8), c.codePage), c.expected) << "as Unicode";
   }
 }
 

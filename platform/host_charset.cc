@@ -1,23 +1,15 @@
 #include "platform/host_charset.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cerrno>
-#include <optional>
-
 #include "dos/code_pages.h"
 #include "dos/plain_forms.h"
+#include "platform/iconv_text.h"
 
 namespace tessaryn::platform {
 
 namespace {
-
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives on failure
-// Not a byte of any UTF-8 text: marks a host byte that was no character, so
-// that the code-page encoding puts its substitute there.
-constexpr char kNoCharacter = '\xFF';
 
 std::string lowerAscii(std::string text) {
   for (char& c : text)
@@ -49,39 +41,7 @@ std::string codesetOfLocale(const std::string& locale) {
   return isUtf8Name(codeset) ? "UTF-8" : codeset;
 }
 
-// One iconv conversion of all of `in`. `onBadInput` is told the bytes not
-// converted when the input holds a sequence that cannot be converted; it
-// appends what stands for it and returns how many bytes to skip.
-template <typename OnBad>
-std::string convert(iconv_t converter, std::string_view in, OnBad onBadInput) {
-  std::string out;
-  ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  char buffer[256];
-  while (!in.empty()) {
-    char* input = const_cast<char*>(in.data());
-    std::size_t inputLeft = in.size();
-    char* output = buffer;
-    std::size_t outputLeft = sizeof buffer;
-    const std::size_t result = ::iconv(converter, &input, &inputLeft, &output, &outputLeft);
-    const int error = errno;
-    out.append(buffer, static_cast<std::size_t>(output - buffer));
-    in.remove_prefix(in.size() - inputLeft);
-    if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
-    in.remove_prefix(std::min(in.size(), onBadInput(in, out)));
-  }
-  return out;
-}
-
 }  // namespace
-
-struct HostCharset::Converters {
-  iconv_t fromUtf8 = kNoConverter;  // UTF-8 to the host's character set
-  iconv_t toUtf8 = kNoConverter;
-  ~Converters() {
-    if (fromUtf8 != kNoConverter) ::iconv_close(fromUtf8);
-    if (toUtf8 != kNoConverter) ::iconv_close(toUtf8);
-  }
-};
 
 HostCharset::HostCharset() = default;
 HostCharset::~HostCharset() = default;
@@ -94,12 +54,10 @@ HostCharset::HostCharset(const std::string& charset) {
     charset_ = "UTF-8";
     return;
   }
-  auto converters = std::make_unique<Converters>();
-  converters->fromUtf8 = ::iconv_open(charset.c_str(), "UTF-8");
-  converters->toUtf8 = ::iconv_open("UTF-8", charset.c_str());
-  if (converters->fromUtf8 == kNoConverter || converters->toUtf8 == kNoConverter) return;
+  auto text = std::make_unique<CharsetText>(charset);
+  if (!text->known()) return;
   charset_ = charset;
-  converters_ = std::move(converters);
+  text_ = std::move(text);
 }
 
 HostCharset HostCharset::fromEnvironment(const System& system) {
@@ -119,35 +77,23 @@ std::string hostCharsetName(const System& system) {
   return {};
 }
 
-std::string HostCharset::fromUtf8(std::string_view utf8) const {
-  if (!converters_) return std::string(utf8);
-  return convert(converters_->fromUtf8, utf8, [this](std::string_view rest, std::string& out) {
-    std::size_t length = 0;
-    const std::optional<char32_t> c = nextUtf8(rest, length);
-    const std::string_view plain = c ? plainForm(*c) : std::string_view{};
-    // A plain form is ASCII, which every host character set carries.
-    out += plain.empty() ? std::string_view("?") : plain;
-    return length;
-  });
-}
-
-std::string HostCharset::toUtf8(std::string_view text) const {
-  if (!converters_) return std::string(text);
-  return convert(converters_->toUtf8, text, [](std::string_view, std::string& out) {
-    out += kNoCharacter;
-    return std::size_t{1};
-  });
-}
-
 std::string HostCharset::toHost(std::string_view bytes, std::uint16_t codePage) const {
   if (raw()) return std::string(bytes);
-  return fromUtf8(decodeToUtf8(bytes, codePage));
+  if (!text_) return decodeToUtf8(bytes, codePage);
+  return *text_->fromUnicode(decodeToUnicode(bytes, codePage), [](char32_t c, std::string& out) {
+    const std::string_view plain = plainForm(c);
+    // A plain form is ASCII, which every host character set carries.
+    out += plain.empty() ? std::string_view("?") : plain;
+  });
 }
 
 std::string HostCharset::toCodePage(std::string_view text, std::uint16_t codePage,
                                     char substitute) const {
   if (raw()) return std::string(text);
-  return encodeWithPlainForms(toUtf8(text), codePage, substitute);
+  // A byte that is no character of the host's set is U+FFFD, which no code
+  // page has: it gets the substitute.
+  if (!text_) return encodeWithPlainForms(text, codePage, substitute);
+  return encodeWithPlainForms(*text_->toUnicode(text), codePage, substitute);
 }
 
 }  // namespace tessaryn::platform

@@ -7,14 +7,16 @@
 // otherwise the first of LC_ALL, LC_CTYPE and LANG that is set and not empty:
 // its codeset (cs_CZ.ISO-8859-2 is ISO-8859-2, de_DE.utf8 is UTF-8); a name
 // without one is asked of the C library; C, POSIX, no locale at all, or a
-// character set iconv cannot convert to: none. Conversion goes through
-// iconv; the code pages' own tables give their characters.
+// character set iconv cannot convert to (or a name that is not a plain
+// character set name): none. Conversion goes through iconv
+// (platform/iconv_text.h); the code pages' own tables give their characters.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/iconv_text.h"
 #include "platform/system.h"
 
 namespace tessaryn::platform {
@@ -44,12 +46,8 @@ class HostCharset {
                          char substitute = '_') const;
 
  private:
-  struct Converters;
-  std::string fromUtf8(std::string_view utf8) const;
-  std::string toUtf8(std::string_view text) const;
-
   std::string charset_;
-  std::unique_ptr<Converters> converters_;  // null for UTF-8 and raw
+  std::unique_ptr<CharsetText> text_;  // null for UTF-8 and raw
 };
 
 // The host character set this environment asks for, as iconv names it; empty

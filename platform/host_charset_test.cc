@@ -42,7 +42,8 @@ TEST(HostCharset, WhatCannotBeConvertedGetsASubstitute) {
 }
 
 TEST(HostCharset, RawPassesBytes) {
-  for (const std::string name : {"", "NO-SUCH-SET"}) {
+  // Only a plain character set name reaches iconv: none with an option.
+  for (const std::string name : {"", "NO-SUCH-SET", "ISO-8859-2//TRANSLIT"}) {
     const HostCharset charset(name);
     EXPECT_TRUE(charset.raw());
     EXPECT_EQ(charset.toHost("\x9F\xFF", 852), "\x9F\xFF");

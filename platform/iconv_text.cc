@@ -22,18 +22,26 @@ bool plainCharsetName(std::string_view name) {
   return true;
 }
 
-// One iconv conversion, closed when it goes.
+// One direction of iconv conversion, opened when first used, closed when it goes.
 class Conversion {
  public:
-  Conversion(std::string_view to, std::string_view from)
-      : handle_(iconv_open(std::string(to).c_str(), std::string(from).c_str())) {}
+  Conversion(std::string to, std::string from) : to_(std::move(to)), from_(std::move(from)) {}
   ~Conversion() {
-    if (valid()) iconv_close(handle_);
+    if (opened_ && valid()) iconv_close(handle_);
   }
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
 
-  bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  bool valid() {
+    if (!opened_) {
+      handle_ = iconv_open(to_.c_str(), from_.c_str());
+      opened_ = true;
+    }
+    return handle_ != reinterpret_cast<iconv_t>(-1);
+  }
+
+  // Back to the initial state, for a conversion of a new text.
+  void reset() { iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
 
   // Converts as much of `input` as it can into `output`, from `in` on; `in`
   // ends behind what was taken. Returns the error that stopped it, 0 when
@@ -66,7 +74,10 @@ class Conversion {
   }
 
  private:
-  iconv_t handle_;
+  std::string to_;
+  std::string from_;
+  bool opened_ = false;
+  iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
 };
 
 std::u32string fromUtf32(std::string_view bytes) {
@@ -93,15 +104,28 @@ void appendUtf32(std::string& out, char32_t c) { out += toUtf32(std::u32string_v
 
 }  // namespace
 
-bool charsetKnown(std::string_view charset) {
-  return plainCharsetName(charset) && Conversion(kUnicode, charset).valid() &&
-         Conversion(charset, kUnicode).valid();
+struct CharsetText::Conversions {
+  explicit Conversions(std::string_view charset)
+      : toUnicode(kUnicode, std::string(charset)), fromUnicode(std::string(charset), kUnicode) {}
+  Conversion toUnicode;
+  Conversion fromUnicode;
+};
+
+CharsetText::CharsetText(std::string_view charset) {
+  if (plainCharsetName(charset)) conversions_ = std::make_unique<Conversions>(charset);
+}
+CharsetText::~CharsetText() = default;
+CharsetText::CharsetText(CharsetText&&) noexcept = default;
+CharsetText& CharsetText::operator=(CharsetText&&) noexcept = default;
+
+bool CharsetText::known() const {
+  return conversions_ && conversions_->toUnicode.valid() && conversions_->fromUnicode.valid();
 }
 
-std::optional<std::u32string> toUnicode(std::string_view charset, std::string_view bytes) {
-  if (!plainCharsetName(charset)) return std::nullopt;
-  Conversion conversion(kUnicode, charset);
-  if (!conversion.valid()) return std::nullopt;
+std::optional<std::u32string> CharsetText::toUnicode(std::string_view bytes) const {
+  if (!conversions_ || !conversions_->toUnicode.valid()) return std::nullopt;
+  Conversion& conversion = conversions_->toUnicode;
+  conversion.reset();
   std::string unicode;
   std::size_t in = 0;
   while (in < bytes.size()) {
@@ -113,21 +137,33 @@ std::optional<std::u32string> toUnicode(std::string_view charset, std::string_vi
   return fromUtf32(unicode);
 }
 
-std::optional<std::string> fromUnicode(std::string_view charset, std::u32string_view text,
-                                       char replacement) {
-  if (!plainCharsetName(charset)) return std::nullopt;
-  Conversion conversion(charset, kUnicode);
-  if (!conversion.valid()) return std::nullopt;
+std::optional<std::string> CharsetText::fromUnicode(std::u32string_view text,
+                                                    const LackingCharacter& lacking) const {
+  if (!conversions_ || !conversions_->fromUnicode.valid()) return std::nullopt;
+  Conversion& conversion = conversions_->fromUnicode;
+  conversion.reset();
   const std::string input = toUtf32(text);
   std::string out;
   std::size_t in = 0;
   while (in < input.size()) {
     if (conversion.convert(input, in, out) == 0) break;
     // A character the set lacks (or no character at all): skip all four bytes.
-    out += replacement;
-    in = (in / 4 + 1) * 4;
+    const std::size_t character = in / 4;
+    lacking(text[character], out);
+    in = (character + 1) * 4;
   }
   return out;
+}
+
+bool charsetKnown(std::string_view charset) { return CharsetText(charset).known(); }
+
+std::optional<std::u32string> toUnicode(std::string_view charset, std::string_view bytes) {
+  return CharsetText(charset).toUnicode(bytes);
+}
+
+std::optional<std::string> fromUnicode(std::string_view charset, std::u32string_view text,
+                                       char replacement) {
+  return CharsetText(charset).fromUnicode(text, [replacement](char32_t, std::string& out) { out += replacement; });
 }
 
 }  // namespace tessaryn::platform

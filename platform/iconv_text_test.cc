@@ -36,6 +36,7 @@ TEST(IconvTextTest, UnknownAndUnsafeNamesAreNotLookedUp) {
     EXPECT_FALSE(toUnicode(name, "a")) << name;
     EXPECT_FALSE(fromUnicode(name, U"a")) << name;
     EXPECT_FALSE(charsetKnown(name)) << name;
+    EXPECT_FALSE(CharsetText(name).known()) << name;
   }
   EXPECT_TRUE(charsetKnown("ISO-8859-2"));
   EXPECT_TRUE(charsetKnown("UTF-8"));
@@ -47,6 +48,21 @@ TEST(IconvTextTest, FromUnicode) {
   EXPECT_EQ(fromUnicode("UTF-8", U"ř€"), "\xC5\x99\xE2\x82\xAC");
   EXPECT_EQ(fromUnicode("ISO-8859-1", U"a€ř b"), "a?? b");  // what the set lacks
   EXPECT_EQ(fromUnicode("ISO-8859-1", U"a€b", '_'), "a_b");
+}
+
+TEST(IconvTextTest, OneCharsetTextServesManyConversions) {
+  const CharsetText latin1("ISO-8859-1");
+  const auto named = [](char32_t c, std::string& out) { out += c == U'€' ? "EUR" : "?"; };
+  EXPECT_EQ(latin1.fromUnicode(U"5 € ř", named), "5 EUR ?");
+  EXPECT_EQ(latin1.fromUnicode(U"café", named), "caf\xE9");
+  EXPECT_EQ(latin1.toUnicode("caf\xE9"), U"café");
+
+  // A stateful set starts each text afresh, also after one cut short.
+  const CharsetText japanese("ISO-2022-JP");
+  EXPECT_EQ(japanese.toUnicode("\x1B$B$3"), U"こ");
+  EXPECT_EQ(japanese.toUnicode("$3!"), U"$3!");
+  EXPECT_EQ(japanese.fromUnicode(U"こ", named), "\x1B$B$3\x1B(B");
+  EXPECT_EQ(japanese.fromUnicode(U"a", named), "a");
 }
 
 }  // namespace
