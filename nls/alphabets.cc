@@ -60,19 +60,20 @@ std::uint16_t codePageOfSource(Alphabet source) {
   return source == Alphabet::Kamenicky ? platform::kCodePageKamenicky : std::uint16_t{852};
 }
 
+// The byte of `c` in `to`, or the first letter of its plain form, or "?": one
+// byte for one, as a conversion table needs.
+std::uint8_t byteOrPlainLetter(char32_t c, std::uint16_t to) {
+  if (std::optional<std::uint8_t> byte = platform::byteOfCharacter(c, to)) return *byte;
+  const std::string_view plain = platform::plainForm(c);
+  return static_cast<std::uint8_t>(plain.empty() ? '?' : plain[0]);
+}
+
 // From 128 on: each character of `from` as the byte of the same character in
 // `to`, or the first letter of its plain form, or "?". For an undetermined
 // console alphabet, whose code page the conversion tables do not cover.
 void transcodeFrom128(std::array<std::uint8_t, 256>& table, std::uint16_t from, std::uint16_t to) {
-  for (std::size_t i = 128; i < 256; ++i) {
-    const char32_t c = platform::characterOfByte(static_cast<std::uint8_t>(i), from);
-    std::optional<std::uint8_t> byte = platform::byteOfCharacter(c, to);
-    if (!byte) {
-      const std::string_view plain = platform::plainForm(c);
-      byte = static_cast<std::uint8_t>(plain.empty() ? '?' : plain[0]);
-    }
-    table[i] = *byte;
-  }
+  for (std::size_t i = 128; i < 256; ++i)
+    table[i] = byteOrPlainLetter(platform::characterOfByte(static_cast<std::uint8_t>(i), from), to);
 }
 
 // For a PC console on another code page than 437 (850): a character that
@@ -86,13 +87,7 @@ void refinePcTable(std::array<std::uint8_t, 256>& table, std::uint16_t from, std
       continue;
     }
     if (table[i] < 128) continue;
-    const char32_t shown = platform::characterOfByte(table[i], 437);
-    std::optional<std::uint8_t> byte = platform::byteOfCharacter(shown, to);
-    if (!byte) {
-      const std::string_view plain = platform::plainForm(shown);
-      byte = static_cast<std::uint8_t>(plain.empty() ? '?' : plain[0]);
-    }
-    table[i] = *byte;
+    table[i] = byteOrPlainLetter(platform::characterOfByte(table[i], 437), to);
   }
 }
 
