@@ -29,12 +29,8 @@ class HostileInput : public ::testing::Test {
     fs::create_symlink(tt::buildPath("tessaryn"), dir / "tessaryn");
   }
   tt::ProgramResult start(std::vector<std::string> arguments) {
-    tt::ProgramRun run;
+    tt::ProgramRun run = tt::siteRun(dir.path(), std::move(arguments));
     run.program = dir / "tessaryn";
-    run.arguments = std::move(arguments);
-    run.environment["DOS_DRIVE_C"] = dir.path();
-    run.environment["NB"] = dir / "nb";
-    run.environment["PMUSER"] = "john";
     run.workingDirectory = dir.path();
     return tt::run(run);
   }

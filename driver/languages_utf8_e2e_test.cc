@@ -18,17 +18,10 @@
 namespace tessaryn {
 namespace {
 
+using testing::linesOf;
 using testing::ProgramResult;
 using testing::ProgramRun;
 using testing::TempDir;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 
 // "%" in an expected title stands for the program's version.
 std::string withVersion(std::string title) {
@@ -57,12 +50,12 @@ class LanguagesOnATerminal : public ::testing::Test {
 
   ProgramResult run(std::map<std::string, std::string> environment,
                     std::vector<std::string> arguments = {"-q", "-v"}) {
-    ProgramRun program;
-    program.arguments = std::move(arguments);
-    program.environment = std::move(environment);
-    program.environment["NB"] = tmp / "nb";
-    program.environment["DOS_DRIVE_C"] = tmp.path();
-    program.environment["PMUSER"] = "john";
+    // The site's variables and the given ones, and no other: no default
+    // console or locale.
+    ProgramRun program = testing::siteRun(tmp.path(), std::move(arguments));
+    program.environment.erase("LANG");
+    program.environment.erase("DOS_CONSOLE");
+    program.environment.insert(environment.begin(), environment.end());
     return testing::run(program);
   }
 

@@ -18,28 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
+using testing::crlf;
+using testing::linesOf;
 using testing::ProgramResult;
 using testing::TempDir;
 
 const char* const kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 const std::string kRule(76, '\xC4');
-
-std::string crlf(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 
 sys_seconds at(year_month_day day, int hour) { return sys_days{day} + hours(hour); }
 
@@ -85,12 +70,8 @@ class ExpiryEndToEnd : public ::testing::Test {
   }
   ProgramResult run(const std::string& program, std::vector<std::string> arguments,
                     const std::string& now = "2026-02-01 12:00:00") {
-    testing::ProgramRun invocation;
+    testing::ProgramRun invocation = testing::siteRun(tmp.path(), std::move(arguments));
     invocation.program = testing::buildPath(program);
-    invocation.arguments = std::move(arguments);
-    invocation.environment["NB"] = tmp / "nb";
-    invocation.environment["DOS_DRIVE_C"] = tmp.path();
-    invocation.environment["PMUSER"] = "john";
     invocation.environment["TZ"] = "UTC";
     invocation.environment["LD_PRELOAD"] = kFakeTimeLibrary;
     invocation.environment["FAKETIME"] = "@" + now;

@@ -18,28 +18,12 @@ namespace tessaryn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::crlf;
+using testing::linesOf;
 using testing::ProgramResult;
 using testing::TempDir;
 
 const std::string kRule(76, '\xC4');
-
-std::string crlf(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 // Files list in the order of their last write: each message gets its minute.
 void setWritten(const fs::path& path, int minute) {
@@ -71,11 +55,7 @@ class MessageInfoEndToEnd : public ::testing::Test {
     setWritten(tmp / path, ++written);
   }
   ProgramResult run(std::vector<std::string> arguments, std::string country = "1") {
-    testing::ProgramRun invocation;
-    invocation.arguments = std::move(arguments);
-    invocation.environment["NB"] = tmp / "nb";
-    invocation.environment["DOS_DRIVE_C"] = tmp.path();
-    invocation.environment["PMUSER"] = "john";
+    testing::ProgramRun invocation = testing::siteRun(tmp.path(), std::move(arguments));
     invocation.environment["DOS_COUNTRY"] = country;
     invocation.environment["TZ"] = "UTC";
     return testing::run(invocation);

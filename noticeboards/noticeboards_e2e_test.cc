@@ -19,17 +19,10 @@ namespace tessaryn {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::crlf;
+using testing::linesOf;
 using testing::ProgramResult;
 using testing::TempDir;
-
-std::string crlf(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == '\n') result += '\r';
-    result += c;
-  }
-  return result;
-}
 
 std::string message(std::string_view subject) {
   return crlf("From: \"Mary Jones\" <mary@acme.example>\nTo: staff@acme.example\nSubject: " +
@@ -40,15 +33,6 @@ ReadRecord readRecord(std::string_view fullName, std::uint8_t level,
                       std::initializer_list<std::uint32_t> ids) {
   return testing::readRecordOf(nameKey(fullName), level,
                                static_cast<std::uint8_t>(fullName.size()), ids);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // The tree:                                          new or unread / all
@@ -85,12 +69,7 @@ class NoticeboardsEndToEnd : public ::testing::Test {
   }
 
   ProgramResult run(std::vector<std::string> arguments) {
-    testing::ProgramRun invocation;
-    invocation.arguments = std::move(arguments);
-    invocation.environment["NB"] = tmp / "nb";
-    invocation.environment["DOS_DRIVE_C"] = tmp.path();
-    invocation.environment["PMUSER"] = "john";
-    return testing::run(invocation);
+    return testing::run(testing::siteRun(tmp.path(), std::move(arguments)));
   }
   std::string home(std::string_view file) const { return "pmail/john/" + std::string(file); }
 
@@ -207,11 +186,8 @@ TEST_F(NoticeboardsEndToEnd, RootWithoutDescriptorIsNoNoticeboard) {
             (std::vector<std::string>{" ", "Noticeboards not defined."}));
   EXPECT_EQ(result.exitCode, 255);
 
-  testing::ProgramRun skelmor;
+  testing::ProgramRun skelmor = testing::siteRun(tmp.path());
   skelmor.program = testing::buildPath("skelmor");
-  skelmor.environment["NB"] = tmp / "nb";
-  skelmor.environment["DOS_DRIVE_C"] = tmp.path();
-  skelmor.environment["PMUSER"] = "john";
   EXPECT_EQ(testing::run(skelmor).exitCode, 0);  // the new-mail count reports no -1
 }
 

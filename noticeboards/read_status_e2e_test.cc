@@ -45,17 +45,11 @@ class UnreadableReadStatus : public ::testing::Test {
   }
 
   ProgramResult run(std::vector<std::string> arguments) {
-    testing::ProgramRun invocation;
-    invocation.program = tmp / "tessaryn";
-    if (::geteuid() == 0) {
-      invocation.program = kSetpriv;
+    if (::geteuid() == 0)
       arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
                                            "--", tmp / "tessaryn"});
-    }
-    invocation.arguments = std::move(arguments);
-    invocation.environment["NB"] = tmp / "nb";
-    invocation.environment["DOS_DRIVE_C"] = tmp.path();
-    invocation.environment["PMUSER"] = "john";
+    testing::ProgramRun invocation = testing::siteRun(tmp.path(), std::move(arguments));
+    invocation.program = ::geteuid() == 0 ? kSetpriv : tmp / "tessaryn";
     return testing::run(invocation);
   }
 
@@ -90,12 +84,7 @@ class ReadStatusOnDisk : public ::testing::Test {
     tmp.makeDir("pmail/john");
   }
   ProgramResult run(std::vector<std::string> arguments) {
-    testing::ProgramRun invocation;
-    invocation.arguments = std::move(arguments);
-    invocation.environment["NB"] = tmp / "nb";
-    invocation.environment["DOS_DRIVE_C"] = tmp.path();
-    invocation.environment["PMUSER"] = "john";
-    return testing::run(invocation);
+    return testing::run(testing::siteRun(tmp.path(), std::move(arguments)));
   }
   std::string mailbox(const std::string& name) { return tmp / ("pmail/john/" + name); }
 

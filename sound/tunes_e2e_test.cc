@@ -53,12 +53,9 @@ class TunesEndToEnd : public ::testing::Test {
 
   ProgramResult run(const std::string& speaker, std::vector<std::string> arguments,
                     bool withUser = true) {
-    testing::ProgramRun invocation;
-    invocation.arguments = std::move(arguments);
-    invocation.environment["NB"] = tmp / "nb";
-    invocation.environment["DOS_DRIVE_C"] = tmp.path();
+    testing::ProgramRun invocation = testing::siteRun(tmp.path(), std::move(arguments));
     invocation.environment["DOS_SPEAKER"] = speaker;
-    if (withUser) invocation.environment["PMUSER"] = "john";
+    if (!withUser) invocation.environment.erase("PMUSER");
     return testing::run(invocation);
   }
 

@@ -18,6 +18,24 @@ std::string sourcePath(const std::string& relative) {
   return std::string(TESSARYN_SOURCE_DIR) + "/" + relative;
 }
 
+ProgramRun siteRun(const std::string& site, std::vector<std::string> arguments) {
+  ProgramRun run;
+  run.arguments = std::move(arguments);
+  run.environment["NB"] = site + "/nb";
+  run.environment["DOS_DRIVE_C"] = site;
+  run.environment["PMUSER"] = "john";
+  return run;
+}
+
+std::vector<std::string> linesOf(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(output.substr(start, end - start));
+  if (start < output.size()) lines.push_back(output.substr(start));
+  return lines;
+}
+
 namespace {
 
 // Reads both pipes to their end while writing stdin, so no pipe can fill up.

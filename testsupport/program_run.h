@@ -36,4 +36,13 @@ struct ProgramResult {
 // Starts the child and waits for it; fails the current test when it cannot start.
 ProgramResult run(const ProgramRun& child);
 
+// A run on the site in the directory `site` as most end-to-end tests build
+// it: drive C: is the directory, NB is its noticeboard root <site>/nb, and
+// the user is JOHN, whose standalone mailbox C:\PMAIL\JOHN is <site>/pmail/john.
+ProgramRun siteRun(const std::string& site, std::vector<std::string> arguments = {});
+
+// The lines of a program's output without their "\n"; a last line without
+// one is a line too.
+std::vector<std::string> linesOf(const std::string& output);
+
 }  // namespace tessaryn::testing

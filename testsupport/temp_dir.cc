@@ -10,6 +10,15 @@ namespace tessaryn::testing {
 
 namespace fs = std::filesystem;
 
+std::string crlf(std::string_view text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "tessaryn-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

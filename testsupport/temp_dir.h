@@ -7,6 +7,9 @@
 
 namespace tessaryn::testing {
 
+// `text` with each "\n" as "\r\n", as the mail system writes its files.
+std::string crlf(std::string_view text);
+
 class TempDir {
  public:
   TempDir();
