@@ -125,7 +125,7 @@ pair() {
   ap=$(printf '%s\n' "${a_peaks[@]}" | median)
   bp=$(printf '%s\n' "${b_peaks[@]}" | median)
   median_of[$name]=$am
-  rows+=("$(printf '| %-42s | %9.3f s | %-28s | %9.3f s | %6.2fx | %8.1f MB | %8.1f MB |' \
+  rows+=("$(printf '| %-42s | %9.3f s | %-30s | %9.3f s | %6.2fx | %8.1f MB | %8.1f MB |' \
     "$name" "$am" "$yardstick_name" "$bm" "$rm" "$(awk -v k="$ap" 'BEGIN { print k / 1024 }')" \
     "$(awk -v k="$bp" 'BEGIN { print k / 1024 }')")")
 }
@@ -158,6 +158,10 @@ run_suite() {
     "${env_nb[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' "$site/nb"
   pair "new-mail count ($mail files)" "find -iname '*.cnm'" "" 1 -- \
     "${env_nb[@]}" "$build/skelmor" -u:mary -- find "$site/pmail/mary" -iname '*.cnm'
+  # The count needs each file's size (an empty file is no mail): find that
+  # reads the sizes too does the same work.
+  pair "new-mail count ($mail files)" "find -iname '*.cnm' -size +0" "" 1 -- \
+    "${env_nb[@]}" "$build/skelmor" -u:mary -- find "$site/pmail/mary" -iname '*.cnm' -size +0
   pair "quelp ($mail files)" "grep -r -m1 -H '^Subject:'" "" 1 -- \
     "${env_nb[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' "$site/pmail/mary"
   pair "read status load ($records records)" "cp of the file" "" 3 -- \
@@ -199,10 +203,10 @@ echo
 echo "Sites: $boards noticeboards, $files messages; $mail new-mail files; $records read-status records."
 echo "$pairs pairs each, alternating, after $warmup warm-up run(s); medians."
 echo
-printf '| %-42s | %11s | %-28s | %11s | %7s | %11s | %11s |\n' \
+printf '| %-42s | %11s | %-30s | %11s | %7s | %11s | %11s |\n' \
   "Work" "program" "Yardstick" "yardstick" "ratio" "peak" "peak yard."
 printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..44})" "$(printf -- '-%.0s' {1..13})" \
-  "$(printf -- '-%.0s' {1..30})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})" \
+  "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})" \
   "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..13})"
 printf '%s\n' "${rows[@]}"
 echo
