@@ -137,6 +137,18 @@ TEST_F(ExpiryEndToEnd, KillRemovesWhatItCanAndStillCountsTheRest) {
   EXPECT_EQ(run("vorlund", {"-oh", "-k"}).exitCode, 1);
 }
 
+// Beside the message 0000000A.CNB an empty 0000000a.cnb: a DOS name opens
+// only the first, so only it is looked at, and -k never erases it for the
+// empty file.
+TEST_F(ExpiryEndToEnd, KillErasesNoMessageForAFileWhoseNameDiffersOnlyInCase) {
+  add("nb/Keep/0000000A.CNB", "Recent too", "", at(2026y / January / 31, 9));
+  tmp.write("nb/Keep/0000000a.cnb", "");
+  const ProgramResult result = run("vorlund", {"-oh", "-k"});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_TRUE(exists("nb/Keep/0000000A.CNB"));
+  EXPECT_TRUE(exists("nb/Keep/0000000a.cnb"));
+}
+
 TEST_F(ExpiryEndToEnd, MinusELeavesTheExpiredOutOfTheCount) {
   const ProgramResult result = run("tessaryn", {"-oh", "-e", "-l:1"});
   EXPECT_EQ(result.exitCode, 5);

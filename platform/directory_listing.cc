@@ -10,6 +10,7 @@
 #include <climits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "dos/dos_date_time.h"
 #include "dos/dos_path.h"
@@ -96,8 +97,23 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
   std::string prefix = hostDirectory == "/" ? std::string() : hostDirectory;
   std::optional<std::set<std::string>> ancestors;  // only needed when a link is met
   std::vector<ListedEntry> listed;
-  for (const std::string& name : hostNames) {
-    const std::string dosName = names.folded(names.toDos(name));
+  // Host names that differ only in case are one DOS name, and a path with
+  // that name opens only one of them: the exact spelling, else the first in
+  // byte order. Only that one is listed, so that what is done with a listed
+  // name (read, erase) meets the file the entry describes.
+  std::vector<std::string> dosNames;
+  dosNames.reserve(hostNames.size());
+  for (const std::string& name : hostNames) dosNames.push_back(names.folded(names.toDos(name)));
+  std::unordered_map<std::string_view, std::size_t> shownAs;  // DOS name -> index in hostNames
+  shownAs.reserve(hostNames.size());
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    auto [known, added] = shownAs.emplace(dosNames[i], i);
+    if (!added && hostNames[i] == names.toHost(dosNames[i])) known->second = i;
+  }
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    const std::string& name = hostNames[i];
+    const std::string& dosName = dosNames[i];
+    if (shownAs.find(dosName)->second != i) continue;
     if (!matchesDosWildcard(pattern, dosName)) continue;
     struct stat status;
     if (fstatat(here, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -354,6 +354,28 @@ TEST_F(DirectorySearchTest, ListsDirectoriesByNameThenFilesByLastWrite) {
                                       "00000005.CNM", "00000001.CNM"}));
 }
 
+// Of names that differ only in case, a DOS path opens one: the exact
+// spelling, else the first in byte order. The search lists that one only, so
+// that reading or erasing a listed name meets the file the entry describes.
+TEST_F(DirectorySearchTest, ListsOneFileOfNamesThatDifferOnlyInCase) {
+  tmp.write("Site/nb/A.CNB", "upper");
+  tmp.write("Site/nb/a.cnb", "");
+  tmp.write("Site/nb/bB.cnb", "bB");
+  tmp.write("Site/nb/Bb.cnb", "Bb one");
+  tmp.makeDir("Site/nb/staff");
+  tmp.makeDir("Site/nb/Staff");
+  tmp.write("Site/nb/Staff/x", "x");
+  for (const char* file : {"Site/nb/A.CNB", "Site/nb/a.cnb", "Site/nb/bB.cnb", "Site/nb/Bb.cnb"})
+    setLastWrite(file, 0);
+  std::vector<DirEntry> found = search("C:\\NB\\*.*", attribute::kAll);
+  EXPECT_EQ(namesOf(found), (std::vector<std::string>{"STAFF", "A.CNB", "BB.CNB"}));
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[1].size, 5u);
+  EXPECT_EQ(found[2].size, 6u);
+  EXPECT_EQ(readAll("C:\\NB\\" + found[2].name), "Bb one");
+  EXPECT_EQ(namesOf(search("C:\\NB\\STAFF\\*.*", attribute::kAll)), std::vector<std::string>{"X"});
+}
+
 TEST_F(DirectorySearchTest, GivesTheLastWriteAsPackedLocalTime) {
   tmp.write("Site/nb/0000001A.CNB", "x");
   std::tm local = {};
