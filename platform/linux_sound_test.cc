@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "platform/testing/counting_tick_handler.h"
 #include "platform/testing/fake_system.h"
 #include "platform/tick_pausing_launcher.h"
 #include "testsupport/temp_dir.h"
@@ -12,17 +13,7 @@
 namespace tessaryn::platform {
 namespace {
 
-class CountingHandler final : public TickHandler {
- public:
-  void onTick() override {
-    ++ticks;
-    ticks.notify_all();
-  }
-  void waitFor(int count) {
-    for (int seen = ticks; seen < count; seen = ticks) ticks.wait(seen);
-  }
-  std::atomic<int> ticks{0};
-};
+using testing::CountingTickHandler;
 
 int threadsOfThisProcess() {
   DIR* tasks = opendir("/proc/self/task");
@@ -37,7 +28,7 @@ int threadsOfThisProcess() {
 // Notes what the program looked like when a child would have started.
 class ObservingLauncher final : public ProcessLauncher {
  public:
-  explicit ObservingLauncher(const CountingHandler& handler) : handler_(handler) {}
+  explicit ObservingLauncher(const CountingTickHandler& handler) : handler_(handler) {}
   std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t, DosError&) override {
     return nullptr;
   }
@@ -50,7 +41,7 @@ class ObservingLauncher final : public ProcessLauncher {
   int ticksWhileRunning = 0;
 
  private:
-  const CountingHandler& handler_;
+  const CountingTickHandler& handler_;
 };
 
 class NoAnswer final : public AnswerBuffer {
@@ -66,7 +57,7 @@ TEST(LinuxSound, NoTickThreadWhileAChildRuns) {
   testing::FakeSystem system({{"DOS_SPEAKER", "log:" + (dir / "tune.log")}});
   LinuxSound sound(system);
   EXPECT_EQ(sound.speaker().description(), "log " + (dir / "tune.log"));
-  CountingHandler handler;
+  CountingTickHandler handler;
   ASSERT_TRUE(sound.tick().start(handler));
   handler.waitFor(1);
   const int ticking = threadsOfThisProcess();
@@ -84,7 +75,7 @@ TEST(LinuxSound, NoTickThreadWhileAChildRuns) {
 TEST(LinuxSound, WithoutADeviceNoTickAtAll) {
   testing::FakeSystem system(testing::FakeSystem::Variables{{"DOS_SPEAKER", "none"}});
   LinuxSound sound(system);
-  CountingHandler handler;
+  CountingTickHandler handler;
   const int before = threadsOfThisProcess();
   EXPECT_FALSE(sound.tick().start(handler));
   EXPECT_EQ(threadsOfThisProcess(), before);

@@ -6,21 +6,12 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/testing/counting_tick_handler.h"
+
 namespace tessaryn::platform {
 namespace {
 
-class CountingHandler final : public TickHandler {
- public:
-  void onTick() override {
-    ++ticks;
-    ticks.notify_all();
-  }
-  // Waits (without a clock) until `count` ticks have come.
-  void waitFor(int count) {
-    for (int seen = ticks; seen < count; seen = ticks) ticks.wait(seen);
-  }
-  std::atomic<int> ticks{0};
-};
+using testing::CountingTickHandler;
 
 // Remembers the tick numbers it hears.
 class ListeningDevice final : public SoundDevice {
@@ -44,7 +35,7 @@ class ListeningDevice final : public SoundDevice {
 TEST(LinuxTimerTick, TicksUntilStoppedAndNotAfter) {
   ListeningDevice device;
   LinuxTimerTick tick(device);
-  CountingHandler handler;
+  CountingTickHandler handler;
   ASSERT_TRUE(tick.start(handler));
   handler.waitFor(2);
   tick.stop();
@@ -59,7 +50,7 @@ TEST(LinuxTimerTick, TicksUntilStoppedAndNotAfter) {
 TEST(LinuxTimerTick, PausedForAChildAndBackWithTheCountRunningOn) {
   ListeningDevice device;
   LinuxTimerTick tick(device);
-  CountingHandler handler;
+  CountingTickHandler handler;
   ASSERT_TRUE(tick.start(handler));
   handler.waitFor(1);
   tick.pause();
@@ -75,7 +66,7 @@ TEST(LinuxTimerTick, PausedForAChildAndBackWithTheCountRunningOn) {
 TEST(LinuxTimerTick, NoTickWithoutAnAudibleDevice) {
   ListeningDevice silent(false);
   LinuxTimerTick tick(silent);
-  CountingHandler handler;
+  CountingTickHandler handler;
   EXPECT_FALSE(tick.start(handler));
   tick.pause();
   tick.resume();

@@ -4,12 +4,14 @@
 
 namespace tessaryn::testing {
 
-FakeServices::FakeServices(platform::NetWareShell* shell)
+FakeServices::FakeServices(platform::NetWareShell* shell, Catalogue* sharedCatalogue)
     : platform{system, files, console, country, launcher, shell ? *shell : noShell},
       nls(country, system),
       netware(platform.netwareShell, files),
       programOutput(platform),
       trace(programOutput),
+      ownCatalogue_(sharedCatalogue ? nullptr : std::make_unique<Catalogue>()),
+      catalogue(sharedCatalogue ? *sharedCatalogue : *ownCatalogue_),
       out(platform, programOutput, nls, catalogue, options) {
   startAs(system.path);
   files.addDirectory(location.programDirectory);

@@ -2,8 +2,11 @@
 // The platform in memory and the program's services on it, wired as the
 // driver wires them, for unit tests. Without a shell given, the workstation
 // has no NetWare. The program is C:\PM\TESSARYN.EXE, and its
-// directory exists; the catalogue speaks English; the trace is off.
+// directory exists; the catalogue speaks English (its own, unless one to
+// share is given: building the texts costs more than most steps); the trace
+// is off.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +30,7 @@
 namespace tessaryn::testing {
 
 struct FakeServices {
-  explicit FakeServices(platform::NetWareShell* shell = nullptr);
+  explicit FakeServices(platform::NetWareShell* shell = nullptr, Catalogue* sharedCatalogue = nullptr);
   FakeServices(const FakeServices&) = delete;
   FakeServices& operator=(const FakeServices&) = delete;
 
@@ -56,7 +59,11 @@ struct FakeServices {
   NetWare netware;
   ProgramOutput programOutput;
   Trace trace;
-  Catalogue catalogue;
+ private:
+  std::unique_ptr<Catalogue> ownCatalogue_;  // null when one is shared
+
+ public:
+  Catalogue& catalogue;
   Options options;
   ProgramLocation location;
   ConsoleOutput out;
