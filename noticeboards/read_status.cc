@@ -62,12 +62,46 @@ ReadStatusList::~ReadStatusList() = default;
 ReadStatusList::ReadStatusList(ReadStatusList&&) noexcept = default;
 ReadStatusList& ReadStatusList::operator=(ReadStatusList&&) noexcept = default;
 
-void ReadStatusList::assign(std::vector<ReadRecord> records) {
-  // A file this program or Pegasus Mail wrote is in order already, apart
-  // from new noticeboards at its head; sorting only what needs it keeps a
-  // large file from being held twice.
-  if (!std::is_sorted(records.begin(), records.end(), precedes))
+namespace {
+
+// A file this program or Pegasus Mail wrote is in order already, apart from
+// the records of new noticeboards at its head: those few are sorted aside and
+// merged into the ordered rest in place, so a large file is never held twice.
+// Only a file out of order at large is sorted whole.
+constexpr std::size_t kMostRecordsMergedIn = 65536;
+
+void sortRecords(std::vector<ReadRecord>& records) {
+  // The ordered rest: the longest run at the end in order.
+  auto rest = records.end();
+  if (rest != records.begin()) {
+    --rest;
+    while (rest != records.begin() && !precedes(*rest, *(rest - 1))) --rest;
+  }
+  const auto head = static_cast<std::size_t>(rest - records.begin());
+  if (head == 0) return;
+  if (head > kMostRecordsMergedIn) {
     std::stable_sort(records.begin(), records.end(), precedes);
+    return;
+  }
+  std::vector<ReadRecord> first(records.begin(), rest);
+  std::stable_sort(first.begin(), first.end(), precedes);
+  // Forward merge: the place written never passes the next record of the
+  // rest still to be read. Of equal keys the head's come first, as in the file.
+  auto out = records.begin();
+  auto from = first.begin();
+  auto later = rest;
+  while (from != first.end()) {
+    if (later != records.end() && precedes(*later, *from))
+      *out++ = *later++;
+    else
+      *out++ = *from++;
+  }
+}
+
+}  // namespace
+
+void ReadStatusList::assign(std::vector<ReadRecord> records) {
+  sortRecords(records);
   loaded_ = std::move(records);
   metChains_.clear();
   newChains_.clear();

@@ -162,6 +162,40 @@ TEST(CheckReadNewNoticeboard, FirstRecordGoesToTheHeadAndServesLaterMessages) {
   EXPECT_EQ(findReadRecord(list, key, kRootDepth, 0), node);
 }
 
+// A file in order apart from new noticeboards at its head (as a save with
+// new noticeboards writes it), and one out of order at large, load in the
+// order a stable sort of the whole file gives.
+TEST(ReadStatusOrder, HeadRecordsMergeIntoTheOrderedRestAsASortWould) {
+  std::mt19937 random(11);
+  for (std::size_t headCount : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{300},
+                                std::size_t{70000}}) {
+    std::vector<ReadRecord> rest;
+    for (std::uint32_t i = 0; i < 2000; ++i)
+      rest.push_back(record(random() % 500 * 0x01000193u, static_cast<std::uint8_t>(random() % 3), 4, {i + 1}));
+    std::stable_sort(rest.begin(), rest.end(), [](const ReadRecord& a, const ReadRecord& b) {
+      auto ka = static_cast<std::int32_t>(a.nameKey), kb = static_cast<std::int32_t>(b.nameKey);
+      return ka != kb ? ka < kb : a.keyWord() < b.keyWord();
+    });
+    std::vector<ReadRecord> file;
+    for (std::size_t i = 0; i < headCount; ++i)
+      file.push_back(record(random() % 600 * 0x01000193u, static_cast<std::uint8_t>(random() % 3), 4,
+                            {static_cast<std::uint32_t>(100000 + i)}));
+    file.insert(file.end(), rest.begin(), rest.end());
+
+    std::vector<ReadRecord> expected = file;
+    std::stable_sort(expected.begin(), expected.end(), [](const ReadRecord& a, const ReadRecord& b) {
+      auto ka = static_cast<std::int32_t>(a.nameKey), kb = static_cast<std::int32_t>(b.nameKey);
+      return ka != kb ? ka < kb : a.keyWord() < b.keyWord();
+    });
+    ReadStatusList list;
+    list.assign(file);
+    std::vector<std::uint32_t> actualIds, expectedIds;
+    for (const ReadRecord& r : list.records()) actualIds.push_back(r.slots[0]);
+    for (const ReadRecord& r : expected) expectedIds.push_back(r.slots[0]);
+    EXPECT_EQ(actualIds, expectedIds) << headCount << " records at the head";
+  }
+}
+
 // The list as a plain walk of linked records would keep it: the reference
 // for the indexed chains of the real list.
 class WalkedList {
