@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/dos_date_time.h"
+#include "platform/testing/sharing_cases.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {
@@ -143,36 +144,16 @@ TEST_F(LinuxFileSystemTest, ReportsMissingFilesAndPathsAsDosDoes) {
 }
 
 TEST_F(LinuxFileSystemTest, SharingModesHoldBetweenHandles) {
-  struct Case {
-    FileAccess firstAccess;
-    FileSharing firstSharing;
-    FileAccess secondAccess;
-    FileSharing secondSharing;
-    DosError second;
-  };
-  using A = FileAccess;
-  using S = FileSharing;
-  const Case cases[] = {
-      {A::ReadWrite, S::DenyAll, A::Read, S::DenyNone, dos::kSharingViolation},
-      {A::Read, S::DenyNone, A::ReadWrite, S::DenyAll, dos::kSharingViolation},
-      {A::Read, S::DenyNone, A::Read, S::DenyNone, dos::kSuccess},
-      {A::ReadWrite, S::DenyNone, A::ReadWrite, S::DenyNone, dos::kSuccess},
-      {A::Read, S::DenyWrite, A::Read, S::DenyWrite, dos::kSuccess},
-      {A::Read, S::DenyWrite, A::ReadWrite, S::DenyNone, dos::kSharingViolation},
-      {A::ReadWrite, S::DenyNone, A::Read, S::DenyWrite, dos::kSharingViolation},
-      {A::Write, S::DenyRead, A::Read, S::DenyNone, dos::kSharingViolation},
-      {A::Write, S::DenyRead, A::Write, S::DenyNone, dos::kSuccess},
-  };
   const char* path = "C:\\PMAIL\\JOHN\\NB.PM#";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(&c - cases));
+  for (const testing::SharingCase& c : testing::kSharingCases) {
+    SCOPED_TRACE(static_cast<int>(&c - testing::kSharingCases));
     FileHandle first = -1, second = -1;
-    ASSERT_EQ(openWith(path, c.firstAccess, c.firstSharing, first), dos::kSuccess);
-    EXPECT_EQ(openWith(path, c.secondAccess, c.secondSharing, second), c.second);
-    if (c.second == dos::kSuccess) EXPECT_EQ(files.close(second), dos::kSuccess);
+    ASSERT_EQ(openWith(path, c.heldAccess, c.heldSharing, first), dos::kSuccess);
+    EXPECT_EQ(openWith(path, c.access, c.sharing, second), c.result);
+    if (c.result == dos::kSuccess) EXPECT_EQ(files.close(second), dos::kSuccess);
     EXPECT_EQ(files.close(first), dos::kSuccess);
     // Closing the first handle ends what it denied.
-    ASSERT_EQ(openWith(path, c.secondAccess, c.secondSharing, second), dos::kSuccess);
+    ASSERT_EQ(openWith(path, c.access, c.sharing, second), dos::kSuccess);
     EXPECT_EQ(files.close(second), dos::kSuccess);
   }
 }

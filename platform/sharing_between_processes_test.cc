@@ -9,35 +9,21 @@
 #include "platform/environment_drives.h"
 #include "platform/linux_file_system.h"
 #include "platform/testing/fake_system.h"
+#include "platform/testing/sharing_cases.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {
 namespace {
 
 TEST(SharingBetweenProcesses, AHolderInAnotherProcessKeepsClashingOpensOut) {
-  struct Case {
-    FileAccess heldAccess;
-    FileSharing heldSharing;
-    FileAccess access;
-    FileSharing sharing;
-    DosError result;
-  };
-  using A = FileAccess;
-  using S = FileSharing;
-  const Case cases[] = {
-      {A::ReadWrite, S::DenyAll, A::Read, S::DenyNone, dos::kSharingViolation},
-      {A::Read, S::DenyWrite, A::ReadWrite, S::DenyNone, dos::kSharingViolation},
-      {A::Read, S::DenyWrite, A::Read, S::DenyNone, dos::kSuccess},
-      {A::Read, S::DenyNone, A::ReadWrite, S::DenyAll, dos::kSharingViolation},
-  };
   testing::TempDir tmp;
   tmp.write("Pmail/John/NB.PM#", "read status");
   testing::FakeSystem system({{"DOS_DRIVE_C", tmp.path()}});
   EnvironmentDrives drives(system);
   const char* path = "C:\\PMAIL\\JOHN\\NB.PM#";
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(&c - cases));
+  for (const testing::SharingCase& c : testing::kSharingCases) {
+    SCOPED_TRACE(static_cast<int>(&c - testing::kSharingCases));
     int opened[2], release[2];
     ASSERT_EQ(pipe(opened), 0);
     ASSERT_EQ(pipe(release), 0);
