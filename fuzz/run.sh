@@ -31,7 +31,8 @@ for name in "${harnesses[@]}"; do
 done
 
 status=0
-printf '%-18s %12s %8s %8s %8s  %s\n' harness executions cov ft corpus result
+# cov: edges reached, of all the edges instrumented in the harness binary.
+printf '%-18s %12s %8s %8s %8s %8s  %s\n' harness executions cov edges ft corpus result
 for i in "${!harnesses[@]}"; do
   name=${harnesses[$i]}
   log="$build/fuzz-$name.log"
@@ -41,7 +42,9 @@ for i in "${!harnesses[@]}"; do
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
   corpus=$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")
-  printf '%-18s %12s %8s %8s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$result"
+  edges=$(sed -n 's/.*(\([0-9]*\) inline 8-bit counters).*/\1/p' "$log" | head -1)
+  printf '%-18s %12s %8s %8s %8s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${edges:-?}" "${ft:-?}" \
+    "${corpus:-?}" "$result"
 done
 if [ $status -ne 0 ]; then
   echo "fuzz: a finding is in $build/fuzz-findings/<harness>/; once fixed, add it to fuzz/corpus/<harness>/" >&2
