@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.columnWidths = {24, 32, 18};
   options.fieldLabels = {"From:        ", "Subject:     ", "Date:        ", "Attachment:  "};
   const std::string contents = input.rest();
+  // A fresh file system: the shared one would keep a record of every open
+  // of every input, and run out of memory in a long run.
+  fake.files = testing::MemoryFileSystem();
   fake.files.addFile(kPath, contents);
 
   readAllLines(fake, contents.size(), bufferSize);
