@@ -83,7 +83,7 @@ HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& fil
   std::unique_ptr<LineReader> reader =
       LineReader::open(files, path, kHeaderBufferSize, platform::FileSharing::DenyNone);
   if (!reader) return summary;
-  while (!reader->atEnd()) {
+  while (!reader->atEnd() && reader->bytesRead() <= kMaxHeaderBytes) {
     std::string line = reader->readLine();
     line.erase(line.find_last_not_of(' ') + 1);
     if (line.empty()) break;  // the end of the header

@@ -26,6 +26,9 @@ struct HeaderSummary {
 };
 
 inline constexpr std::size_t kHeaderBufferSize = 2000;
+// A header is not read past this many bytes: a file without an end to its
+// header (binary junk, a huge sparse file) costs no more than this.
+inline constexpr std::uint32_t kMaxHeaderBytes = 1 << 20;
 
 // The date column of the tabular lines: the date padded to dateWidth, then
 // the time in timeWidth. A 12-hour time keeps its "am" or "pm": the date
@@ -40,7 +43,8 @@ TabularDateLayout tabularDateLayout(bool clock24);
 // Reads the header of the message file at `path`, opened read-only and
 // denying nothing to others. "Expiry-Date:" is read (and traced) only with
 // options.expiryCheck; with options.tabular the date is in the column form.
-// A file that cannot be opened gives the empty summary. Continuation lines
+// A file that cannot be opened gives the empty summary; a header still going
+// on after kMaxHeaderBytes ends there. Continuation lines
 // are not joined; a header named twice keeps its last value, except the
 // attachment lines, which add up.
 HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,

@@ -133,6 +133,16 @@ TEST_F(ReadHeaderSummary, FileThatCannotBeOpenedGivesTheEmptySummary) {
             HeaderSummary{});
 }
 
+// A header without an end (a huge file of junk) is read so far and no further.
+TEST_F(ReadHeaderSummary, HeaderThatGoesOnAndOnEndsAfterAMegabyte) {
+  std::string junk;
+  while (junk.size() < kMaxHeaderBytes) junk += "X-Junk: " + std::string(40, 'y') + "\n";
+  const HeaderSummary summary = read("Subject: early\n" + junk + "From: late\n" + junk);
+  EXPECT_EQ(summary.subject, "early");
+  EXPECT_EQ(summary.from, "");
+  EXPECT_EQ(fake.files.openHandles(), 0);
+}
+
 TEST_F(ReadHeaderSummary, ReadsOneBufferForAShortHeader) {
   // Only the first 2000 bytes of a large message are read.
   read("Subject: big\n\n" + std::string(1 << 20, 'x'));

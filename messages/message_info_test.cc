@@ -77,6 +77,24 @@ TEST_F(PrintMessageInfo, EmptyFieldsAreLeftOut) {
   EXPECT_EQ(print(gaps), (std::vector<std::string>{" ", "Subject:    x", "Attachment: B.TXT"}));
 }
 
+// Header text is the sender's: no control character of it reaches the
+// terminal, where an escape sequence would act and a line feed or carriage
+// return would forge lines.
+TEST_F(PrintMessageInfo, ControlCharactersOfTheHeaderAreShownAsQuestionMarks) {
+  showAll();
+  HeaderSummary hostile;
+  hostile.subject = "a\x1B[2Jb\nc\rd\x07\x7F\te";
+  hostile.from = std::string("x\0y", 3);
+  hostile.date = "\x1B]0;title\x07";
+  hostile.enclosures = "A\x1B.TXT";
+  EXPECT_EQ(print(hostile), (std::vector<std::string>{" ", "Subject:    a?[2Jb?c?d?? e",
+                                                     "From:       x?y", "Attachment: A?.TXT",
+                                                     "Date:       ?]0;title?"}));
+  fake.options.tabular = true;
+  fake.options.columnWidths = {6, 14, 10};
+  EXPECT_EQ(print(hostile), std::vector<std::string>{" x?y   a?[2Jb?c?d??  ?]0;titl  + "});
+}
+
 TEST_F(PrintMessageInfo, TabularLineInColumns) {
   fake.options.tabular = true;
   fake.options.columnWidths = {24, 32, 18};

@@ -152,5 +152,29 @@ TEST_F(MessageInfoEndToEnd, MessageThatCannotBeReadShowsOnlyItsBlankLine) {
   EXPECT_EQ(result.exitCode, 3);
 }
 
+// A subject with an escape sequence, raw and in an encoded word, and a line
+// feed in an encoded word: none reaches the terminal.
+TEST_F(MessageInfoEndToEnd, ControlCharactersOfASubjectNeverReachTheTerminal) {
+  add("nb/00000003.cnb", "Subject: =?UTF-8?Q?a=1B[2J=0Ab?= \x1B]0;title\x07\n");
+  const ProgramResult result = run({"-oh", "-iS", "-od", "-ot"});
+  EXPECT_EQ(result.standardOutput, " \nSubject:     Fire drill\n \nSubject:     Meeting moved\n"
+                                   " \nSubject:     Lunch\n \nSubject:     a?[2J?b ?]0;title?\n");
+}
+
+// A message file of 256 GB of zero bytes (sparse: it takes no room) has a
+// header without an end; it is read only so far, and the listing goes on.
+TEST_F(MessageInfoEndToEnd, HugeFileWithoutAnEndToItsHeaderShowsItsBlankLine) {
+  const fs::path huge = tmp / "nb/00000003.cnb";
+  { std::ofstream(huge.string()); }
+  std::error_code error;
+  fs::resize_file(huge, std::uintmax_t{256} << 30, error);
+  if (error) GTEST_SKIP() << "no sparse file of 256 GB here: " << error.message();
+  setWritten(huge, ++written);
+  const ProgramResult result = run({"-oh", "-iS", "-od", "-ot"});
+  EXPECT_EQ(result.standardOutput,
+            " \nSubject:     Fire drill\n \nSubject:     Meeting moved\n \nSubject:     Lunch\n \n");
+  EXPECT_EQ(result.exitCode, 4);
+}
+
 }  // namespace
 }  // namespace tessaryn
