@@ -146,6 +146,40 @@ TEST_F(MailboxEndToEndTest, StaticPathNamingAServerLocatesTheMailboxOnIt) {
   EXPECT_TRUE(has(out, "for user FS2/JOHN"));
 }
 
+// Fixed-layout bytes: `size` zero bytes with each text placed at its offset.
+std::string fixedLayout(std::size_t size, const std::map<std::size_t, std::string>& texts) {
+  std::string bytes(size, '\0');
+  for (const auto& [offset, text] : texts) bytes.replace(offset, text.size(), text);
+  return bytes;
+}
+
+// pmail.cfg names two directories; the profile is found only in the home
+// mailbox, as winpmail.pro, after four failed attempts. Its home location
+// (blanks dropped) is where the read status is read and -y writes it.
+TEST_F(MailboxEndToEndTest, WinpmailProInTheHomeMailboxMovesTheReadStatus) {
+  site.write("pmail.cfg", fixedLayout(140, {{0, "c:\\pmail\\new\\~8"}, {66, "c:\\pmail\\home\\~n"}}));
+  site.makeDir("pmail/new/john");
+  site.write("pmail/home/john/WINPMAIL.PRO", fixedLayout(600, {{92, "C:\\Other Home"}}));
+  site.makeDir("otherhome");
+  site.write("nb/nb.id", "LONGNAME: Notices\r\n");
+  site.write("nb/0000001A.CNB", "Subject: Welcome\r\n\r\nBody.\r\n");
+  environment["NB"] = "C:\\nb";
+  auto out = lines(run({"-x", "-u:john", "-y"}).standardOutput);
+  for (const char* expected : {
+           "# C:\\PMAIL\\NEW\\JOHN\\pmail.ini IOresult=2",
+           "# C:\\PMAIL\\NEW\\JOHN\\cnmail.pro IOresult=2",
+           "# C:\\PMAIL\\NEW\\JOHN\\winpmail.pro IOresult=2",
+           "# C:\\PMAIL\\HOME\\JOHN\\cnmail.pro IOresult=2",
+           "# C:\\PMAIL\\HOME\\JOHN\\winpmail.pro IOresult=0",
+       })
+    EXPECT_TRUE(has(out, expected)) << expected;
+  EXPECT_TRUE(site.exists("otherhome/NB.PM#"));
+  EXPECT_FALSE(site.exists("pmail/home/john/NB.PM#"));
+  EXPECT_FALSE(site.exists("pmail/new/john/NB.PM#"));
+  // The next run finds the message read in the moved home mailbox.
+  EXPECT_TRUE(has(lines(run({"-u:john"}).standardOutput), "No new or unread noticeboard messages"));
+}
+
 // A user name with a blank reaches the program as two words; the buffer is
 // still the second-to-last argument. Run under bash too, which keeps the
 // script itself open on descriptor 255: a name ending in " 255" must not
