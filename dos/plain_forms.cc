@@ -3,32 +3,32 @@
 #include <array>
 #include <optional>
 
+#include "dos/base_letters.h"
 #include "dos/code_pages.h"
 
 namespace tessaryn::platform {
 
 namespace {
 
-// U+00A0 to U+00FF, one entry each.
-constexpr std::array<std::string_view, 96> kLatin1 = {
+// U+00A0 to U+00BF, one entry each.
+constexpr std::array<std::string_view, 32> kLatin1Signs = {
     " ", "!", "c", "L", "$", "Y", "|", "S", "\"", "(c)", "a", "<<", "-", "-", "(R)", "-",   // A0
     "o", "+-", "2", "3", "'", "u", "P", ".", ",", "1", "o", ">>", "1/4", "1/2", "3/4", "?",  // B0
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",        // C0
-    "D", "N", "O", "O", "O", "O", "O", "x", "O", "U", "U", "U", "U", "Y", "TH", "ss",       // D0
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",        // E0
-    "d", "n", "o", "o", "o", "o", "o", "/", "o", "u", "u", "u", "u", "y", "th", "y",        // F0
 };
 
-// U+0100 to U+017F, one letter each (Ĳ ĳ Œ œ ŉ below).
-constexpr std::string_view kLatinExtendedA =
-    "AaAaAaCcCcCcCcDd"
-    "DdEeEeEeEeEeGgGg"
-    "GgGgHhHhIiIiIiIi"
-    "IiIiJjKkkLlLlLlL"
-    "lLlNnNnNnnNnOoOo"
-    "OoOoRrRrRrSsSsSs"
-    "SsTtTtTtUuUuUuUu"
-    "UuUuWwYyYZzZzZzs";
+// Each ASCII character once, for a plain form of one letter.
+constexpr auto kAscii = [] {
+  std::array<char, 128> ascii{};
+  for (std::size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(i);
+  return ascii;
+}();
+
+// A Latin letter with accents (U+00C0 to U+017F): the ASCII letter its
+// decomposition comes down to; empty when it does not come to ASCII.
+std::string_view withoutAccents(char32_t c) {
+  for (char32_t base = baseLetter(c); base != c; base = baseLetter(c)) c = base;
+  return c < 0x80 ? std::string_view(&kAscii[c], 1) : std::string_view{};
+}
 
 // U+0410 to U+044F: А to я.
 constexpr std::array<std::string_view, 32> kCyrillicCapitals = {
@@ -51,8 +51,35 @@ constexpr std::array<std::string_view, 25> kGreekSmall = {
     "a", "b", "g", "d", "e", "z", "i", "th", "i", "k", "l", "m", "n",
     "x", "o", "p", "r", "s", "s", "t", "y", "f", "ch", "ps", "o"};
 
-std::optional<std::string_view> punctuation(char32_t c) {
+std::optional<std::string_view> ownPlainForm(char32_t c) {
   switch (c) {
+    // Latin letters no decomposition takes to ASCII.
+    case 0x00C6: return "AE";
+    case 0x00D0: return "D";
+    case 0x00D7: return "x";
+    case 0x00D8: return "O";
+    case 0x00DE: return "TH";
+    case 0x00DF: return "ss";
+    case 0x00E6: return "ae";
+    case 0x00F0: return "d";
+    case 0x00F7: return "/";
+    case 0x00F8: return "o";
+    case 0x00FE: return "th";
+    case 0x0110: return "D";
+    case 0x0111: return "d";
+    case 0x0126: return "H";
+    case 0x0127: return "h";
+    case 0x0131: return "i";
+    case 0x0138: return "k";
+    case 0x013F: return "L";
+    case 0x0140: return "l";
+    case 0x0141: return "L";
+    case 0x0142: return "l";
+    case 0x014A: return "N";
+    case 0x014B: return "n";
+    case 0x0166: return "T";
+    case 0x0167: return "t";
+    case 0x017F: return "s";
     case 0x0132: return "IJ";
     case 0x0133: return "ij";
     case 0x0149: return "n";
@@ -91,9 +118,9 @@ std::optional<std::string_view> punctuation(char32_t c) {
 
 std::string_view plainForm(char32_t c) {
   if (c < 0x80) return {};
-  if (c >= 0xA0 && c <= 0xFF) return kLatin1[c - 0xA0];
-  if (auto mark = punctuation(c)) return *mark;
-  if (c >= 0x100 && c <= 0x17F) return kLatinExtendedA.substr(c - 0x100, 1);
+  if (c >= 0xA0 && c <= 0xBF) return kLatin1Signs[c - 0xA0];
+  if (auto own = ownPlainForm(c)) return *own;
+  if (c >= 0xC0 && c <= 0x17F) return withoutAccents(c);
   if (c >= 0x400 && c <= 0x40F) return kCyrillicOtherCapitals[c - 0x400];
   if (c >= 0x410 && c <= 0x42F) return kCyrillicCapitals[c - 0x410];
   if (c >= 0x430 && c <= 0x44F) return kCyrillicSmall[c - 0x430];

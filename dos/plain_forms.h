@@ -1,6 +1,8 @@
 #pragma once
 // The nearest plain (ASCII) form of a character, for a code page or a host
-// character set that lacks it: a letter without its accent (č c, Ø O, ß ss),
+// character set that lacks it: a letter without its accent (č c, Ø O, ß ss;
+// for the Latin letters up to U+017F through their decomposition,
+// dos/base_letters.h, where it comes down to ASCII),
 // Cyrillic and Greek letters transliterated (Я Ya, ж zh, λ l), typographic
 // marks as their ASCII look-alikes (“ ", – -, … ...), box drawing as - | +.
 

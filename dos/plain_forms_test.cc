@@ -20,6 +20,7 @@ TEST(PlainForms, LettersLoseTheirAccentsAndOtherScriptsAreTransliterated) {
       {"Ærø straße", 437, "\x92ro stra\xE1" "e"},
       {"Œuvre “quoted” – 5 €…", 850, "OEuvre \"quoted\" - 5 EUR..."},
       {"žluťoučký kůň", 0, "zlutoucky kun"},      // an unknown code page keeps ASCII
+      {"Łódź Ħħ Ŋ ſ ÿ Å Ĳ İ", 0, "Lodz Hh N s y A IJ I"},  // with and without a decomposition
       {"日本", 852, "??"},
       {"e\xCC\x81", 437, "e"},                   // a combining accent alone is dropped
       {"\xFF", 437, "?"},                         // malformed UTF-8
