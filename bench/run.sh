@@ -64,6 +64,10 @@ make_site() {
   cp "$site/pmail/bob/NB.PM#" "$site/bob-status"
   "$generator" status "$site/shuffled-status" "$r" shuffled
   "$generator" noticeboards "$site/small-nb" 1 0 3 all
+  # The same file as a save with a new noticeboard leaves it: its record at the head.
+  $(site_env "$site" "$site/small-nb") "$build/tessaryn" -u:bob -q -o -y >/dev/null || true
+  cp "$site/pmail/bob/NB.PM#" "$site/saved-status"
+  cp "$site/bob-status" "$site/pmail/bob/NB.PM#"
   # Carl has read nothing of one large noticeboard, and marks it all (-y).
   "$generator" noticeboards "$site/big-nb" 1 0 "$b" all
 }
@@ -168,6 +172,9 @@ run_suite() {
     "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
   pair "read status load + -y save" "cp of the file" "$restore" 3 -- \
     "${env_small[@]}" "$build/tessaryn" -u:bob -y -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
+  local saved="cp '$site/saved-status' '$site/pmail/bob/NB.PM#'"
+  pair "read status load, saved with a new board" "cp of the file" "$saved" 0 -- \
+    "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/saved-status" "$site/copy"
   local shuffled="cp '$site/shuffled-status' '$site/pmail/bob/NB.PM#'"
   pair "read status load, records shuffled" "cp of the file" "$shuffled" 3 -- \
     "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/shuffled-status" "$site/copy"
