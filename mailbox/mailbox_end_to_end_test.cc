@@ -207,5 +207,23 @@ TEST_F(MailboxEndToEndTest, ExampleInboxProgramFindsTheBufferWhateverTheUserName
   }
 }
 
+// A new-mail directory of 67 characters makes a message's path longer than
+// 79: the whole path is read, so the message shows and its expiry date counts.
+TEST_F(MailboxEndToEndTest, MessageInALongNewMailDirectoryShowsAndExpires) {
+  const std::string directory = "mail\\aaaaaaaaaa\\bbbbbbbbbb\\cccccccccc\\dddddddddd\\eeeeeeeeee\\ffff";
+  ASSERT_EQ(directory.size() + 3, 67u);
+  siteSettings("Static new mail directory path = C:\\" + directory + "\r\n");
+  std::string hostDirectory = directory;
+  std::replace(hostDirectory.begin(), hostDirectory.end(), '\\', '/');
+  site.write(hostDirectory + "/1A2B3C4D.CNM", "Subject: Long way\r\n\r\nBody\r\n");
+  site.write(hostDirectory + "/1A2B3C4E.CNM",
+             "Subject: Gone\r\nExpiry-Date: 1 Jan 2001 00:00:00\r\n\r\nBody\r\n");
+  site.write("pmail/john/nb.off", "<ROOT>\r\n");
+  const std::string output = run({"-u:john", "-m", "-iS", "-e", "-oh"}).standardOutput;
+  EXPECT_NE(output.find("\n \nSubject:     Long way\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Gone"), std::string::npos) << output;
+  EXPECT_NE(output.find("1 new or unread mail messages"), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace tessaryn

@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view kNewMailPattern = "*.cnm";
 constexpr std::string_view kMhsPattern = "*.";  // MHS message files have no extension
 constexpr std::string_view kDefaultMailVolume = "sys:";
-constexpr std::size_t kMaxMessagePath = 79;
 
 // The summary lines: for one or more messages, then for none.
 constexpr int kNewOrUnreadMessages = 83;
@@ -76,8 +75,9 @@ void NewMailScan::countFile(std::string_view directory, const platform::DirEntry
     ++count;
     return;
   }
-  // The path keeps the directory's own case.
-  const std::string path = cutTo(std::string(directory) + entry.name, kMaxMessagePath);
+  // The path keeps the directory's own case, and is never cut: a cut path
+  // would name another file, or none.
+  const std::string path = std::string(directory) + entry.name;
   const HeaderSummary summary =
       readHeaderSummary(path, files_, nls_, decoding_, trace_, options_);
   // A message that expires today is still counted.
