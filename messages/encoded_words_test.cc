@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_path.h"
+
 namespace tessaryn {
 namespace {
 
@@ -73,15 +75,8 @@ struct RecordingTranslation {
   }
 };
 
-std::string upperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 std::string decode(std::string_view value, RecordingTranslation& recorder) {
-  return decodeHeaderText(value, upperAscii, [&](std::string_view charset, std::string_view bytes) {
+  return decodeHeaderText(value, platform::upperAscii, [&](std::string_view charset, std::string_view bytes) {
     return recorder(charset, bytes);
   });
 }

@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include "dos/code_pages.h"
+#include "dos/dos_path.h"
 #include "dos/plain_forms.h"
 #include "platform/iconv_text.h"
 
@@ -11,15 +12,9 @@ namespace tessaryn::platform {
 
 namespace {
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool isUtf8Name(const std::string& charset) {
-  const std::string lower = lowerAscii(charset);
-  return lower == "utf-8" || lower == "utf8";
+  const std::string upper = upperAscii(charset);
+  return upper == "UTF-8" || upper == "UTF8";
 }
 
 // The codeset of a locale name ("cs_CZ.ISO-8859-2@euro" gives "ISO-8859-2");
@@ -66,9 +61,9 @@ HostCharset HostCharset::fromEnvironment(const System& system) {
 
 std::string hostCharsetName(const System& system) {
   if (auto forced = system.environment("DOS_CONSOLE")) {
-    const std::string value = lowerAscii(*forced);
-    if (value == "raw") return {};
-    if (value == "utf8" || value == "utf-8") return "UTF-8";
+    const std::string value = upperAscii(*forced);
+    if (value == "RAW") return {};
+    if (value == "UTF8" || value == "UTF-8") return "UTF-8";
   }
   for (std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     auto value = system.environment(name);

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/write_all.h"
 
 namespace tessaryn::platform {
 
@@ -19,18 +20,8 @@ constexpr int kKeyPollMilliseconds = 50;
 constexpr std::string_view kClearAndHome = "\x1b[H\x1b[2J";
 constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// Writes everything, resuming after signals and partial writes; gives up
-// quietly on any other error (a closed pipe, a full disk).
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
+// The console's writes (writeAll) pass over an error (a closed pipe, a full
+// disk): there is no one to tell.
 
 // While the keyboard mode is held, the signals that end or stop the program
 // wait: one that arrives then is delivered once the terminal's own mode is

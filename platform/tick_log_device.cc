@@ -6,21 +6,13 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <string_view>
+
+#include "platform/write_all.h"
 
 namespace tessaryn::platform {
 
 namespace {
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -41,7 +33,7 @@ void TickLogDevice::afterTick(std::uint64_t tick) {
   const int size = divisor == 0 ? std::snprintf(line, sizeof line, "%" PRIu64 " off\n", tick)
                                 : std::snprintf(line, sizeof line, "%" PRIu64 " %u\n", tick,
                                                 static_cast<unsigned>(divisor));
-  if (!writeAll(fd_, line, static_cast<std::size_t>(size))) close();
+  if (!writeAll(fd_, std::string_view(line, static_cast<std::size_t>(size)))) close();
 }
 
 void TickLogDevice::close() {

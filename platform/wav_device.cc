@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+
+#include "platform/write_all.h"
 
 namespace tessaryn::platform {
 
@@ -23,16 +26,8 @@ void put32(unsigned char* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
 
-bool writeAllAt(int fd, const unsigned char* data, std::size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t written = ::pwrite(fd, data, size, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-    offset += written;
-  }
-  return true;
+std::string_view asText(const unsigned char* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ bool WavDevice::writeHeader() {
   put16(header + 32, blockAlign);
   put16(header + 34, kBitsPerSample);
   put32(header + 40, dataBytes_);
-  return writeAllAt(fd_, header, kHeaderSize, 0);
+  return writeAllAt(fd_, asText(header, kHeaderSize), 0);
 }
 
 void WavDevice::afterTick(std::uint64_t) {
@@ -76,7 +71,7 @@ void WavDevice::afterTick(std::uint64_t) {
   bytes_.resize(samples_.size() * 2);
   for (std::size_t i = 0; i < samples_.size(); ++i)
     put16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(samples_[i]));
-  if (!writeAllAt(fd_, bytes_.data(), bytes_.size(), static_cast<off_t>(kHeaderSize + dataBytes_))) {
+  if (!writeAllAt(fd_, asText(bytes_.data(), bytes_.size()), static_cast<off_t>(kHeaderSize + dataBytes_))) {
     close();
     return;
   }
