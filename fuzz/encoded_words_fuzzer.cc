@@ -6,11 +6,11 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_run.h"
 #include "messages/charset_tables.h"
 #include "messages/encoded_words.h"
 #include "messages/header_decoding.h"
 #include "messages/testing/resource_file_builder.h"
-#include "messages/testing/traced_platform.h"
 #include "nls/nls.h"
 
 using namespace tessaryn;
@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choices = input.byte();
   static constexpr std::uint16_t kCodePages[] = {437, 852, 866, 895, 896, 1250, 850, 865};
 
-  testing::TracedPlatform fake;
-  fake.trace.setOn(choices & 8);
+  fuzz::FuzzRun fake(choices & 8);
   const std::uint16_t codePage = kCodePages[choices & 7];
   fake.country.activeCodePage = codePage;
   Nls nls(fake.country, fake.system);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
+#include "fuzz/fuzz_run.h"
 #include "messages/charset_tables.h"
 #include "messages/resource_file.h"
-#include "messages/testing/traced_platform.h"
 
 using namespace tessaryn;
 
@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   selectEntry(bytes, 9999);
 
   // The same file where the program looks for it.
-  testing::TracedPlatform fake;
-  fake.trace.setOn(choices & 1);
+  fuzz::FuzzRun fake(choices & 1);
   ProgramLocation location;
   location.programDirectory = "C:\\PM\\";
   const bool standalone = choices & 2;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "messages/testing/resource_file_builder.h"
-#include "messages/testing/traced_platform.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
@@ -32,7 +32,7 @@ class CharsetTablesTest : public ::testing::Test {
 
   std::size_t opens() const { return fake.files.opens().size(); }
 
-  testing::TracedPlatform fake;
+  testing::TracedServices fake;
   ProgramLocation location;
   CharsetTables tables{fake.files, fake.trace, location};
 };
@@ -52,7 +52,7 @@ TEST_F(CharsetTablesTest, NoResourceFileAnywhereIsSearchedOnceInThirteenPlaces) 
   tables.selectCharset("ISO-8859-2");
   Lines expected = {"# ISO=ISO-8859-2, "};
   expected.insert(expected.end(), kAllCandidates.begin(), kAllCandidates.end());
-  EXPECT_EQ(fake.takeTrace(), expected);
+  EXPECT_EQ(fake.takeLines(), expected);
   EXPECT_EQ(tables.currentName(), "US-ASCII");
   EXPECT_EQ(tables.mapHighBytes("P\xF8\xEDloha"), "P\xF8\xEDloha");
   EXPECT_EQ(opens(), 13u);
@@ -60,14 +60,14 @@ TEST_F(CharsetTablesTest, NoResourceFileAnywhereIsSearchedOnceInThirteenPlaces) 
   // Its absence is remembered: no file is touched again.
   tables.selectCharset("");
   tables.selectCharset("KOI8-R");
-  EXPECT_EQ(fake.takeTrace(), (Lines{"# ISO=, US-ASCII", "# ISO=KOI8-R, US-ASCII"}));
+  EXPECT_EQ(fake.takeLines(), (Lines{"# ISO=, US-ASCII", "# ISO=KOI8-R, US-ASCII"}));
   EXPECT_EQ(opens(), 13u);
 }
 
 TEST_F(CharsetTablesTest, AMissingDirectoryGivesPathNotFound) {
   tables.setResourceExtensions("", "RSC", "C:\\GONE", 437);
   tables.selectCharset("X");
-  const Lines trace = fake.takeTrace();
+  const Lines trace = fake.takeLines();
   ASSERT_EQ(trace.size(), 14u);
   EXPECT_EQ(trace[1], "# C:\\GONE\\pm-lmtt.  err=3");  // an empty extension: a name ending in "."
   EXPECT_EQ(trace[2], "# C:\\GONE\\pm-lmtt.RSC  err=3");
@@ -85,16 +85,16 @@ TEST_F(CharsetTablesTest, TheFirstCandidateThatOpensIsKeptOpenForTheRun) {
   expected.insert(expected.end(), kAllCandidates.begin(), kAllCandidates.begin() + 11);
   expected.push_back("# C:\\PM\\pegasus.CZL  err=0");
   expected.push_back(" table_length=22");
-  EXPECT_EQ(fake.takeTrace(), expected);
+  EXPECT_EQ(fake.takeLines(), expected);
   EXPECT_EQ(tables.currentName(), "ISO-8859-2");
   EXPECT_EQ(tables.mapHighBytes("P\xF8\xEDloha \x80"), "P\xFD\xA1loha \x80");
 
   // The same name again reads nothing; another name reads the directory of
   // the file already open.
   tables.selectCharset("ISO-8859-2");
-  EXPECT_EQ(fake.takeTrace(), Lines{"# ISO=ISO-8859-2, ISO-8859-2"});
+  EXPECT_EQ(fake.takeLines(), Lines{"# ISO=ISO-8859-2, ISO-8859-2"});
   tables.selectCharset("ISO-8859-1");
-  EXPECT_EQ(fake.takeTrace(), (Lines{"# ISO=ISO-8859-1, ISO-8859-2", " table_length=22"}));
+  EXPECT_EQ(fake.takeLines(), (Lines{"# ISO=ISO-8859-1, ISO-8859-2", " table_length=22"}));
   EXPECT_EQ(tables.currentName(), "US-ASCII");
   EXPECT_EQ(tables.mapHighBytes("\xF8"), "\xF8");
   tables.selectCharset("ISO-8859-2");
@@ -199,7 +199,7 @@ TEST_F(CharsetTablesTest, AnUnusableResourceFileIsRememberedAsNone) {
 TEST_F(CharsetTablesTest, WithoutExtensionsTheStandaloneFileIsOpenedForEachSelection) {
   fake.files.addFile("C:\\PM\\pm-lmtt", standaloneTableFile({{"ISO-8859-2", kLatin2Table}}));
   tables.selectCharset("ISO-8859-2");
-  EXPECT_EQ(fake.takeTrace(), (Lines{"# ISO=ISO-8859-2, ", "# pm-lmtt.  table_length=22"}));
+  EXPECT_EQ(fake.takeLines(), (Lines{"# ISO=ISO-8859-2, ", "# pm-lmtt.  table_length=22"}));
   EXPECT_EQ(tables.currentName(), "ISO-8859-2");
   EXPECT_EQ(tables.mapHighBytes("\xF8"), "\xFD");
   EXPECT_EQ(fake.files.openHandles(), 0);
@@ -216,14 +216,14 @@ TEST_F(CharsetTablesTest, WithoutExtensionsTheStandaloneFileIsOpenedForEachSelec
 TEST_F(CharsetTablesTest, TheStandaloneFileMayCarryTheExtensionRsc) {
   fake.files.addFile("C:\\PM\\PM-LMTT.RSC", standaloneTableFile({{"ISO-8859-2", kLatin2Table}}));
   tables.selectCharset("ISO-8859-2");
-  EXPECT_EQ(fake.takeTrace(), (Lines{"# ISO=ISO-8859-2, ", "# pm-lmtt.  pm-lmtt.rsc  table_length=22"}));
+  EXPECT_EQ(fake.takeLines(), (Lines{"# ISO=ISO-8859-2, ", "# pm-lmtt.  pm-lmtt.rsc  table_length=22"}));
   EXPECT_EQ(tables.currentName(), "ISO-8859-2");
 }
 
 TEST_F(CharsetTablesTest, NoStandaloneFileLeavesItsTraceForTheNextLine) {
   tables.selectCharset("ISO-8859-2");
   tables.selectCharset("");
-  EXPECT_EQ(fake.takeTrace(),
+  EXPECT_EQ(fake.takeLines(),
             (Lines{"# ISO=ISO-8859-2, ", "# pm-lmtt.  pm-lmtt.rsc # ISO=, US-ASCII"}));
   EXPECT_EQ(tables.currentName(), "US-ASCII");
 }
@@ -233,7 +233,7 @@ TEST_F(CharsetTablesTest, AnInstalledProgramFindsItsFilesInTheConfigurationDirec
   fake.files.addFile("C:\\ETC\\pegasus.rsc", resourceFileWithTables({{"ISO-8859-2", kLatin2Table}}));
   withExtensions();
   tables.selectCharset("ISO-8859-2");
-  const Lines trace = fake.takeTrace();
+  const Lines trace = fake.takeLines();
   ASSERT_EQ(trace.size(), 15u);
   EXPECT_EQ(trace[12], "# C:\\PM\\pegasus.CZL  err=2");
   EXPECT_EQ(trace[13], "# C:\\ETC\\pegasus.rsc  err=0");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "messages/testing/resource_file_builder.h"
-#include "messages/testing/traced_platform.h"
 #include "nls/nls.h"
+#include "services/testing/fake_services.h"
 
 namespace tessaryn {
 namespace {
@@ -30,12 +30,12 @@ class HeaderDecodingTest : public ::testing::Test {
   // The traced lines that tell the conversion chosen.
   Lines conversions() {
     Lines chosen;
-    for (const std::string& line : fake.takeTrace())
+    for (const std::string& line : fake.takeLines())
       if (line.starts_with("# Conversion=")) chosen.push_back(line);
     return chosen;
   }
 
-  testing::TracedPlatform fake;
+  testing::TracedServices fake;
   Nls nls{fake.country, fake.system};
   ProgramLocation location;
   CharsetTables charsets{fake.files, fake.trace, location};
@@ -63,7 +63,7 @@ TEST_F(HeaderDecodingTest, ATableFromTheResourceFileAlwaysWins) {
 TEST_F(HeaderDecodingTest, EveryWordIsBracketedBySelectingTheCharsetAndTheNameBefore) {
   decoding.decodeHeaderText("=?UTF-8?Q?a?= =?KOI8-R?Q?b?=");
   Lines selections;
-  for (const std::string& line : fake.takeTrace())
+  for (const std::string& line : fake.takeLines())
     if (line.starts_with("# ISO=")) selections.push_back(line);
   EXPECT_EQ(selections, (Lines{"# ISO=UTF-8, ", "# ISO=, US-ASCII", "# ISO=KOI8-R, US-ASCII",
                                "# ISO=US-ASCII, US-ASCII"}));
