@@ -149,6 +149,20 @@ TEST_F(ExpiryEndToEnd, KillErasesNoMessageForAFileWhoseNameDiffersOnlyInCase) {
   EXPECT_TRUE(exists("nb/Keep/0000000a.cnb"));
 }
 
+// Empty files named "Keep\00000014.cnb" and "..\outside.cnb" in the root
+// (a Linux name may hold a backslash) are neither the message 00000014 in
+// Keep nor a file beside the tree: -k erases none of them.
+TEST_F(ExpiryEndToEnd, KillNeverFollowsABackslashInAFileName) {
+  tmp.write("nb/Keep\\00000014.cnb", "");
+  tmp.write("nb/..\\outside.cnb", "");
+  tmp.write("outside.cnb", "not a message of the tree");
+  const ProgramResult result = run("vorlund", {"-oh", "-k"});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_TRUE(exists("nb/Keep/00000014.cnb"));
+  EXPECT_TRUE(exists("outside.cnb"));
+  EXPECT_TRUE(exists("nb/Keep\\00000014.cnb"));
+}
+
 TEST_F(ExpiryEndToEnd, MinusELeavesTheExpiredOutOfTheCount) {
   const ProgramResult result = run("tessaryn", {"-oh", "-e", "-l:1"});
   EXPECT_EQ(result.exitCode, 5);

@@ -114,6 +114,10 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     const std::string& name = hostNames[i];
     const std::string& dosName = dosNames[i];
     if (shownAs.find(dosName)->second != i) continue;
+    // A name with a "\" or ":" (a host name may hold them, a DOS name never)
+    // would name another file when joined to its directory's path, possibly
+    // one outside it ("..\..\x.CNB"): such a file is not listed.
+    if (dosName.find_first_of("\\:") != std::string::npos) continue;
     if (!matchesDosWildcard(pattern, dosName)) continue;
     struct stat status;
     if (fstatat(here, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -357,6 +357,17 @@ TEST_F(DirectorySearchTest, ListsOneFileOfNamesThatDifferOnlyInCase) {
   EXPECT_EQ(namesOf(search("C:\\NB\\STAFF\\*.*", attribute::kAll)), std::vector<std::string>{"X"});
 }
 
+// A host name may hold "\" and ":", which in a DOS path lead elsewhere:
+// "SUB\00000001.CNB" joined to its directory names a file in SUB, and
+// "..\..\X.CNB" one above the tree. No search lists them.
+TEST_F(DirectorySearchTest, LeavesOutNamesThatNoDosNameCanHold) {
+  tmp.makeDir("Site/nb/sub");
+  for (const char* name : {"sub\\00000001.CNB", "..\\..\\X.CNB", "SYS:00000002.CNB", "00000003.CNB"})
+    tmp.write(std::string("Site/nb/") + name, "");
+  EXPECT_EQ(namesOf(search("C:\\NB\\*.*", attribute::kAll)),
+            (std::vector<std::string>{"SUB", "00000003.CNB"}));
+}
+
 TEST_F(DirectorySearchTest, GivesTheLastWriteAsPackedLocalTime) {
   tmp.write("Site/nb/0000001A.CNB", "x");
   std::tm local = {};
