@@ -1,5 +1,7 @@
 #include "dos/unicode_case.h"
 
+#include "dos/code_pages.h"
+
 namespace tessaryn::platform {
 
 namespace {
@@ -52,6 +54,10 @@ char32_t unicodeUpperCase(char32_t c) {
   if (inRange(c, 0x0370, 0x03FF)) return greekUpper(c);
   if (inRange(c, 0x0400, 0x052F)) return cyrillicUpper(c);
   return c;
+}
+
+std::uint8_t upperCaseByte(std::uint8_t byte, std::uint16_t codePage) {
+  return byteOfCharacter(unicodeUpperCase(characterOfByte(byte, codePage)), codePage).value_or(byte);
 }
 
 }  // namespace tessaryn::platform

@@ -20,12 +20,9 @@ std::string HostNames::folded(std::string_view dosName) const {
   std::string upper = upperAscii(dosName);
   if (raw()) return upper;
   const std::uint16_t codePage = country_->codePage();
-  for (char& c : upper) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x80) continue;
-    if (auto capital = byteOfCharacter(unicodeUpperCase(characterOfByte(byte, codePage)), codePage))
-      c = static_cast<char>(*capital);
-  }
+  for (char& c : upper)
+    if (static_cast<std::uint8_t>(c) >= 0x80)
+      c = static_cast<char>(upperCaseByte(static_cast<std::uint8_t>(c), codePage));
   return upper;
 }
 

@@ -172,11 +172,8 @@ bool LinuxCountry::adoptCodePage(std::uint16_t codePage) {
 std::optional<std::array<std::uint8_t, 128>> LinuxCountry::upperCaseTable() const {
   if (!codePageTable(codePage_)) return std::nullopt;
   std::array<std::uint8_t, 128> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(128 + i);
-    const char32_t upper = unicodeUpperCase(characterOfByte(byte, codePage_));
-    table[i] = byteOfCharacter(upper, codePage_).value_or(byte);
-  }
+  for (std::size_t i = 0; i < table.size(); ++i)
+    table[i] = upperCaseByte(static_cast<std::uint8_t>(128 + i), codePage_);
   return table;
 }
 
