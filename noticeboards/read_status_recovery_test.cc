@@ -21,11 +21,7 @@ const std::string kDir = "C:\\PMAIL\\JOHN";
 ReadRecord recordWith(std::uint32_t id) { return testing::readRecordOf(0x00410041, 0, 1, {id}); }
 ReadRecord recordOfB(std::uint32_t id) { return testing::readRecordOf(0x00420042, 0, 1, {id}); }
 
-std::vector<std::uint32_t> firstSlots(const ReadStatusList& list) {
-  std::vector<std::uint32_t> slots;
-  for (const ReadRecord& r : list.records()) slots.push_back(r.slots[0]);
-  return slots;
-}
+using testing::firstSlots;
 
 // The run was killed after NB.PM# became nb.~pm and before nb.### (here cut
 // short) became NB.PM#.

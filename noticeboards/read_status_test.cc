@@ -17,6 +17,7 @@ namespace {
 
 const std::string kPath = "C:\\PMAIL\\JOHN\\nb.pm#";
 
+using testing::firstSlots;
 using testing::readStatusBytes;
 constexpr auto record = &testing::readRecordOf;
 
@@ -25,13 +26,6 @@ ReadRecord fullRecord(std::uint32_t key, std::uint32_t first) {
   ReadRecord r = record(key, 0, 5, {});
   for (std::size_t i = 0; i < kReadSlots; ++i) r.slots[i] = first + static_cast<std::uint32_t>(i);
   return r;
-}
-
-// The first slot of every record in list order: the tests tell records apart by it.
-std::vector<std::uint32_t> firstSlots(const ReadStatusList& list) {
-  std::vector<std::uint32_t> slots;
-  for (const ReadRecord& r : list.records()) slots.push_back(r.slots[0]);
-  return slots;
 }
 
 class ReadStatusTest : public ::testing::Test {

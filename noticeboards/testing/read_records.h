@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "noticeboards/read_record.h"
+#include "noticeboards/read_status.h"
 
 namespace tessaryn::testing {
 
@@ -31,6 +32,13 @@ inline std::string readStatusBytes(const std::vector<ReadRecord>& records) {
     bytes.append(encoded.begin(), encoded.end());
   }
   return bytes;
+}
+
+// The first slot of every record in list order: the tests tell records apart by it.
+inline std::vector<std::uint32_t> firstSlots(const ReadStatusList& list) {
+  std::vector<std::uint32_t> slots;
+  for (const ReadRecord& r : list.records()) slots.push_back(r.slots[0]);
+  return slots;
 }
 
 }  // namespace tessaryn::testing
