@@ -118,6 +118,9 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     // would name another file when joined to its directory's path, possibly
     // one outside it ("..\..\x.CNB"): such a file is not listed.
     if (dosName.find_first_of("\\:") != std::string::npos) continue;
+    // Nor is one ending in "." (not all dots): DOS drops that dot, so the
+    // name would open the file without it ("X." is "X", counted twice).
+    if (withoutTrailingDot(dosName).size() != dosName.size()) continue;
     if (!matchesDosWildcard(pattern, dosName)) continue;
     struct stat status;
     if (fstatat(here, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -359,13 +359,17 @@ TEST_F(DirectorySearchTest, ListsOneFileOfNamesThatDifferOnlyInCase) {
 
 // A host name may hold "\" and ":", which in a DOS path lead elsewhere:
 // "SUB\00000001.CNB" joined to its directory names a file in SUB, and
-// "..\..\X.CNB" one above the tree. No search lists them.
+// "..\..\X.CNB" one above the tree. A name ending in "." is the name
+// without it ("sub." is "SUB"). No search lists them.
 TEST_F(DirectorySearchTest, LeavesOutNamesThatNoDosNameCanHold) {
   tmp.makeDir("Site/nb/sub");
-  for (const char* name : {"sub\\00000001.CNB", "..\\..\\X.CNB", "SYS:00000002.CNB", "00000003.CNB"})
+  tmp.makeDir("Site/nb/sub.");
+  tmp.makeDir("Site/nb/...");
+  for (const char* name : {"sub\\00000001.CNB", "..\\..\\X.CNB", "SYS:00000002.CNB", "00000003.CNB",
+                           "00000004.CNB."})
     tmp.write(std::string("Site/nb/") + name, "");
   EXPECT_EQ(namesOf(search("C:\\NB\\*.*", attribute::kAll)),
-            (std::vector<std::string>{"SUB", "00000003.CNB"}));
+            (std::vector<std::string>{"...", "SUB", "00000003.CNB"}));
 }
 
 TEST_F(DirectorySearchTest, GivesTheLastWriteAsPackedLocalTime) {
