@@ -107,9 +107,15 @@ std::string locateMail(platform::Platform& platform, NetWare& netware, const Nls
     charsets.setResourceExtensions(catalogue.pmrscCode(), catalogue.resourceCode(),
                                    mailbox.inboxDir, nls.codePage());
   if (!options.expiryMode) {
-    readSwitchFiles(platform.files, mailbox.homeMailbox, options.markRead, selection);
-    if (!selection.rootSwitchedOff())
-      readStatus = loadReadStatus(platform.files, trace, mailbox.homeMailbox);
+    if (mailbox.homeIsMailbox) {
+      readSwitchFiles(platform.files, mailbox.homeMailbox, options.markRead, selection);
+      if (!selection.rootSwitchedOff())
+        readStatus = loadReadStatus(platform.files, trace, mailbox.homeMailbox);
+    } else {
+      // As for a user without switch files or a read status.
+      trace.line("# no mailbox in \"" + mailbox.homeMailbox +
+                 "\": nb.off, nb.on and NB.PM# not read");
+    }
   }
   return noticeboardServerOf(netware, options.noticeboardRoot);
 }
@@ -157,8 +163,10 @@ std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, co
       }};
   NoticeboardScan scan(files, nls, catalogue, out, trace, options, viewer, selection, readStatus,
                        decoding, nowPacked);
+  const std::optional<std::string_view> homeMailbox =
+      mailbox.homeIsMailbox ? std::optional<std::string_view>(mailbox.homeMailbox) : std::nullopt;
   const NoticeboardCheck check = checkNoticeboardTree(scan, root, options, files, netware, nls,
-                                                      trace, mailbox.homeMailbox, readStatus);
+                                                      trace, homeMailbox, readStatus);
   // A save that fails has traced why and left NB.PM# as it was; the count
   // the run reports stands either way.
   static_cast<void>(check.readStatusSave);

@@ -31,9 +31,13 @@ ServerUser userOnServer(NetWare& netware, const User& user, std::string_view ser
 
 void clearMailSettings(MailboxSettings& mailbox) { mailbox.staticInboxDir.clear(); }
 
-std::string expandMailboxPath(const platform::System& system, const ServerUser& user,
-                              std::string_view pathTemplate) {
+ExpandedPath expandMailboxPath(const platform::System& system, const ServerUser& user,
+                               std::string_view pathTemplate) {
   return expandTildeCodes(pathTemplate, user.name, hexLongTrimmed(user.objectId), system);
+}
+
+bool namesMailbox(const NetWare& netware, const ServerUser& user, const ExpandedPath& path) {
+  return !path.text.empty() && !(netware.present() && path.usesObjectId && user.objectId == 0);
 }
 
 std::uint32_t locateMailbox(platform::FileSystem& files, const platform::System& system,
@@ -56,12 +60,17 @@ std::uint32_t locateMailbox(platform::FileSystem& files, const platform::System&
 
   // Looked up once for each template, as each expansion asks the server.
   ServerUser onServer = userOnServer(netware, user, server);
-  mailbox.inboxDir = cutTo(expandMailboxPath(system, onServer, newMail), kMaxMailboxDir);
+  const ExpandedPath inbox = expandMailboxPath(system, onServer, newMail);
+  mailbox.inboxDir = cutTo(inbox.text, kMaxMailboxDir);
+  mailbox.inboxIsMailbox = namesMailbox(netware, onServer, inbox);
   if (newMail == home) {
     mailbox.homeMailbox = mailbox.inboxDir;
+    mailbox.homeIsMailbox = mailbox.inboxIsMailbox;
   } else {
     onServer = userOnServer(netware, user, server);
-    mailbox.homeMailbox = cutTo(expandMailboxPath(system, onServer, home), kMaxMailboxDir);
+    const ExpandedPath homePath = expandMailboxPath(system, onServer, home);
+    mailbox.homeMailbox = cutTo(homePath.text, kMaxMailboxDir);
+    mailbox.homeIsMailbox = namesMailbox(netware, onServer, homePath);
   }
   return onServer.objectId;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "mailbox/mailbox_path.h"
 #include "mailbox/mailbox_settings.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
@@ -29,7 +30,8 @@ struct ServerUser {
 ServerUser userOnServer(NetWare& netware, const User& user, std::string_view server);
 
 // Sets `inboxDir` and `homeMailbox` (each at most 67 characters) for
-// `server`, which may be empty, and returns the user's object ID there.
+// `server`, which may be empty, and whether each names a mailbox, and
+// returns the user's object ID there.
 // Templates: the static new-mail directory when there is one; on a NetWare
 // workstation server\sys:\mail\~B; otherwise the two of "pmail.cfg", or
 // C:\pmail\~8 when it cannot be opened. Templates are upper-cased before
@@ -40,7 +42,12 @@ std::uint32_t locateMailbox(platform::FileSystem& files, const platform::System&
                             std::string_view server, MailboxSettings& mailbox);
 
 // The template with its tilde codes replaced for the user on `server`.
-std::string expandMailboxPath(const platform::System& system, const ServerUser& user,
-                              std::string_view pathTemplate);
+ExpandedPath expandMailboxPath(const platform::System& system, const ServerUser& user,
+                               std::string_view pathTemplate);
+
+// Whether an expansion names the user's mailbox: not when it is empty, nor
+// when on a NetWare workstation it holds the user's object ID and the user
+// has none there.
+bool namesMailbox(const NetWare& netware, const ServerUser& user, const ExpandedPath& path);
 
 }  // namespace tessaryn

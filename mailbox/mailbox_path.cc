@@ -4,10 +4,11 @@
 
 namespace tessaryn {
 
-std::string expandTildeCodes(std::string_view pathTemplate, std::string_view user,
-                             std::string_view objectIdHex, const platform::System& system) {
+ExpandedPath expandTildeCodes(std::string_view pathTemplate, std::string_view user,
+                              std::string_view objectIdHex, const platform::System& system) {
   const std::string_view text = pathTemplate.substr(0, std::min(pathTemplate.size(), kMaxMailboxPath));
   std::string result;
+  bool usesObjectId = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '~') {
       result += text[i];
@@ -17,7 +18,10 @@ std::string expandTildeCodes(std::string_view pathTemplate, std::string_view use
     switch (text[i]) {
       case '8':
       case 'N': result += user; break;
-      case 'B': result += objectIdHex; break;
+      case 'B':
+        result += objectIdHex;
+        usesObjectId = true;
+        break;
       case '~': result += '~'; break;
       case '%': {
         std::size_t close = text.find('%', i + 1);
@@ -29,7 +33,7 @@ std::string expandTildeCodes(std::string_view pathTemplate, std::string_view use
       default: break;  // an unknown code vanishes with its "~"
     }
   }
-  return cutTo(result, kMaxMailboxPath);
+  return ExpandedPath{cutTo(result, kMaxMailboxPath), usesObjectId};
 }
 
 std::string serverFromPath(std::string_view path) {

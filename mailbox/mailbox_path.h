@@ -18,8 +18,12 @@ inline constexpr std::size_t kMaxMailboxPath = 79;
 // vanishes with it, as does a "~" at the end. The result holds at most 79
 // characters. Codes are matched as written: callers upper-case the template
 // first.
-std::string expandTildeCodes(std::string_view pathTemplate, std::string_view user,
-                             std::string_view objectIdHex, const platform::System& system);
+struct ExpandedPath {
+  std::string text;
+  bool usesObjectId = false;  // the template holds ~B (within its first 79 characters)
+};
+ExpandedPath expandTildeCodes(std::string_view pathTemplate, std::string_view user,
+                              std::string_view objectIdHex, const platform::System& system);
 
 // The server a new-mail directory path names ("FS1" for FS1/SYS:MAIL\X,
 // FS1\SYS:MAIL and \\FS1\SYS\MAIL); empty when it names none (C:\PMAIL,

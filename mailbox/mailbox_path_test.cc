@@ -29,15 +29,34 @@ TEST(ExpandTildeCodesTest, ReplacesEveryCode) {
       {"~", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(expandTildeCodes(c.pathTemplate, "John", "1A0002F", system), c.expanded) << c.pathTemplate;
+    EXPECT_EQ(expandTildeCodes(c.pathTemplate, "John", "1A0002F", system).text, c.expanded) << c.pathTemplate;
+}
+
+TEST(ExpandTildeCodesTest, TellsWhetherTheObjectIdWasUsed) {
+  testing::FakeSystem system;
+  struct Case {
+    const char* pathTemplate;
+    bool usesObjectId;
+  } cases[] = {
+      {"FS1\\SYS:\\MAIL\\~B", true},
+      {"C:\\~B\\~8", true},
+      {"C:\\PMAIL\\~8", false},
+      {"A~~B", false},     // a tilde and a letter B
+      {"~%B~B%X", false},  // the name of a variable
+      {"~b", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(expandTildeCodes(c.pathTemplate, "John", "", system).usesObjectId, c.usesObjectId)
+        << c.pathTemplate;
 }
 
 TEST(ExpandTildeCodesTest, KeepsTemplateAndResultTo79Characters) {
   testing::FakeSystem system;
   const std::string user(30, 'u');
   // The code beyond the 79th character of the template is never seen.
-  EXPECT_EQ(expandTildeCodes(std::string(78, 'a') + "~8", user, "", system), std::string(78, 'a'));
-  EXPECT_EQ(expandTildeCodes("C:\\~8\\~8\\~8", user, "", system).size(), 79u);
+  EXPECT_EQ(expandTildeCodes(std::string(78, 'a') + "~8", user, "", system).text, std::string(78, 'a'));
+  EXPECT_EQ(expandTildeCodes("C:\\~8\\~8\\~8", user, "", system).text.size(), 79u);
+  EXPECT_FALSE(expandTildeCodes(std::string(78, 'a') + "~B", user, "", system).usesObjectId);
 }
 
 TEST(ServerFromPathTest, FindsTheServerAPathNames) {

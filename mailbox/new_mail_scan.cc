@@ -27,7 +27,10 @@ int NewMailScan::countMailbox(const MailboxSettings& mailbox, std::string_view s
   int count = 0;
   if (options_.messageInfo) out_.outputLine(" ");
 
-  scanDirectory(mailbox.inboxDir + "\\", kNewMailPattern, count);
+  if (mailbox.inboxIsMailbox)
+    scanDirectory(mailbox.inboxDir + "\\", kNewMailPattern, count);
+  else
+    trace_.line("# no mailbox in \"" + mailbox.inboxDir + "\": *.CNM not scanned");
 
   const PegasusMailObject pegasusMail = readPegasusMailObject(netware_, trace_);
   std::string volume =

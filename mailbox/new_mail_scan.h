@@ -34,7 +34,8 @@ class NewMailScan {
   // and a blank line comes first, with a separator line before the summary.
   // Only -i, the listing mode and -e read a message's header. -ot prints no summary line, -o0 and -h none
   // for an empty mailbox. A directory that is missing or holds nothing
-  // matching adds nothing and reports nothing.
+  // matching adds nothing and reports nothing; a new-mail directory that
+  // names no mailbox is not scanned (the MHS directories still are).
   int countMailbox(const MailboxSettings& mailbox, std::string_view serverName);
 
  private:

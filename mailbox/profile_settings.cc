@@ -110,7 +110,11 @@ void readProfileSettings(platform::FileSystem& files, const Nls& nls, Trace& tra
     if ((read = tryProfile(files, nls, trace, candidate, mailbox, home))) break;
   }
   if (!read) mailbox.profileFile.clear();
-  if (home.empty()) home = mailbox.homeMailbox;
+  // A home the profile names is the user's mailbox.
+  if (home.empty())
+    home = mailbox.homeMailbox;
+  else
+    mailbox.homeIsMailbox = true;
   mailbox.homeMailbox = cutTo(home, kMaxMailboxDir);
   mailbox.profileFile = cutTo(nls.upperCase(mailbox.profileFile), kProfilePathWidth);
 }

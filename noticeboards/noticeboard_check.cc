@@ -29,13 +29,17 @@ std::string noticeboardServerOf(NetWare& netware, std::string_view root) {
 NoticeboardCheck checkNoticeboardTree(NoticeboardScan& scan, std::string_view root,
                                       const Options& options, platform::FileSystem& files,
                                       NetWare& netware, const Nls& nls, Trace& trace,
-                                      std::string_view homeMailbox,
+                                      std::optional<std::string_view> homeMailbox,
                                       const ReadStatusList& readStatus) {
   NoticeboardCheck check{scan.runNoticeboardSummary(root), std::nullopt};
   // An expiry run never loads the read status, so what it marked must not
   // replace the user's file.
-  if (check.summary.count > 0 && options.markRead && !options.expiryMode)
-    check.readStatusSave = saveReadStatus(files, netware, nls, trace, homeMailbox, readStatus);
+  if (check.summary.count > 0 && options.markRead && !options.expiryMode) {
+    if (homeMailbox)
+      check.readStatusSave = saveReadStatus(files, netware, nls, trace, *homeMailbox, readStatus);
+    else
+      trace.line("# no mailbox: NB.PM# not saved");
+  }
   return check;
 }
 

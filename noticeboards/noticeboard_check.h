@@ -34,16 +34,18 @@ std::string noticeboardServerOf(NetWare& netware, std::string_view root);
 struct NoticeboardCheck {
   NoticeboardSummary summary;
   // Set when -y wrote the read status back (something was counted outside
-  // the expiry mode).
+  // the expiry mode, and the user has a home mailbox).
   std::optional<SaveResult> readStatusSave;
 };
 
 // The scan of `root` and its summary; with -y and something found, the
-// read-status file is written back into the home mailbox.
+// read-status file is written back into the home mailbox. Without one
+// (`homeMailbox` none: no directory could be established) nothing is
+// written, and the trace says so.
 NoticeboardCheck checkNoticeboardTree(NoticeboardScan& scan, std::string_view root,
                                       const Options& options, platform::FileSystem& files,
                                       NetWare& netware, const Nls& nls, Trace& trace,
-                                      std::string_view homeMailbox,
+                                      std::optional<std::string_view> homeMailbox,
                                       const ReadStatusList& readStatus);
 
 }  // namespace tessaryn
