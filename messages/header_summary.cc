@@ -113,8 +113,11 @@ HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& fil
   summary.from = displaySender(summary.from);
   if (options.tabular) {
     const TabularDateLayout layout = tabularDateLayout(nls.clock24());
-    summary.date =
-        formatHeaderDate(summary.date, layout.dateWidth, layout.timeWidth, true, nls).dateAndTime;
+    // An unreadable date keeps its raw tokens and is never cut to the column,
+    // but like every text it holds at most kMaxText characters.
+    summary.date = cutTo(
+        formatHeaderDate(summary.date, layout.dateWidth, layout.timeWidth, true, nls).dateAndTime,
+        kMaxText);
   }
   return summary;
 }
