@@ -60,12 +60,18 @@ bool listsBefore(const ListedEntry& a, const ListedEntry& b) {
   return a.hostName < b.hostName;
 }
 
-// The names of an open directory, without "." and "..", in byte order.
-void namesOf(DIR* directory, std::vector<std::string>& names) {
+// The names of an open directory, without "." and "..", as the directory
+// gives them.
+void unsortedNamesOf(DIR* directory, std::vector<std::string>& names) {
   while (dirent* entry = readdir(directory)) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
+}
+
+// The same in byte order.
+void namesOf(DIR* directory, std::vector<std::string>& names) {
+  unsortedNamesOf(directory, names);
   std::sort(names.begin(), names.end());
 }
 
@@ -88,8 +94,10 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
   // file, as find does.
   DIR* directory = opendir(hostDirectory.c_str());
   if (!directory) return errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
+  // Unsorted: the entries are sorted once they are known, and no choice
+  // below depends on the order the directory gives.
   std::vector<std::string> hostNames;
-  namesOf(directory, hostNames);
+  unsortedNamesOf(directory, hostNames);
   const int here = dirfd(directory);
   struct statvfs volume;
   const bool readOnlyVolume = fstatvfs(here, &volume) == 0 && (volume.f_flag & ST_RDONLY);
@@ -97,6 +105,7 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
   std::string prefix = hostDirectory == "/" ? std::string() : hostDirectory;
   std::optional<std::set<std::string>> ancestors;  // only needed when a link is met
   std::vector<ListedEntry> listed;
+  listed.reserve(hostNames.size());
   // Host names that differ only in case are one DOS name, and a path with
   // that name opens only one of them: the exact spelling, else the first in
   // byte order. Only that one is listed, so that what is done with a listed
@@ -108,7 +117,10 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
   shownAs.reserve(hostNames.size());
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     auto [known, added] = shownAs.emplace(dosNames[i], i);
-    if (!added && hostNames[i] == names.toHost(dosNames[i])) known->second = i;
+    if (added) continue;
+    const std::string exact = names.toHost(dosNames[i]);
+    const std::string& shown = hostNames[known->second];
+    if (shown != exact && (hostNames[i] == exact || hostNames[i] < shown)) known->second = i;
   }
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     const std::string& name = hostNames[i];

@@ -1,5 +1,6 @@
 #include "platform/host_path_resolver.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,21 +165,27 @@ void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
   if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
 }
 
-const std::map<std::string, std::string>& HostPathResolver::listing(
-    const std::string& hostDirectory) {
-  static const std::map<std::string, std::string> kNothing;
+const HostPathResolver::Listing& HostPathResolver::listing(const std::string& hostDirectory) {
+  static const Listing kNothing;
   struct stat status;
   if (stat(hostDirectory.c_str(), &status) != 0) return kNothing;
   std::pair<dev_t, ino_t> key{status.st_dev, status.st_ino};
   auto cached = listings_.find(key);
   if (cached != listings_.end()) return cached->second;
 
-  // An unreadable directory lists nothing. The names come in byte order, so
-  // that of two names differing only in case the same one wins on every run.
-  std::vector<std::string> names;
-  hostNamesIn(hostDirectory, names);
-  std::map<std::string, std::string> byUpperName;
-  for (const std::string& name : names) byUpperName.emplace(names_.folded(names_.toDos(name)), name);
+  // An unreadable directory lists nothing. Of two names differing only in
+  // case the first in byte order wins, so the same one wins on every run.
+  // (One pass, unsorted: a mailbox directory holds thousands of names.)
+  Listing byUpperName;
+  if (DIR* directory = opendir(hostDirectory.c_str())) {
+    while (dirent* entry = readdir(directory)) {
+      std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      auto [known, added] = byUpperName.try_emplace(names_.folded(names_.toDos(name)), name);
+      if (!added && name < known->second) known->second = name;
+    }
+    closedir(directory);
+  }
   return listings_.emplace(key, std::move(byUpperName)).first->second;
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dos/dos_error.h"
@@ -60,14 +61,15 @@ class HostPathResolver {
   std::optional<Mount> mountOf(const DosPath& path) const;
   DosError resolve(std::string_view dosPath, HostLocation& location, bool lastAsGiven);
   // Folded DOS name -> the first host name of that DOS name, in byte order.
-  const std::map<std::string, std::string>& listing(const std::string& hostDirectory);
+  using Listing = std::unordered_map<std::string, std::string>;
+  const Listing& listing(const std::string& hostDirectory);
 
   std::vector<const DriveMappings*> sources_;
   HostNames names_;
   std::uint16_t listingsCodePage_ = 0;  // the code page the listings were made for
   // Keyed by the directory's device and inode, so that every spelling of a
   // directory shares one listing.
-  std::map<std::pair<dev_t, ino_t>, std::map<std::string, std::string>> listings_;
+  std::map<std::pair<dev_t, ino_t>, Listing> listings_;
   // Directories found on the way of earlier paths: the host path of the
   // parent and the folded DOS name -> the host path. A walk down a tree
   // looks each directory up once, not once for every path below it.

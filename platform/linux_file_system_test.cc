@@ -343,10 +343,12 @@ TEST_F(DirectorySearchTest, ListsOneFileOfNamesThatDifferOnlyInCase) {
   tmp.write("Site/nb/a.cnb", "");
   tmp.write("Site/nb/bB.cnb", "bB");
   tmp.write("Site/nb/Bb.cnb", "Bb one");
+  tmp.write("Site/nb/bb.cnb", "bb");  // three spellings, whatever order the directory gives
   tmp.makeDir("Site/nb/staff");
   tmp.makeDir("Site/nb/Staff");
   tmp.write("Site/nb/Staff/x", "x");
-  for (const char* file : {"Site/nb/A.CNB", "Site/nb/a.cnb", "Site/nb/bB.cnb", "Site/nb/Bb.cnb"})
+  for (const char* file :
+       {"Site/nb/A.CNB", "Site/nb/a.cnb", "Site/nb/bB.cnb", "Site/nb/Bb.cnb", "Site/nb/bb.cnb"})
     setLastWrite(file, 0);
   std::vector<DirEntry> found = search("C:\\NB\\*.*", attribute::kAll);
   EXPECT_EQ(namesOf(found), (std::vector<std::string>{"STAFF", "A.CNB", "BB.CNB"}));
@@ -354,6 +356,7 @@ TEST_F(DirectorySearchTest, ListsOneFileOfNamesThatDifferOnlyInCase) {
   EXPECT_EQ(found[1].size, 5u);
   EXPECT_EQ(found[2].size, 6u);
   EXPECT_EQ(readAll("C:\\NB\\" + found[2].name), "Bb one");
+  EXPECT_EQ(readAll("C:\\NB\\bB.cNb"), "Bb one");
   EXPECT_EQ(namesOf(search("C:\\NB\\STAFF\\*.*", attribute::kAll)), std::vector<std::string>{"X"});
 }
 
