@@ -230,7 +230,7 @@ int runProgram(platform::Platform& platform) {
   HeaderDecoding decoding(nls, charsets, trace);
 
   TunePlayer tunePlayer(platform.speaker, platform.tick);
-  EndTunes tunes(tunePlayer, platform.speaker, trace);
+  EndTunes tunes(tunePlayer, platform.speaker, platform.console, trace);
 
   startUp(platform, nls, netware, programOutput, trace, location, mailbox, charsets, tunePlayer);
   const HeapErrorHandler heapErrors(programOutput, options, out, trace, platform.system, &tunes);

@@ -23,6 +23,7 @@ void EndTunes::playFor(const RunEnd& end, const Options& options) {
 
 void EndTunes::play(std::string_view tune) {
   trace_.line("# Speaker=" + speaker_.description());
+  console_.flushStandardOutput();
   player_.playTune(tune);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The tunes the ends of a run play: the found-tune, the illegal-user tune and
 // the internal-error tune, each played to its end on the run's tune player,
-// with a trace line that names the speaker.
+// with a trace line that names the speaker. The tune is the end of the run:
+// what the run has written is out before it plays, so the user reads the
+// result while it sounds.
 
 #include "driver/run_end.h"
+#include "platform/console.h"
 #include "platform/speaker.h"
 #include "services/options.h"
 #include "services/trace.h"
@@ -13,8 +16,9 @@ namespace tessaryn {
 
 class EndTunes {
  public:
-  EndTunes(TunePlayer& player, const platform::Speaker& speaker, Trace& trace)
-      : player_(player), speaker_(speaker), trace_(trace) {}
+  EndTunes(TunePlayer& player, const platform::Speaker& speaker, platform::Console& console,
+           Trace& trace)
+      : player_(player), speaker_(speaker), console_(console), trace_(trace) {}
 
   // At the normal end when something was found, unless -q.
   void playFoundTune(const Options& options);
@@ -31,6 +35,7 @@ class EndTunes {
 
   TunePlayer& player_;
   const platform::Speaker& speaker_;
+  platform::Console& console_;
   Trace& trace_;
 };
 

@@ -47,11 +47,17 @@ TEST(EndTunes, EachEndPlaysItsTuneAndQuietSilencesTheFirstTwo) {
     testing::FastTick tick;
     TunePlayer player(speaker, tick);
     player.hookTick();
-    EndTunes tunes(player, speaker, fake.trace);
+    std::vector<std::string> consoleEvents;
+    fake.console.events = &consoleEvents;
+    EndTunes tunes(player, speaker, fake.console, fake.trace);
     tunes.playFor(c.end, fake.options);
     EXPECT_EQ(speaker.sounded(), c.sounded) << c.what;
     EXPECT_EQ(speaker.sounding, 0) << c.what << ": the tune has ended";
     EXPECT_EQ(fake.output(), c.sounded.empty() ? "" : "# Speaker=recording\n") << c.what;
+    // The output is written out before a tune, trace line included.
+    EXPECT_EQ(consoleEvents, c.sounded.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{"flush"})
+        << c.what;
   }
 }
 
@@ -62,7 +68,7 @@ TEST(EndTunes, TheInternalErrorTunePlaysEvenWhenQuiet) {
   testing::FastTick tick;
   TunePlayer player(speaker, tick);
   player.hookTick();
-  EndTunes tunes(player, speaker, fake.trace);
+  EndTunes tunes(player, speaker, fake.console, fake.trace);
   tunes.playInternalErrorTune();
   EXPECT_EQ(speaker.sounded(), notes({41, 41}));
 }

@@ -33,7 +33,8 @@ bool hasLine(const std::string& output, const std::string& line) {
 // status with the root's message read, an nb.off switching General off and
 // a new message.
 void plantForeignFiles(const TempDir& dir, const std::string& relative) {
-  dir.write(relative + "/NB.PM#", testing::readStatusBytes({testing::readRecordOf(0, 0, 0, {0x101})}));
+  dir.write(relative + "/NB.PM#",
+            testing::readStatusBytes({testing::readRecordOf(0, 0, 0, {0x101})}));
   dir.write(relative + "/nb.off", "GENERAL\r\n");
   dir.write(relative + "/0A000001.CNM", "From: someone@else\r\nSubject: not yours\r\n\r\n");
 }

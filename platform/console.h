@@ -36,6 +36,9 @@ class Console {
   // The code page of the bytes written from now on (the alphabet the
   // program's texts are converted to); what encode() transcodes from.
   virtual void setCodePage(std::uint16_t codePage) { (void)codePage; }
+  // Writes out what the standard output has collected; a console that writes
+  // as it goes has nothing to do.
+  virtual void flushStandardOutput() {}
   // Hands the terminal back before a child program runs, and takes it again.
   virtual void releaseTerminal() = 0;
   virtual void reclaimTerminal() = 0;

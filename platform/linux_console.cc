@@ -7,7 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/write_all.h"
 
@@ -44,6 +46,63 @@ class TerminationSignalsHeld {
 
 }  // namespace
 
+// One block, allocated once, and the length of what is in it. The length is
+// published only once the bytes are in place, so a signal handler that comes
+// at any moment finds whole bytes up to it.
+struct CollectedOutput {
+  std::unique_ptr<char[]> bytes = std::make_unique<char[]>(kOutputBlock);
+  std::atomic<std::size_t> length{0};
+  std::string_view text() const { return {bytes.get(), length.load()}; }
+};
+
+namespace {
+
+// The signals that end the program and that a user or the system sends to
+// end it; their handler writes out the collected output first.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kSignalSlots = 65;
+
+// The handler is a plain function; it finds the collected output through
+// this pointer, set while a console collects.
+std::atomic<CollectedOutput*> signalOutput{nullptr};
+struct sigaction previousActions[kSignalSlots];
+static_assert(std::atomic<CollectedOutput*>::is_always_lock_free);
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+// Only async-signal-safe calls: write(2), sigaction, raise.
+void writeOutOnSignal(int signal) {
+  const int savedErrno = errno;
+  if (CollectedOutput* output = signalOutput.exchange(nullptr))
+    writeAll(STDOUT_FILENO, output->text());
+  // What the signal did before (end the process, or the next handler): it
+  // comes once this handler returns.
+  sigaction(signal, &previousActions[signal], nullptr);
+  raise(signal);
+  errno = savedErrno;
+}
+
+// Once per process: a later console only points the handler at its output.
+void installOutputSignalHandlers() {
+  static const bool installed = [] {
+    struct sigaction action = {};
+    action.sa_handler = writeOutOnSignal;
+    sigemptyset(&action.sa_mask);
+    // Another ending signal waits while the output is written out.
+    for (int signal : kEndingSignals) sigaddset(&action.sa_mask, signal);
+    for (int signal : kEndingSignals) {
+      struct sigaction previous = {};
+      // A signal the program was started to ignore stays ignored.
+      if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+      previousActions[signal] = previous;
+      sigaction(signal, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
 struct LinuxConsole::Terminal {
   int fd = -1;
   bool modeTaken = false;
@@ -52,8 +111,12 @@ struct LinuxConsole::Terminal {
 
 LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
     : codePage_(codePage),
-      charset_(HostCharset::fromEnvironment(system)),
-      collectStandardOutput_(::isatty(STDOUT_FILENO) == 0) {
+      charset_(HostCharset::fromEnvironment(system)) {
+  if (::isatty(STDOUT_FILENO) == 0) {
+    collected_ = std::make_unique<CollectedOutput>();
+    installOutputSignalHandlers();
+    signalOutput.store(collected_.get());
+  }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     terminal_ = std::make_unique<Terminal>();
@@ -63,6 +126,8 @@ LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
 
 LinuxConsole::~LinuxConsole() {
   flushStandardOutput();
+  CollectedOutput* own = collected_.get();
+  signalOutput.compare_exchange_strong(own, nullptr);
   if (!terminal_) return;
   restoreKeyboardMode();
   ::close(terminal_->fd);
@@ -76,9 +141,12 @@ int LinuxConsole::lastRow() {
 }
 
 void LinuxConsole::flushStandardOutput() {
-  if (collected_.empty()) return;
-  writeAll(STDOUT_FILENO, collected_);
-  collected_.clear();
+  if (!collected_ || collected_->length.load() == 0) return;
+  // A signal that would end the program waits until the block is written
+  // and emptied, so its handler never writes the block a second time.
+  TerminationSignalsHeld held;
+  writeAll(STDOUT_FILENO, collected_->text());
+  collected_->length.store(0);
 }
 
 void LinuxConsole::clearScreen() {
@@ -137,12 +205,21 @@ int LinuxConsole::readKey() {
 }
 
 void LinuxConsole::writeStandardOutput(std::string_view bytes) {
-  if (!collectStandardOutput_) {
-    writeAll(STDOUT_FILENO, encode(bytes));
+  const std::string host = encode(bytes);
+  if (!collected_) {
+    writeAll(STDOUT_FILENO, host);
     return;
   }
-  collected_ += encode(bytes);
-  if (collected_.size() >= kOutputBlock) flushStandardOutput();
+  if (collected_->length.load() + host.size() > kOutputBlock) flushStandardOutput();
+  if (host.size() > kOutputBlock) {
+    // More than a block at once goes out as it is.
+    TerminationSignalsHeld held;
+    writeAll(STDOUT_FILENO, host);
+    return;
+  }
+  const std::size_t length = collected_->length.load();
+  std::memcpy(collected_->bytes.get() + length, host.data(), host.size());
+  collected_->length.store(length + host.size());
 }
 
 void LinuxConsole::writeScreen(std::string_view bytes) {

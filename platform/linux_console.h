@@ -4,8 +4,11 @@
 // Bytes for a terminal are written with write(2) as they come. Standard output
 // that is no terminal (a file, a pipe) is collected and written in blocks, as
 // C's streams do; what is collected is written before anything goes to the
-// screen, before every key wait and child program, and at the exit, so the
-// output keeps its order.
+// screen, before every key wait and child program, when the program asks
+// (before a tune), and at the exit, so the output keeps its order. A signal
+// that ends the program (SIGTERM, SIGINT, SIGHUP) writes out what was
+// collected before it takes its course; one that comes while a block is
+// being written waits until it is written, so nothing goes out twice.
 //
 // The program writes bytes of the console's code page. They are transcoded
 // to the host's character set on the way out (platform/host_charset.h: the
@@ -25,6 +28,8 @@
 #include "platform/system.h"
 
 namespace tessaryn::platform {
+
+struct CollectedOutput;
 
 class LinuxConsole final : public Console {
  public:
@@ -49,8 +54,7 @@ class LinuxConsole final : public Console {
   void setCodePage(std::uint16_t codePage) override { codePage_ = codePage; }
   void releaseTerminal() override;
   void reclaimTerminal() override;
-  // Writes what the standard output has collected.
-  void flushStandardOutput();
+  void flushStandardOutput() override;
 
   // The host character set output is transcoded to; empty for raw bytes.
   const std::string& hostCharset() const { return charset_.name(); }
@@ -64,8 +68,8 @@ class LinuxConsole final : public Console {
 
   std::uint16_t codePage_;
   HostCharset charset_;
-  bool collectStandardOutput_ = false;  // the standard output is no terminal
-  std::string collected_;
+  // What the standard output has collected; null when it is a terminal.
+  std::unique_ptr<CollectedOutput> collected_;
   std::unique_ptr<Terminal> terminal_;  // null without a controlling terminal
 };
 

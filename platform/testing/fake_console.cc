@@ -19,6 +19,10 @@ void FakeConsole::writeScreen(std::string_view bytes) {
   written += bytes;
 }
 
+void FakeConsole::flushStandardOutput() {
+  if (events) events->push_back("flush");
+}
+
 void FakeConsole::releaseTerminal() {
   if (events) events->push_back("release");
 }

@@ -22,7 +22,7 @@ class FakeConsole : public platform::Console {
   std::string screen;          // what went straight to the screen
   std::string written;         // both, in the order written
   int clears = 0;
-  std::vector<std::string>* events = nullptr;  // "release" and "reclaim" go here, when set
+  std::vector<std::string>* events = nullptr;  // "flush", "release" and "reclaim" go here, when set
 
   int lastRow() override { return lastRowNumber; }
   void clearScreen() override { ++clears; }
@@ -33,6 +33,7 @@ class FakeConsole : public platform::Console {
   void writeStandardOutput(std::string_view bytes) override;
   void writeScreen(std::string_view bytes) override;
   std::string encode(std::string_view bytes) const override { return std::string(bytes); }
+  void flushStandardOutput() override;
   void releaseTerminal() override;
   void reclaimTerminal() override;
 };
