@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -83,6 +84,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   if (names_.codePage() != listingsCodePage_) {
     listings_.clear();
     foundDirectories_.clear();
+    lastWay_ = LastWay{};
     listingsCodePage_ = names_.codePage();
   }
   std::optional<DosPath> parsed = parseDosPath(dosPath);
@@ -111,8 +113,39 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   const std::vector<std::string>& names = parsed->components;
   location.directory = base;
   location.exists = true;
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  // The way to the last name is the last path's when the path names the
+  // same directories on the same drive; a path from the current directory
+  // (or a drive on a relative host directory) depends on where that is.
+  const std::size_t ways = names.empty() ? 0 : names.size() - 1;
+  const bool wayReusable = parsed->base != PathBase::CurrentDirectory &&
+                           (!location.mount || location.mount->hostDirectory.empty() ||
+                            location.mount->hostDirectory.front() == '/');
+  const std::string noMount;
+  const std::string& mountDirectory = location.mount ? location.mount->hostDirectory : noMount;
+  std::size_t firstName = 0;
+  if (wayReusable && lastWay_.known && lastWay_.directories.base == parsed->base &&
+      lastWay_.directories.drive == parsed->drive &&
+      lastWay_.directories.server == parsed->server &&
+      lastWay_.directories.volume == parsed->volume && lastWay_.mountDirectory == mountDirectory &&
+      lastWay_.directories.components.size() == ways &&
+      std::equal(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(ways),
+                 lastWay_.directories.components.begin())) {
+    base = lastWay_.hostDirectory;
+    firstName = ways;
+  }
+  for (std::size_t i = firstName; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
+    if (last && wayReusable && firstName != ways) {
+      lastWay_.known = true;
+      lastWay_.directories.base = parsed->base;
+      lastWay_.directories.drive = parsed->drive;
+      lastWay_.directories.server = parsed->server;
+      lastWay_.directories.volume = parsed->volume;
+      lastWay_.directories.components.assign(names.begin(),
+                                             names.begin() + static_cast<std::ptrdiff_t>(ways));
+      lastWay_.mountDirectory = mountDirectory;
+      lastWay_.hostDirectory = base;
+    }
     std::string directory = base;
     std::string known;
     if (!last) {
@@ -161,6 +194,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
 
 void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
   foundDirectories_.clear();
+  lastWay_ = LastWay{};
   struct stat status;
   if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
 }

@@ -74,6 +74,16 @@ class HostPathResolver {
   // parent and the folded DOS name -> the host path. A walk down a tree
   // looks each directory up once, not once for every path below it.
   std::map<std::string, std::string> foundDirectories_;
+  // The directories of the last path looked up through a drive or volume,
+  // and where they led: the next path in the same directory (every message
+  // of a noticeboard) goes straight there. Forgotten with foundDirectories_.
+  struct LastWay {
+    bool known = false;
+    DosPath directories;        // the path without its last name
+    std::string mountDirectory;  // the drive's or volume's host directory then
+    std::string hostDirectory;   // where the directories led
+  };
+  LastWay lastWay_;
 };
 
 // The process's current directory; "/" when it cannot be read.

@@ -59,5 +59,53 @@ TEST(HostPathResolver, RemembersTheDirectoriesOnTheWayUntilTheyGo) {
   EXPECT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS", location), dos::kPathNotFound);
 }
 
+// Paths in one directory after another (the messages of a noticeboard) go
+// the way the last one went; a path elsewhere, or a drive mapped elsewhere
+// meanwhile, finds its own.
+TEST(HostPathResolver, TheLastPathsWayServesOnlyTheSameDirectoriesOnTheSameDrive) {
+  testing::TempDir tmp;
+  tmp.write("One/Nb/Staff/News/nb.id", "x");
+  tmp.write("One/Nb/Staff/Sport/nb.id", "x");
+  tmp.write("One/Nb/Staff/nb.id", "x");
+  tmp.write("Two/nb/staff/news/nb.id", "x");
+  struct Case {
+    std::string driveDirectory;
+    std::string dosPath;
+    std::string hostPath;
+  };
+  const Case cases[] = {
+      {"One", "R:\\NB\\STAFF\\NEWS\\NB.ID", "One/Nb/Staff/News/nb.id"},
+      {"One", "R:\\NB\\STAFF\\NEWS\\NB.ID", "One/Nb/Staff/News/nb.id"},
+      {"One", "R:\\NB\\STAFF\\SPORT\\NB.ID", "One/Nb/Staff/Sport/nb.id"},
+      {"One", "R:\\NB\\STAFF\\NB.ID", "One/Nb/Staff/nb.id"},
+      {"One", "R:\\NB\\STAFF\\NEWS\\NB.ID", "One/Nb/Staff/News/nb.id"},
+      {"Two", "R:\\NB\\STAFF\\NEWS\\NB.ID", "Two/nb/staff/news/nb.id"},
+      {"One", "R:\\NB\\STAFF\\NEWS\\NB.ID", "One/Nb/Staff/News/nb.id"},
+  };
+  std::string directory;
+  class MovableDrive final : public DriveMappings {
+   public:
+    explicit MovableDrive(const std::string& directory) : directory_(directory) {}
+    std::optional<Mount> drive(char) const override { return Mount{directory_, "R:"}; }
+    std::optional<Mount> volume(std::string_view, std::string_view) const override {
+      return std::nullopt;
+    }
+
+   private:
+    const std::string& directory_;
+  } drive(directory);
+  HostPathResolver resolver({&drive});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driveDirectory + " " + c.dosPath);
+    directory = tmp / c.driveDirectory;
+    HostLocation location;
+    ASSERT_EQ(resolver.resolve(c.dosPath, location), dos::kSuccess);
+    EXPECT_TRUE(location.exists);
+    EXPECT_EQ(location.path, tmp / c.hostPath);
+    ASSERT_EQ(resolver.resolveDirectory(c.dosPath, location), dos::kSuccess);
+    EXPECT_EQ(location.path, (tmp / c.hostPath).substr(0, location.path.rfind('/')) + "/NB.ID");
+  }
+}
+
 }  // namespace
 }  // namespace tessaryn::platform
