@@ -195,7 +195,17 @@ std::int16_t checkMailbox(platform::Platform& platform, NetWare& netware, const 
     };
     return scanAllServers(netware, locate, scan, messageCount);
   }
-  return countedMailbox(messageCount, scan.countMailbox(mailbox, ""));
+  // Once, on the server the mailbox was located for (-s with -c, or a site
+  // path naming a server): that server's PEGASUS_MAIL and volumes hold its
+  // MHS mail, as they do in the loop above.
+  std::string previous;
+  if (!user.serverName.empty()) {
+    previous = netware.currentServerName();
+    netware.selectServer(user.serverName);
+  }
+  const int counted = scan.countMailbox(mailbox, "");
+  if (!user.serverName.empty()) netware.selectServer(previous);
+  return countedMailbox(messageCount, counted);
 }
 
 // The end of a run that went through its checks.

@@ -130,5 +130,35 @@ TEST_F(NewMailOnTheStation, MhsDirectoriesLieOnTheSysVolumeWhenTheBinderyNamesNo
             std::string::npos);
 }
 
+TEST_F(NewMailOnTheStation, AMailboxScannedOnceIsCountedWithItsOwnServersMhsMail) {
+  // FS2 delivers through MHS: its PEGASUS_MAIL object, JOHN's profile there
+  // and a message in his MHS directory on FS2's SYS volume. FS1, the server
+  // requests go to at the start, has MHS off.
+  addToStation("[bindery FS2]\nobject PEGASUS_MAIL = 9009 3000002\n"
+               "item PEGASUS_MAIL PCMV = \"SYS:\"\nitem PEGASUS_MAIL MHS = 01\n");
+  station.write("fs2/sys/MAIL/2B00011/nb.off", "<ROOT>\r\n");
+  station.write("fs2/sys/MAIL/2B00011/pmail.ini",
+                "MHS mailbox name = JOHN\r\nMHS Application directory = PMAIL\r\n");
+  station.write("fs2/sys/mhs/mail/users/john/pmail/0002ABCD", "From: x\r\n\r\n");
+  // The same directory on FS1 is not JOHN's MHS mail on FS2.
+  station.write("fs1/sys/mhs/mail/users/john/pmail/0001ABCD", "From: y\r\n\r\n");
+  EXPECT_EQ(run("skelmor", {"-oh"}).standardOutput,
+            " \n2 new or unread mail messages in your mailbox  [FS1]\n"
+            "2 new or unread mail messages in your mailbox  [FS2]\n");
+
+  // -s:FS2 with -c counts the same mailbox once, with the same messages.
+  const ProgramResult result = run("skelmor", {"-oh", "-s:FS2", "-c", "-x"});
+  EXPECT_NE(result.standardOutput.find("# Bindery:PCMV=SYS:    MHS=\n"
+                                       "#  0: 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+                                       "00 00 00\n"),
+            std::string::npos)
+      << result.standardOutput;
+  EXPECT_NE(result.standardOutput.find("# mail_path=SYS:MHS\\MAIL\\USERS\\JOHN\\PMAIL\\*.\n"
+                                       "# 0002ABCD 11\n"
+                                       "2 new or unread mail messages in your mailbox  \n"),
+            std::string::npos)
+      << result.standardOutput;
+}
+
 }  // namespace
 }  // namespace tessaryn
