@@ -57,6 +57,12 @@ int NewMailScan::countMailbox(const MailboxSettings& mailbox, std::string_view s
 void NewMailScan::scanDirectory(std::string_view directory, std::string_view pattern, int& count) {
   const std::string search = nls_.upperCase(std::string(directory) + std::string(pattern));
   trace_.line("# mail_path=" + search);
+  std::string trueName;
+  if (files_.trueName(directory, trueName) == platform::dos::kSuccess &&
+      !countedDirectories_.insert(trueName).second) {
+    trace_.line("# " + trueName + " counted already");
+    return;
+  }
   platform::DosError error = platform::dos::kSuccess;
   // Attributes 0: normal files, read-only ones included; no hidden or system
   // files, no directories.

@@ -4,6 +4,7 @@
 // with one. His nb.off on FS1 switches the noticeboards off, so the output
 // is the mailboxes'.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,38 @@ TEST_F(NewMailOnTheStation, AMailboxScannedOnceIsCountedWithItsOwnServersMhsMail
                                        "2 new or unread mail messages in your mailbox  \n"),
             std::string::npos)
       << result.standardOutput;
+}
+
+TEST_F(NewMailOnTheStation, AMailboxOnADriveOfTheWorkstationCountsOnce) {
+  // The site's new mail lies on the workstation's drive C:, not on a server,
+  // so every server's mailbox is that one directory: its message counts once.
+  // (The fixture's nb.off lies on FS1; C:\PMAIL\JOHN holds none.)
+  station.write("pmsystem.ini", "Static new mail directory path = C:\\PMAIL\\~8\r\n");
+  station.write("c/PMAIL/JOHN/00000009.CNM", "From: x\r\n\r\n");
+  testing::ProgramRun child;
+  child.program = testing::buildPath("skelmor");
+  child.argv0 = station / "skelmor";  // pmsystem.ini lies beside it
+  child.arguments = {"-oh", "-x"};
+  child.environment["NW_STATION"] = station / "station.ini";
+  child.environment["NB"] = "N:\\";
+  child.environment["DOS_DRIVE_C"] = station / "c";
+  ProgramResult result = testing::run(child);
+  const std::vector<std::string> lines = testing::linesOf(result.standardOutput);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "# mail_path=C:\\PMAIL\\JOHN\\*.CNM"), 2)
+      << result.standardOutput;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "# 00000009.CNM 11"), 1)
+      << result.standardOutput;
+  EXPECT_EQ(result.exitCode, 3 + 1);  // FS1's noticeboards, one mailbox with mail
+
+  child.program = testing::buildPath("tessaryn");
+  child.argv0 = station / "tessaryn";
+  child.arguments = {"-oh", "-od", "-m"};
+  result = testing::run(child);
+  EXPECT_EQ(result.standardOutput,
+            " \n3 new or unread noticeboard messages\n"
+            "1 new or unread mail messages in your mailbox  [FS1]\n"
+            "No new or unread mail messages in your mailbox  [FS2]\n");
+  EXPECT_EQ(result.exitCode, 3 + 1);
 }
 
 }  // namespace
