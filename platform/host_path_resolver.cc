@@ -84,7 +84,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   if (names_.codePage() != listingsCodePage_) {
     listings_.clear();
     foundDirectories_.clear();
-    lastWay_ = LastWay{};
+    forgetLastWay();
     listingsCodePage_ = names_.codePage();
   }
   std::optional<DosPath> parsed = parseDosPath(dosPath);
@@ -132,10 +132,17 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
                  lastWay_.directories.components.begin())) {
     base = lastWay_.hostDirectory;
     firstName = ways;
+    // The messages of a directory open relative to it: no walk of the whole
+    // path for each.
+    if (lastAsGiven && lastWay_.directoryFd < 0)
+      lastWay_.directoryFd =
+          ::open(base.empty() ? "/" : base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (lastAsGiven) location.directoryFd = lastWay_.directoryFd;
   }
   for (std::size_t i = firstName; i < names.size(); ++i) {
     bool last = i + 1 == names.size();
     if (last && wayReusable && firstName != ways) {
+      forgetLastWay();
       lastWay_.known = true;
       lastWay_.directories.base = parsed->base;
       lastWay_.directories.drive = parsed->drive;
@@ -192,9 +199,21 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   return dos::kSuccess;
 }
 
+HostPathResolver::~HostPathResolver() { forgetLastWay(); }
+
+void HostPathResolver::forgetLastWay() {
+  closeHeldDirectory();
+  lastWay_ = LastWay{};
+}
+
+void HostPathResolver::closeHeldDirectory() {
+  if (lastWay_.directoryFd >= 0) ::close(lastWay_.directoryFd);
+  lastWay_.directoryFd = -1;
+}
+
 void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
   foundDirectories_.clear();
-  lastWay_ = LastWay{};
+  forgetLastWay();
   struct stat status;
   if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
 }

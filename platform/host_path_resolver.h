@@ -29,6 +29,9 @@ struct HostLocation {
   std::string directory;    // host path of the directory holding it
   std::string name;         // the last component as found (or as given when missing)
   bool exists = false;      // the last component was found
+  // With resolveDirectory: the directory, held open by the resolver until
+  // its next lookup, for opening `name` relative to it; -1 for none.
+  int directoryFd = -1;
   std::optional<Mount> mount;  // the drive or volume the path lies on, if any
   // The components below the mount (or host root), "." and ".." applied;
   // nullopt when ".." climbs above it.
@@ -41,6 +44,9 @@ class HostPathResolver {
   // `names` converts between DOS names and host names (bytes by default).
   explicit HostPathResolver(std::vector<const DriveMappings*> sources, HostNames names = {})
       : sources_(std::move(sources)), names_(names) {}
+  ~HostPathResolver();
+  HostPathResolver(const HostPathResolver&) = delete;
+  HostPathResolver& operator=(const HostPathResolver&) = delete;
 
   // kSuccess with `location` filled, also when only the last component is
   // missing (exists false); kPathNotFound for an unmapped drive or volume, a
@@ -52,6 +58,11 @@ class HostPathResolver {
   // back to resolve() when it is missing, so a name that matches costs no
   // status read of its own.
   DosError resolveDirectory(std::string_view dosPath, HostLocation& location);
+
+  // Closes the directory resolveDirectory last handed out (opened again on
+  // the next lookup there): for a caller that found it no longer the
+  // directory at its path.
+  void closeHeldDirectory();
 
   // Drops the cached listing of a host directory, whichever path (links,
   // "..") it was listed by.
@@ -82,7 +93,10 @@ class HostPathResolver {
     DosPath directories;        // the path without its last name
     std::string mountDirectory;  // the drive's or volume's host directory then
     std::string hostDirectory;   // where the directories led
+    // That directory, opened once a second path goes there; -1 until then.
+    int directoryFd = -1;
   };
+  void forgetLastWay();
   LastWay lastWay_;
 };
 

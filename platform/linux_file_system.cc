@@ -22,9 +22,9 @@ namespace {
 // what a DOS program could open as a file: not a directory, FIFO or socket.
 // Opens without waiting (a FIFO would block the open), then refuses what is
 // no file; `status` is the opened file's.
-DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd,
+DosError openHostFile(int directoryFd, const std::string& path, int flags, mode_t mode, int& fd,
                       struct stat& status) {
-  fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  fd = ::openat(directoryFd, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
   if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) ||
       S_ISSOCK(status.st_mode)) {
@@ -40,7 +40,7 @@ DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd,
 
 DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd) {
   struct stat status;
-  return openHostFile(path, flags, mode, fd, status);
+  return openHostFile(AT_FDCWD, path, flags, mode, fd, status);
 }
 
 std::string readWholeFile(const std::string& path) {
@@ -96,21 +96,30 @@ DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSha
   int fd = -1;
   int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
   struct stat status;
-  auto openAt = [&](const std::string& hostPath) {
-    DosError error = openHostFile(hostPath, flags, 0, fd, status);
+  auto openAt = [&](int directoryFd, const std::string& hostPath) {
+    DosError error = openHostFile(directoryFd, hostPath, flags, 0, fd, status);
     if (error == dos::kAccessDenied && access == FileAccess::Write)
-      error = openHostFile(hostPath, O_WRONLY, 0, fd, status);
+      error = openHostFile(directoryFd, hostPath, O_WRONLY, 0, fd, status);
     return error;
   };
-  // The name as given first: it is the file when it is there. Only a name
-  // that is not there is looked up again, letter case aside.
+  // The name as given first: it is the file when it is there (relative to
+  // its directory when the resolver holds that open). Only a name that is
+  // not there is looked up again, letter case aside, by its whole path.
   HostLocation location;
   DosError error = resolver_.resolveDirectory(path, location);
-  if (error == dos::kSuccess) error = openAt(location.path);
+  if (error == dos::kSuccess) {
+    error = location.directoryFd >= 0 ? openAt(location.directoryFd, location.name)
+                                      : openAt(AT_FDCWD, location.path);
+  }
   if (error != dos::kSuccess) {
+    const int triedIn = location.directoryFd;
+    const std::string tried = location.name;
     if (DosError lookup = resolver_.resolve(path, location)) return lookup;
     if (!location.exists) return dos::kFileNotFound;
-    error = openAt(location.path);
+    // The name is at its path but was not in the held directory: that one
+    // was removed or replaced meanwhile.
+    if (triedIn >= 0 && location.name == tried) resolver_.closeHeldDirectory();
+    error = openAt(AT_FDCWD, location.path);
   }
   if (error) return error;
   // A device read as a file never ends (/dev/zero) or waits for a keyboard

@@ -107,6 +107,28 @@ TEST_F(LinuxFileSystemTest, PrefersTheExactNameWhenTwoDifferOnlyInCase) {
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.PM#"), "upper");
 }
 
+// Files of one directory open relative to it once a second one is opened
+// there. A directory replaced meanwhile (removed, made again) is looked up
+// anew: its new files open, its old ones are gone.
+TEST_F(LinuxFileSystemTest, FilesOfADirectoryReplacedMeanwhileAreThoseOfTheNewOne) {
+  tmp.write("Site/Nb/Staff/a.cnb", "old a");
+  tmp.write("Site/Nb/Staff/b.cnb", "old b");
+  EXPECT_EQ(readAll("C:\\NB\\STAFF\\a.cnb"), "old a");
+  EXPECT_EQ(readAll("C:\\NB\\STAFF\\b.cnb"), "old b");
+  EXPECT_EQ(readAll("C:\\NB\\STAFF\\A.CNB"), "old a");  // another spelling: looked up
+
+  std::filesystem::remove_all(tmp / "Site/Nb/Staff");
+  tmp.write("Site/Nb/Staff/c.cnb", "new c");
+  EXPECT_EQ(readAll("C:\\NB\\STAFF\\c.cnb"), "new c");
+  DosError error = dos::kSuccess;
+  readAll("C:\\NB\\STAFF\\b.cnb", &error);
+  EXPECT_EQ(error, dos::kFileNotFound);
+
+  std::filesystem::remove_all(tmp / "Site/Nb/Staff");
+  readAll("C:\\NB\\STAFF\\c.cnb", &error);
+  EXPECT_EQ(error, dos::kPathNotFound);
+}
+
 TEST_F(LinuxFileSystemTest, RelativePathsStartAtTheCurrentDirectory) {
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(tmp / "Site");
