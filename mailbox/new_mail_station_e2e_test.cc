@@ -83,6 +83,17 @@ TEST_F(NewMailOnTheStation, EveryServerWithAMailboxGetsItsOwnLine) {
             " \n2 new or unread mail messages in your mailbox  [FS1]\n");
 }
 
+TEST_F(NewMailOnTheStation, AServerAttachedInTwoSlotsIsOneServer) {
+  // A shell attaches to a server once; a station file that names FS2 in a
+  // second slot still describes one FS2, with one mailbox.
+  addToStation("[connection 5]\nserver = FS2\nlogin = JOHN\n");
+  const ProgramResult result = run("tessaryn", {"-oh", "-m"});
+  EXPECT_EQ(result.standardOutput,
+            " \n2 new or unread mail messages in your mailbox  [FS1]\n"
+            "1 new or unread mail messages in your mailbox  [FS2]\n");
+  EXPECT_EQ(result.exitCode, 2);
+}
+
 TEST_F(NewMailOnTheStation, TracesTheSearchesTheFilesAndThePegasusMailObject) {
   const std::string trace = run("skelmor", {"-oh", "-x"}).standardOutput;
   const std::string zeros = " 00 00 00 00 00 00 00 00 00";

@@ -9,6 +9,7 @@
 
 #include "dos/dos_path.h"
 #include "platform/directory_listing.h"
+#include "platform/netware_protocol.h"
 
 namespace tessaryn::platform {
 
@@ -102,6 +103,16 @@ std::string hostNameIn(const std::string& directory, const std::string& name) {
   return name;
 }
 
+// A name a server can have: short enough for the shell's name table, with
+// no blank, path separator, wildcard or control character.
+bool validServerName(std::string_view name) {
+  constexpr std::string_view kForbidden = " \\/:*?";
+  return name.size() <= netware::server_name_table::kMaxNameLength &&
+         std::none_of(name.begin(), name.end(), [kForbidden](char c) {
+           return static_cast<unsigned char>(c) < ' ' || kForbidden.find(c) != kForbidden.npos;
+         });
+}
+
 class StationParser {
  public:
   StationParser(NetWareStation::Shell& shell, std::array<ConnectionSlot, NetWareStation::kSlots>& slots,
@@ -147,10 +158,18 @@ class StationParser {
     }
   }
 
-  // Slots without their own number take the workstation's.
+  // Slots without their own number take the workstation's. A shell attaches
+  // to a server once: a slot naming the server of a lower slot is not in
+  // use, nor is one naming a server no server can be.
   void finish() {
-    for (ConnectionSlot& slot : slots_)
+    for (std::size_t id = 0; id < slots_.size(); ++id) {
+      ConnectionSlot& slot = slots_[id];
+      const bool attachedBelow =
+          std::any_of(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(id),
+                      [&slot](const ConnectionSlot& lower) { return lower.server == slot.server; });
+      if (attachedBelow || !validServerName(slot.server)) slot = ConnectionSlot{};
       if (!slot.server.empty() && slot.number == 0) slot.number = workstationNumber_;
+    }
   }
 
  private:

@@ -25,6 +25,12 @@ login = john
 server = FS2
 login = MARY
 connection number = 40
+[connection 6]
+server = FS1
+[connection 7]
+server = FS\9
+[connection 8]
+server = SERVER-NAME-LONGER-THAN-THE-SHELLS-TABLE-HOLDS-X
 [volumes fs1]
 sys = volumes/fs1-sys
 DATA = /srv/old
@@ -54,6 +60,9 @@ x = y
   EXPECT_EQ(station.slot(3).login, "JOHN");
   EXPECT_EQ(station.slot(3).number, 12);  // the workstation's number
   EXPECT_EQ(station.slot(5).number, 40);
+  EXPECT_FALSE(station.inUse(6));  // FS1 is attached in slot 3 already
+  EXPECT_FALSE(station.inUse(7));  // no server's name
+  EXPECT_FALSE(station.inUse(8));
   EXPECT_EQ(station.defaultConnection(), 3);  // 7 is not in use: the first slot that is
   EXPECT_EQ(station.shell().major, 3);        // unreadable version: the default stays
 
