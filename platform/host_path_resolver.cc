@@ -40,6 +40,19 @@ std::optional<std::vector<std::string>> applyDots(const std::vector<std::string>
   return result;
 }
 
+// Where a path's last name begins when it is a plain name, so that the
+// path's names are those of the text before it and that name; npos when it
+// is not ("." or ending in a dot, a drive or volume, no directory before it).
+std::size_t plainLastName(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return std::string_view::npos;
+  const std::size_t separator = text.find_last_of("\\/");
+  if (separator == std::string_view::npos) return std::string_view::npos;
+  const std::string_view last = text.substr(separator + 1);
+  if (last.empty() || last.back() == '.' || last.find(':') != std::string_view::npos)
+    return std::string_view::npos;
+  return separator + 1;
+}
+
 }  // namespace
 
 std::string currentHostDirectory() {
@@ -86,6 +99,26 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
     foundDirectories_.clear();
     forgetLastWay();
     listingsCodePage_ = names_.codePage();
+  }
+  // The next message of the directory the last path went to: the same text
+  // before its name, on the drive or volume mapped as it was.
+  const std::size_t lastName = plainLastName(dosPath);
+  if (lastAsGiven && lastName != std::string_view::npos && lastWay_.known &&
+      !lastWay_.directoryText.empty() && dosPath.substr(0, lastName) == lastWay_.directoryText) {
+    std::optional<Mount> mount;
+    if (lastWay_.directories.base != PathBase::HostRoot) mount = mountOf(lastWay_.directories);
+    if (lastWay_.directories.base == PathBase::HostRoot ||
+        (mount && mount->hostDirectory == lastWay_.mountDirectory)) {
+      location.mount = std::move(mount);
+      location.exists = true;
+      location.directory = lastWay_.hostDirectory.empty() ? "/" : lastWay_.hostDirectory;
+      location.name = names_.toHost(dosPath.substr(lastName));
+      location.path = lastWay_.hostDirectory + "/" + location.name;
+      if (lastWay_.directoryFd < 0) lastWay_.directoryFd = ::open(location.directory.c_str(),
+                                                                 O_PATH | O_DIRECTORY | O_CLOEXEC);
+      location.directoryFd = lastWay_.directoryFd;
+      return dos::kSuccess;
+    }
   }
   std::optional<DosPath> parsed = parseDosPath(dosPath);
   if (!parsed) return dos::kPathNotFound;
@@ -152,6 +185,8 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
                                              names.begin() + static_cast<std::ptrdiff_t>(ways));
       lastWay_.mountDirectory = mountDirectory;
       lastWay_.hostDirectory = base;
+      if (lastName != std::string_view::npos)
+        lastWay_.directoryText = std::string(dosPath.substr(0, lastName));
     }
     std::string directory = base;
     std::string known;

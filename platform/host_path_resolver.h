@@ -56,7 +56,7 @@ class HostPathResolver {
   // The same with the last component taken exactly as given, unlooked-at
   // (`exists` is not known then): for a caller that tries the path and falls
   // back to resolve() when it is missing, so a name that matches costs no
-  // status read of its own.
+  // status read of its own. `normalized` may be left unset.
   DosError resolveDirectory(std::string_view dosPath, HostLocation& location);
 
   // Closes the directory resolveDirectory last handed out (opened again on
@@ -93,6 +93,7 @@ class HostPathResolver {
     DosPath directories;        // the path without its last name
     std::string mountDirectory;  // the drive's or volume's host directory then
     std::string hostDirectory;   // where the directories led
+    std::string directoryText;   // the path's text before its last name; empty if not plain
     // That directory, opened once a second path goes there; -1 until then.
     int directoryFd = -1;
   };

@@ -99,11 +99,16 @@ TEST(HostPathResolver, TheLastPathsWayServesOnlyTheSameDirectoriesOnTheSameDrive
     SCOPED_TRACE(c.driveDirectory + " " + c.dosPath);
     directory = tmp / c.driveDirectory;
     HostLocation location;
+    const std::string hostDirectory = tmp / c.hostPath.substr(0, c.hostPath.rfind('/'));
+    for (std::string given : {c.dosPath, c.dosPath + "."}) {  // "NB.ID." is "NB.ID"
+      ASSERT_EQ(resolver.resolveDirectory(given, location), dos::kSuccess);
+      EXPECT_EQ(location.path, hostDirectory + "/NB.ID");
+      EXPECT_EQ(location.directory, hostDirectory);
+      EXPECT_EQ(location.name, "NB.ID");
+    }
     ASSERT_EQ(resolver.resolve(c.dosPath, location), dos::kSuccess);
     EXPECT_TRUE(location.exists);
     EXPECT_EQ(location.path, tmp / c.hostPath);
-    ASSERT_EQ(resolver.resolveDirectory(c.dosPath, location), dos::kSuccess);
-    EXPECT_EQ(location.path, (tmp / c.hostPath).substr(0, location.path.rfind('/')) + "/NB.ID");
   }
 }
 
