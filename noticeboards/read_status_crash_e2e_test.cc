@@ -381,5 +381,37 @@ TEST(ReadStatusConcurrency, TenRunsAtOnceLeaveTheResultOfOne) {
   EXPECT_FALSE(site.has("nb.###"));
 }
 
+// The second login starts while the first one's save stands between its
+// renames (NB.PM# is nb.~pm, the new file still nb.###): it waits for that
+// save, then finds its result, so it has nothing new to mark and nothing
+// is lost.
+TEST(ReadStatusConcurrency, ALoginDuringAnotherSaveWaitsForIt) {
+  std::mt19937 random(15);
+  GeneratedSite site;
+  site.addMessages(random, 4);
+  const std::set<ReadEntry> before = readEntries(site.contents("NB.PM#"));
+
+  Child first({"-y", "-x"}, site.environment, true);
+  ASSERT_TRUE(first.waitForOutput(" create\n"));
+  // Held after "# <dir>\nb.pm#", at the trace text that follows its rename.
+  const std::string upToRename = "# C:\\PMAIL\\JOHN\\nb.~pm erase\n# C:\\PMAIL\\JOHN\\nb.pm#";
+  ASSERT_TRUE(first.holdAfter(upToRename.size()));
+  for (int waited = 0; site.has("NB.PM#") && waited < 2000; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(site.has("NB.PM#"));
+
+  Child second({"-y"}, site.environment, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  first.readOutput();  // the first run goes on
+  EXPECT_EQ(first.wait(), 4);
+  EXPECT_EQ(second.wait(), 0);
+
+  const std::string saved = site.contents("NB.PM#");
+  EXPECT_EQ(saved.size() % kReadRecordSize, 0u);
+  EXPECT_TRUE(includes(readEntries(saved), before));
+  EXPECT_FALSE(site.has("nb.###"));
+  EXPECT_EQ(site.run({}), 0);
+}
+
 }  // namespace
 }  // namespace tessaryn

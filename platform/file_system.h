@@ -112,7 +112,8 @@ class FileSystem {
   // Locks the directory `path` against other instances of the program that
   // lock it, waiting up to `wait` while one holds it (kLockViolation when it
   // stayed held). Other programs are not held back. A file system without
-  // such locks grants a lock that holds nothing.
+  // such locks grants a lock that holds nothing. Once locked, the directory's
+  // entries are looked up afresh.
   virtual DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                                  std::unique_ptr<DirectoryLock>& lock) {
     (void)path;

@@ -334,7 +334,11 @@ DosError LinuxFileSystem::lockDirectory(std::string_view path, std::chrono::mill
   HostLocation location;
   if (DosError error = resolver_.resolve(path, location)) return error;
   if (!location.exists) return dos::kPathNotFound;
-  return lockHostDirectory(location.path, wait, lock);
+  const DosError error = lockHostDirectory(location.path, wait, lock);
+  // Whoever held the lock may have renamed or removed files in the
+  // directory meanwhile: what was listed of it before is forgotten.
+  if (error == dos::kSuccess) resolver_.forgetDirectory(location.path);
+  return error;
 }
 
 }  // namespace tessaryn::platform

@@ -87,6 +87,24 @@ TEST_F(LinuxFileSystemTest, FindsDosPathsWhateverTheirCase) {
   }
 }
 
+// Another instance that held the directory's lock may have renamed its files:
+// once this one has the lock, it sees the directory as it is now.
+TEST_F(LinuxFileSystemTest, ALockedDirectoryIsLookedUpAfresh) {
+  ASSERT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.PM#"), "read status");
+  std::filesystem::rename(tmp / "Site/Pmail/John/Nb.Pm#", tmp / "Site/Pmail/John/nb.~pm");
+  tmp.write("Site/Pmail/John/NB.PM#", "new read status");
+  std::unique_ptr<DirectoryLock> lock;
+  ASSERT_EQ(files.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(0), lock),
+            dos::kSuccess);
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.PM#"), "new read status");
+  EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NB.~PM"), "read status");
+  std::unique_ptr<DirectoryLock> second;
+  EXPECT_EQ(files.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(10), second),
+            dos::kLockViolation);
+  EXPECT_EQ(files.lockDirectory("C:\\PMAIL\\NOBODY", std::chrono::milliseconds(0), second),
+            dos::kPathNotFound);
+}
+
 TEST_F(LinuxFileSystemTest, IgnoresADotAtTheEndOfANameAsDosDoes) {
   tmp.write("Site/PM/pm-lmtt", "tables");
   EXPECT_EQ(readAll("C:\\PM\\pm-lmtt."), "tables");
