@@ -4,6 +4,7 @@
 #include "mailbox/pmail_cfg.h"
 #include "netware/hex_forms.h"
 #include "netware/netware.h"
+#include "services/options.h"
 #include "services/text.h"
 
 namespace tessaryn {
@@ -18,9 +19,17 @@ constexpr std::string_view kStandaloneTemplate = "C:\\pmail\\~8";
 ServerUser userOnServer(NetWare& netware, const User& user, std::string_view server) {
   if (!netware.present()) return ServerUser{user.name, 0};
   const std::string remembered = netware.currentServerName();
+  // On another server the user is the one logged in there (one person may
+  // log in under other names), unless the run is for someone else than who
+  // is logged in on the user's own server (-u:mary): then it is that user.
+  bool otherThanLoggedIn = false;
+  if (server != user.serverName) {
+    netware.selectServer(user.serverName);
+    otherThanLoggedIn = cutTo(netware.loginName(), kMaxUserName) != user.name;
+  }
   netware.selectServer(server);
   const std::string login = netware.loginName();
-  ServerUser found{server == user.serverName ? user.name : login, 0};
+  ServerUser found{server == user.serverName || otherThanLoggedIn ? user.name : login, 0};
   if (server == remembered && found.name == login)
     found.objectId = netware.connectionInfo(netware.connectionNumber()).objectId;
   else

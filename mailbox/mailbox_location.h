@@ -22,7 +22,9 @@ namespace tessaryn {
 void clearMailSettings(MailboxSettings& mailbox);
 
 // The user's name on `server` and the user's object ID there (0 without
-// NetWare): on the user's own server the user's name, elsewhere the login.
+// NetWare): on the user's own server the user's name, elsewhere the login
+// there, or the user's name when the run is for another user than the one
+// logged in on the user's own server.
 struct ServerUser {
   std::string name;
   std::uint32_t objectId = 0;

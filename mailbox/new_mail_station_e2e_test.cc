@@ -94,6 +94,27 @@ TEST_F(NewMailOnTheStation, AServerAttachedInTwoSlotsIsOneServer) {
   EXPECT_EQ(result.exitCode, 2);
 }
 
+TEST_F(NewMailOnTheStation, OnEachServerTheMailboxIsTheRunsUsers) {
+  // JOHN logs in to FS2 as JSMITH; MARY has a mailbox on FS2 too.
+  replaceInStation("user JOHN = 2B00011", "user JSMITH = 2B00011\nuser MARY = 2B00012");
+  std::string text = station.read("station.ini");
+  text.replace(text.find("server = FS2\nlogin = JOHN"), 25, "server = FS2\nlogin = JSMITH");
+  station.write("station.ini", text);
+  station.write("fs2/sys/MAIL/2B00012/0000000A.CNM", "From: x\r\n\r\n");
+  station.write("fs2/sys/MAIL/2B00012/0000000B.CNM", "From: y\r\n\r\n");
+  station.write("fs1/sys/MAIL/1A00031/nb.off", "<ROOT>\r\n");
+  const std::string johnsMail =
+      " \n2 new or unread mail messages in your mailbox  [FS1]\n"
+      "1 new or unread mail messages in your mailbox  [FS2]\n";
+  // The user logged in: on FS2 his login there, however the run names him.
+  EXPECT_EQ(run("skelmor", {"-oh"}).standardOutput, johnsMail);
+  EXPECT_EQ(run("skelmor", {"-oh", "john"}).standardOutput, johnsMail);
+  // Another user named with -u: hers on every server, not JSMITH's on FS2.
+  EXPECT_EQ(run("tessaryn", {"-oh", "-m", "-u:mary"}).standardOutput,
+            " \nNo new or unread mail messages in your mailbox  [FS1]\n"
+            "2 new or unread mail messages in your mailbox  [FS2]\n");
+}
+
 TEST_F(NewMailOnTheStation, TracesTheSearchesTheFilesAndThePegasusMailObject) {
   const std::string trace = run("skelmor", {"-oh", "-x"}).standardOutput;
   const std::string zeros = " 00 00 00 00 00 00 00 00 00";
