@@ -31,6 +31,9 @@ class LinuxSound {
   void shutDown();
 
  private:
+  // Once the device is open: the exit and signal handlers, when it sounds.
+  void deviceOpened();
+
   std::unique_ptr<SoundDevice> device_;
   LinuxTimerTick tick_;
   bool shutDown_ = false;

@@ -42,8 +42,9 @@ TunePlayer::TunePlayer(platform::Speaker& speaker, platform::TimerTick& tick)
 TunePlayer::~TunePlayer() { unhookTick(); }
 
 void TunePlayer::hookTick() {
+  // The tick itself starts with the first tune: a run that plays none
+  // starts no tick and opens no speaker device.
   hooked_ = true;
-  ticking_ = tick_.start(*this);
 }
 
 void TunePlayer::unhookTick() {
@@ -75,7 +76,8 @@ void TunePlayer::startTune(std::string_view tune) {
 }
 
 void TunePlayer::playTune(std::string_view tune) {
-  // Asked again: a tick that could not start before may start now.
+  // The first tune starts the tick; a tick that could not start before may
+  // start now.
   if (hooked_) ticking_ = tick_.start(*this);
   if (!ticking_) return;
   startTune(tune);

@@ -32,9 +32,9 @@ class TunePlayer final : public platform::TickHandler {
   TunePlayer(const TunePlayer&) = delete;
   TunePlayer& operator=(const TunePlayer&) = delete;
 
-  // Starts the tick with tuneTick as its handler. Without a tick on the
-  // platform (or before hookTick), playTune returns at once and nothing
-  // sounds.
+  // Lets playTune start the tick, with tuneTick as its handler, when a tune
+  // plays. Without a tick on the platform (or before hookTick), playTune
+  // returns at once and nothing sounds.
   void hookTick();
   // Stops the tick, then stopTune.
   void unhookTick();

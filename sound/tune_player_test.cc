@@ -154,6 +154,25 @@ TEST(TunePlayer, PlayTuneWaitsForTheEndOfTheLastSilence) {
   EXPECT_FALSE(player.playing());
 }
 
+// A run that plays no tune starts no tick (and so opens no speaker device).
+TEST(TunePlayer, TheTickStartsWithTheFirstTuneNotWithTheHook) {
+  class CountedStarts final : public platform::TimerTick {
+   public:
+    bool start(platform::TickHandler&) override {
+      ++starts;
+      return false;
+    }
+    void stop() override {}
+    int starts = 0;
+  } tick;
+  NoteSpeaker speaker;
+  TunePlayer player(speaker, tick);
+  player.hookTick();
+  EXPECT_EQ(tick.starts, 0);
+  player.playTune(kFoundTune);
+  EXPECT_EQ(tick.starts, 1);
+}
+
 TEST(TunePlayer, WithoutATickPlaysNothingAndReturns) {
   NoteSpeaker speaker;
   platform::NoTimerTick noTick;
