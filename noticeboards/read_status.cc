@@ -370,12 +370,17 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
   // Locked, so that no save of another run is between its renames.
   std::unique_ptr<platform::DirectoryLock> lock;
   const DosError locked = files.lockDirectory(home, kLockWait, lock);
+  const bool unlocked = locked != dos::kSuccess && locked != dos::kPathNotFound &&
+                        locked != dos::kFileNotFound;
   if (locked == dos::kSuccess)
     path = recoverInterruptedSave(files, trace, home);
-  else if (locked != dos::kPathNotFound && locked != dos::kFileNotFound)
+  else if (unlocked)
     trace.line("# " + home + " lock error=" + std::to_string(locked));
   ReadStatusList list;
   loadReadStatusFile(files, trace, path, list);
+  // Read without the lock, the file may have been between another run's
+  // renames, and its records only in nb.~pm: such a list never replaces it.
+  if (unlocked) list.setFileUnread(true);
   return list;
 }
 

@@ -85,6 +85,18 @@ TEST_F(InterruptedSaveTest, NothingIsRestoredWhileTheReadStatusIsThere) {
   EXPECT_EQ(fixture.takeLinesStartingWith("# " + kDir + "\\nb.~pm"), std::vector<std::string>{});
 }
 
+TEST_F(InterruptedSaveTest, AMailboxThatStaysLockedIsReadButNeverReplaced) {
+  platform::FaultInjectingFileSystem faulty(fixture.files);
+  faulty.failLock(dos::kLockViolation);
+  ReadStatusList list = loadReadStatus(faulty, fixture.trace, kDir);
+  EXPECT_TRUE(list.fileUnread());
+  EXPECT_FALSE(file("NB.PM#"));  // no recovery without the lock
+  EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, list), SaveResult::OldFileUnread);
+  EXPECT_EQ(file("nb.~pm"), oldFile);
+  auto trace = fixture.takeLinesStartingWith("# " + kDir + " lock");
+  EXPECT_EQ(trace, std::vector<std::string>{"# " + kDir + " lock error=33"});
+}
+
 TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {
   testing::NoticeboardFixture fixture;
   fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({recordWith(1)}));

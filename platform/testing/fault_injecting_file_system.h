@@ -30,6 +30,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   // Renaming `from` fails with `error`.
   void failRename(std::string_view from, DosError error);
   void failErase(std::string_view path, DosError error);
+  // Every directory lock fails with `error` (kLockViolation: another holder
+  // kept it all the while).
+  void failLock(DosError error) { lockError_ = error; }
 
   DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                 FileHandle& handle) override;
@@ -51,6 +54,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   std::optional<std::string> hostPath(std::string_view path) override;
   DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override {
+    if (lockError_ != dos::kSuccess) return lockError_;
     return inner_.lockDirectory(path, wait, lock);
   }
 
@@ -61,6 +65,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   std::map<std::string, DosError> createErrors_, renameErrors_, eraseErrors_;
   int writesUntilShort_ = 0;  // 0: no short write planned
   DosError commitError_ = dos::kSuccess;
+  DosError lockError_ = dos::kSuccess;
   DosError closeError_ = dos::kSuccess;
 };
 
