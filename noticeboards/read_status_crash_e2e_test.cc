@@ -157,6 +157,15 @@ class Child {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   void killNow() { kill(pid_, SIGKILL); }
+  // Reads the child's output until it ends, so that a held child goes on;
+  // its exit code.
+  int finish() {
+    while (!ended()) {
+      readOutput();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return wait();
+  }
   bool ended() const {
     siginfo_t info{};
     return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
@@ -388,29 +397,38 @@ TEST(ReadStatusConcurrency, TenRunsAtOnceLeaveTheResultOfOne) {
 TEST(ReadStatusConcurrency, ALoginDuringAnotherSaveWaitsForIt) {
   std::mt19937 random(15);
   GeneratedSite site;
-  site.addMessages(random, 4);
-  const std::set<ReadEntry> before = readEntries(site.contents("NB.PM#"));
-
-  Child first({"-y", "-x"}, site.environment, true);
-  ASSERT_TRUE(first.waitForOutput(" create\n"));
   // Held after "# <dir>\nb.pm#", at the trace text that follows its rename.
   const std::string upToRename = "# C:\\PMAIL\\JOHN\\nb.~pm erase\n# C:\\PMAIL\\JOHN\\nb.pm#";
-  ASSERT_TRUE(first.holdAfter(upToRename.size()));
-  for (int waited = 0; site.has("NB.PM#") && waited < 2000; ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_FALSE(site.has("NB.PM#"));
+  // On a busy machine the test may see the save's start too late to hold
+  // the run in time; it then lets it finish and tries again.
+  bool held = false;
+  for (int attempt = 1; attempt <= 10 && !held; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    site.addMessages(random, 4);
+    const std::set<ReadEntry> before = readEntries(site.contents("NB.PM#"));
+    Child first({"-y", "-x"}, site.environment, true);
+    ASSERT_TRUE(first.waitForOutput(" create\n"));
+    const bool holding = first.holdAfter(upToRename.size());
+    for (int waited = 0; holding && site.has("NB.PM#") && waited < 2000; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!holding || site.has("NB.PM#")) {
+      EXPECT_EQ(first.finish(), 4);
+      continue;
+    }
+    held = true;
 
-  Child second({"-y"}, site.environment, false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  first.readOutput();  // the first run goes on
-  EXPECT_EQ(first.wait(), 4);
-  EXPECT_EQ(second.wait(), 0);
+    Child second({"-y"}, site.environment, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(first.finish(), 4);
+    EXPECT_EQ(second.wait(), 0);
 
-  const std::string saved = site.contents("NB.PM#");
-  EXPECT_EQ(saved.size() % kReadRecordSize, 0u);
-  EXPECT_TRUE(includes(readEntries(saved), before));
-  EXPECT_FALSE(site.has("nb.###"));
-  EXPECT_EQ(site.run({}), 0);
+    const std::string saved = site.contents("NB.PM#");
+    EXPECT_EQ(saved.size() % kReadRecordSize, 0u);
+    EXPECT_TRUE(includes(readEntries(saved), before));
+    EXPECT_FALSE(site.has("nb.###"));
+    EXPECT_EQ(site.run({}), 0);
+  }
+  EXPECT_TRUE(held) << "the first run was never held between its renames";
 }
 
 }  // namespace
