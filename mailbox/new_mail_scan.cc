@@ -59,7 +59,7 @@ void NewMailScan::scanDirectory(std::string_view directory, std::string_view pat
   trace_.line("# mail_path=" + search);
   std::string trueName;
   if (files_.trueName(directory, trueName) == platform::dos::kSuccess &&
-      !countedDirectories_.insert(trueName).second) {
+      !countedSearches_.insert(nls_.upperCase(trueName + "\\" + std::string(pattern))).second) {
     trace_.line("# " + trueName + " counted already");
     return;
   }

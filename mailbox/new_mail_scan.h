@@ -37,9 +37,9 @@ class NewMailScan {
   // for an empty mailbox. A directory that is missing or holds nothing
   // matching adds nothing and reports nothing; a new-mail directory that
   // names no mailbox is not scanned (the MHS directories still are).
-  // A directory is counted once in a scan: when the mailboxes of two servers
-  // lie in one directory (a site path on a drive of the workstation), its
-  // messages count with the first.
+  // A directory's messages are counted once in a scan: when the mailboxes of
+  // two servers lie in one directory (a site path on a drive of the
+  // workstation), they count with the first.
   int countMailbox(const MailboxSettings& mailbox, std::string_view serverName);
 
  private:
@@ -56,7 +56,7 @@ class NewMailScan {
   ConsoleOutput& out_;
   const Catalogue& catalogue_;
   const Options& options_;
-  std::set<std::string> countedDirectories_;  // by their true names
+  std::set<std::string> countedSearches_;  // directory's true name + "\" + pattern
 };
 
 // The run's count after a mailbox in which `messagesCounted` were found: a

@@ -225,5 +225,26 @@ TEST_F(NewMailOnTheStation, AMailboxOnADriveOfTheWorkstationCountsOnce) {
   EXPECT_EQ(result.exitCode, 3 + 1);
 }
 
+TEST_F(NewMailOnTheStation, NewMailAndMhsFilesOfOneDirectoryBothCount) {
+  // The site delivers new mail into the MHS application directory itself:
+  // its "*.CNM" files and its MHS files without an extension are all mail.
+  station.write("pmsystem.ini",
+                "Static new mail directory path = SYS:\\MHS\\MAIL\\USERS\\~8\\PMAIL\r\n");
+  replaceInStation("item PEGASUS_MAIL MHS = 00", "item PEGASUS_MAIL MHS = 01");
+  station.write("fs1/sys/mhs/mail/users/john/pmail/pmail.ini",
+                "MHS mailbox name = JOHN\r\nMHS Application directory = PMAIL\r\n");
+  station.write("fs1/sys/mhs/mail/users/john/pmail/nb.off", "<ROOT>\r\n");
+  station.write("fs1/sys/mhs/mail/users/john/pmail/1A2B3C4D.CNM", "From: x\r\n\r\n");
+  station.write("fs1/sys/mhs/mail/users/john/pmail/0001ABCD", "From: y\r\n\r\n");
+  testing::ProgramRun child;
+  child.program = testing::buildPath("skelmor");
+  child.argv0 = station / "skelmor";  // pmsystem.ini lies beside it
+  child.arguments = {"-oh", "-c"};
+  child.environment["NW_STATION"] = station / "station.ini";
+  child.environment["NB"] = "N:\\";
+  const ProgramResult result = testing::run(child);
+  EXPECT_EQ(result.standardOutput, " \n2 new or unread mail messages in your mailbox  \n");
+}
+
 }  // namespace
 }  // namespace tessaryn
