@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/host_path_resolver.h"
@@ -27,8 +28,19 @@ std::string withCurrentDirectory(const std::string& relative) {
   return cwd == "/" ? "/" + path : cwd + "/" + path;
 }
 
+// The program's own file, for a start whose argv[0] leads nowhere (a launcher
+// may pass any name): its directory with the name it was started under, so
+// the mode still follows the name while the files "beside the program" are
+// the program's own, never those of the current directory.
+std::string besideOwnFile(const std::string& argv0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || !self.is_absolute()) return argv0;
+  return (self.parent_path() / (argv0.empty() ? self.filename().string() : argv0)).string();
+}
+
 std::string locate(const std::string& argv0) {
-  if (argv0.empty()) return argv0;
+  if (argv0.empty()) return besideOwnFile(argv0);
   if (argv0.find('/') != std::string::npos) {
     return argv0.front() == '/' ? argv0 : withCurrentDirectory(argv0);
   }
@@ -46,7 +58,7 @@ std::string locate(const std::string& argv0) {
     }
     start = end + 1;
   }
-  return argv0;
+  return besideOwnFile(argv0);
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ TEST(LinuxSystem, FindsTheProgramUnderTheNameItWasStartedWith) {
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(tmp.path());
 
+  const std::filesystem::path ownDirectory =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path();
+
   struct Case {
     std::string path;
     std::string argv0;
@@ -56,7 +59,8 @@ TEST(LinuxSystem, FindsTheProgramUnderTheNameItWasStartedWith) {
       {tmp / "notexec:" + tmp / "links", "skelmor", tmp / "links/skelmor"},
       {"/nowhere::" + tmp / "bin", "links/skelmor", tmp / "links/skelmor"},
       {"/nowhere::", "./bin/tessaryn", tmp / "bin/tessaryn"},
-      {":/nowhere", "tessaryn", "tessaryn"},
+      // A name PATH does not lead to: the name beside the program's own file.
+      {":/nowhere", "tessaryn", ownDirectory / "tessaryn"},
       {"/nowhere:bin", "tessaryn", tmp / "bin/tessaryn"},
       {"/nowhere", "/opt/pm/quelp", "/opt/pm/quelp"},
   };

@@ -63,5 +63,26 @@ TEST_F(PlatformEndToEnd, KnowsTheNameItWasStartedUnderAlongPath) {
       << result.standardOutput;
 }
 
+TEST_F(PlatformEndToEnd, AStartUnderANamePathDoesNotKnowStaysBesideItsOwnFile) {
+  // A launcher may pass any argv[0]. The files beside the program are still
+  // the program's: a pmsystem.ini where the user stands names no query program.
+  site.write("pmsystem.ini", "Query program for user name = " + (site / "query.sh") + "\r\n");
+  site.write("query.sh", "#!/bin/sh\n: > \"${0%/*}/ran\"\n");  // no PATH needed
+  std::filesystem::permissions(site / "query.sh", std::filesystem::perms::owner_all);
+  ProgramRun run = tessaryn({"-u:john", "-x"});
+  run.argv0 = "skelmor";
+  run.environment["PATH"] = site / "nowhere";
+  run.workingDirectory = site.path();
+  testing::ProgramResult result = testing::run(run);
+  EXPECT_FALSE(site.exists("ran"));
+  EXPECT_NE(result.standardOutput.find("# Compatibility Skelmor !"), std::string::npos)
+      << result.standardOutput;
+  std::string programDirectory =
+      std::filesystem::canonical(testing::buildPath("tessaryn")).parent_path().string();
+  EXPECT_NE(result.standardOutput.find("# " + programDirectory + "/skelmor.cfg open="),
+            std::string::npos)
+      << result.standardOutput;
+}
+
 }  // namespace
 }  // namespace tessaryn::platform
