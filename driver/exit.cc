@@ -59,6 +59,9 @@ void failInternal(std::string_view text, ProgramOutput& output, const Options& o
   if (tunes != nullptr) tunes->playInternalErrorTune();
   system.exitProcess(
       exitStatus(RunEnd{RunEndReason::InternalError, kExitInternalError}, options, out, trace));
+  // A System's exitProcess does not return (called through the interface, the
+  // compiler cannot see that); one that did must not let the run go on.
+  std::abort();
 }
 
 HeapErrorHandler::HeapErrorHandler(ProgramOutput& output, const Options& options,

@@ -378,7 +378,9 @@ TEST(ReadStatusConcurrency, TenRunsAtOnceLeaveTheResultOfOne) {
     EXPECT_GE(saved, 1);
     const std::string result = site.contents("NB.PM#");
     // Compared whole, reported by size: the files are a few hundred kilobytes.
-    if (round == 1) EXPECT_TRUE(result == expected) << result.size() << " bytes, not " << expected.size();
+    if (round == 1) {
+      EXPECT_TRUE(result == expected) << result.size() << " bytes, not " << expected.size();
+    }
     EXPECT_EQ(result.size() % kReadRecordSize, 0u);
     EXPECT_FALSE(site.has("nb.###"));
     EXPECT_EQ(site.run({}), 0);

@@ -264,7 +264,9 @@ TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
       EXPECT_EQ(actual[i].nameKey, expected[i].nameKey) << "round " << round << " record " << i;
       EXPECT_EQ(actual[i].slots, expected[i].slots) << "round " << round << " record " << i;
     }
-    if (!expected.empty()) EXPECT_EQ(list.records().back().slots, expected.back().slots);
+    if (!expected.empty()) {
+      EXPECT_EQ(list.records().back().slots, expected.back().slots);
+    }
   }
 }
 

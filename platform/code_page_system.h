@@ -9,6 +9,7 @@
 // NW_STATION) use the host's System, unconverted.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,11 @@ class CodePageSystem final : public System {
   const std::vector<std::string>& parameters() const override;
   LocalDateTime now() const override { return host_.now(); }
   std::uint16_t dosVersion() const override { return host_.dosVersion(); }
-  [[noreturn]] void exitProcess(int status) override { host_.exitProcess(status); }
+  // The host's exitProcess does not return; one that did would still end here.
+  [[noreturn]] void exitProcess(int status) override {
+    host_.exitProcess(status);
+    std::abort();
+  }
 
  private:
   std::string converted(std::string_view text) const;

@@ -190,7 +190,9 @@ TEST_F(LinuxFileSystemTest, SharingModesHoldBetweenHandles) {
     FileHandle first = -1, second = -1;
     ASSERT_EQ(openWith(path, c.heldAccess, c.heldSharing, first), dos::kSuccess);
     EXPECT_EQ(openWith(path, c.access, c.sharing, second), c.result);
-    if (c.result == dos::kSuccess) EXPECT_EQ(files.close(second), dos::kSuccess);
+    if (c.result == dos::kSuccess) {
+      EXPECT_EQ(files.close(second), dos::kSuccess);
+    }
     EXPECT_EQ(files.close(first), dos::kSuccess);
     // Closing the first handle ends what it denied.
     ASSERT_EQ(openWith(path, c.access, c.sharing, second), dos::kSuccess);

@@ -46,7 +46,9 @@ TEST(SharingBetweenProcesses, AHolderInAnotherProcessKeepsClashingOpensOut) {
     LinuxFileSystem files({&drives}, tmp / "no-mounts");
     FileHandle handle = -1;
     EXPECT_EQ(files.open(path, c.access, c.sharing, handle), c.result);
-    if (c.result == dos::kSuccess) EXPECT_EQ(files.close(handle), dos::kSuccess);
+    if (c.result == dos::kSuccess) {
+      EXPECT_EQ(files.close(handle), dos::kSuccess);
+    }
 
     ::close(release[1]);
     int status = 0;

@@ -21,7 +21,9 @@ class MemoryFileSystemTest : public ::testing::Test {
   platform::DosError openError(std::string_view path) {
     platform::FileHandle handle = -1;
     platform::DosError error = files.open(path, FileAccess::Read, FileSharing::DenyNone, handle);
-    if (error == dos::kSuccess) EXPECT_EQ(files.close(handle), dos::kSuccess);
+    if (error == dos::kSuccess) {
+      EXPECT_EQ(files.close(handle), dos::kSuccess);
+    }
     return error;
   }
 
