@@ -22,8 +22,16 @@ count=$status
 # The /etc/profile.d snippet, sourced by sh as at a login on a terminal.
 run_on_site script -qec "sh -c '. $recipes/profile.d-tessaryn.sh'" /dev/null
 output=$(printf '%s' "$output" | tr -d '\r')
-expect_contains "profile.d on a terminal" "for user JOHN" "$output"
-expect_contains "profile.d on a terminal" "Type quelp to list your new mail." "$output"
+expect_eq "profile.d on a terminal" \
+  "Pegasus Mail: $count new or unread messages. Type quelp to list them." "$output"
+# Nothing new (a noticeboard root without messages, a user without mail): not
+# a line, not even a blank one.
+quiet=$scratch/quiet
+mkdir -p "$quiet"
+cp "$site/nb/Nb.Id" "$quiet/"
+run_on_site script -qec "sh -c 'export PMUSER=ann NB=$quiet; . $recipes/profile.d-tessaryn.sh'" /dev/null
+expect_eq "profile.d with nothing new" "" "$output"
+expect_eq "profile.d with nothing new, exit code" 0 "$status"
 run_on_site sh -c ". $recipes/profile.d-tessaryn.sh; echo \"left: \${tessaryn_count-none}\""
 expect_eq "profile.d without a terminal" "left: none" "$output"
 
