@@ -14,8 +14,9 @@ for mode in skelmor quelp vorlund tessary; do
 done
 [ -x "$prefix/bin/tessaryn" ] && [ ! -L "$prefix/bin/tessaryn" ] || fail "bin/tessaryn is not the program"
 for page in tessaryn skelmor quelp vorlund; do
-  [ -f "$prefix/share/man/man1/$page.1" ] || fail "man page $page.1 missing"
+  [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "man page $page.1.gz missing"
 done
+expect_eq "tessary man page" tessaryn.1.gz "$(readlink "$prefix/share/man/man1/tessary.1.gz")"
 doc=$prefix/share/doc/tessaryn
 for file in README.md platform.md examples/query-inbox.sh examples/query-user.sh \
             examples/tessaryn.cfg examples/login/profile.d-tessaryn.sh \

@@ -19,9 +19,15 @@ expect_contains "dependencies" "libstdc++6" "$depends"
 contents=$(dpkg-deb -c "$deb")
 expect_contains "contents" "./usr/bin/skelmor -> tessaryn" "$contents"
 expect_contains "contents" "./usr/bin/vorlund -> tessaryn" "$contents"
-expect_contains "contents" "./usr/share/man/man1/tessaryn.1" "$contents"
-expect_contains "contents" "./usr/share/man/man1/quelp.1" "$contents"
 expect_contains "contents" "./usr/share/doc/tessaryn/examples/login/notify.sh" "$contents"
+expect_contains "contents" "./usr/share/man/man1/tessary.1.gz -> tessaryn.1.gz" "$contents"
+# Files root's, written by root alone; the program executable by all.
+expect_eq "files not owned by root" "" "$(printf '%s\n' "$contents" | awk '$2 != "root/root"')"
+expect_eq "files writable by others" "" "$(printf '%s\n' "$contents" | awk '$1 !~ /^l/ && $1 ~ /^.....w|^........w/')"
+expect_contains "program mode" "-rwxr-xr-x root/root" "$(printf '%s\n' "$contents" | grep ' ./usr/bin/tessaryn$')"
+
+# Nothing Debian's package checker counts as an error or a warning.
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian:"$'\n'"$lint"
 
 # The unpacked skelmor counts what the built one counts.
 run_on_site "$build_dir/skelmor"
@@ -34,5 +40,25 @@ expect_contains "unpacked skelmor output" "new or unread noticeboard messages" "
 expect_eq "unpacked skelmor output" "$built_output" "$output"
 expect_eq "unpacked skelmor exit code" "$built_status" "$status"
 [ "$status" -gt 0 ] || fail "unpacked skelmor found nothing on the sample site"
+
+# The man pages compressed, each a page man reads, the short name's link too.
+man1=$unpacked/usr/share/man/man1
+for page in tessaryn skelmor quelp vorlund tessary; do
+  [ -f "$man1/$page.1.gz" ] || { fail "man page $page.1.gz missing"; continue; }
+  header=$(gzip -dc "$man1/$page.1.gz" | mandoc -T ascii | sed -n 1p)
+  name=$page
+  [ "$page" = tessary ] && name=tessaryn
+  upper=$(printf '%s' "$name" | tr a-z A-Z)
+  expect_contains "$page.1.gz first line" "$upper(1)" "$header"
+done
+[ ! -e "$man1/tessaryn.1" ] || fail "an uncompressed tessaryn.1 is in the package"
+
+# The copyright statement and the changelog where Debian looks for them.
+doc=$unpacked/usr/share/doc/tessaryn
+expect_contains "copyright" "All rights reserved." "$(cat "$doc/copyright" 2>/dev/null)"
+expect_contains "changelog" "tessaryn ($version)" "$(gzip -dc "$doc/changelog.gz" 2>/dev/null | sed -n 1p)"
+
+# Stripped: no symbol table left in the program.
+readelf -S "$unpacked/usr/bin/tessaryn" | grep -q '\.symtab' && fail "the packaged program is not stripped"
 
 finish

@@ -19,6 +19,7 @@ packages=(
   mandoc             # tests: lint of the man pages
   dpkg-dev           # make package: the .deb's dependencies from the binary's libraries
   file               # make package: finds the binaries to scan for dependencies
+  lintian            # tests: Debian's checks of the package
   libbenchmark-dev   # make bench
   hyperfine          # make bench
   time               # make bench: peak memory of a run by hand (/usr/bin/time -v)
