@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -228,19 +229,37 @@ TEST_F(TunesEndToEnd, AKillDuringATuneEndsTheRunAndLeavesTheRecordingsWhole) {
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     char* envp[] = {const_cast<char*>("LANG=C"), const_cast<char*>(drive.c_str()),
                     const_cast<char*>(speaker.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Waits for the tune to have begun (the recording grows past its header).
     const std::size_t begun = kind == "wav" ? 44 : 0;
-    for (int wait = 0; wait < 2000 && tmp.read("killed." + kind).size() <= begun; ++wait)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(kill(child, SIGTERM), 0);
+    // On a busy machine the run may take long to reach its tune, or this
+    // test may look again only once the tune is over; a run that ended
+    // before the kill reached it is tried again.
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    bool killedDuringTheTune = false;
+    for (int attempt = 1; attempt <= 5 && !killedDuringTheTune; ++attempt) {
+      SCOPED_TRACE(kind + ", attempt " + std::to_string(attempt));
+      std::filesystem::remove(file);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      pid_t child = 0;
+      ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp), 0);
+      posix_spawn_file_actions_destroy(&actions);
+      // Waits for the tune to have begun (the recording grows past its
+      // header) or for the run to end, however long the machine takes.
+      const auto running = [child] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+      };
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (tmp.read("killed." + kind).size() <= begun && running() &&
+             std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      ASSERT_EQ(kill(child, SIGTERM), 0);
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      killedDuringTheTune = WIFSIGNALED(status);
+    }
     ASSERT_TRUE(WIFSIGNALED(status)) << kind << ": exit status " << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM) << kind;
     const std::string recording = tmp.read("killed." + kind);
