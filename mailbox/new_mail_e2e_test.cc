@@ -253,13 +253,19 @@ std::string dayFromToday(int days) {
 }
 
 TEST_F(NewMailEndToEnd, AnExpiredMessageIsNotCountedUnderE) {
-  mail("00000001.CNM", message("desk", "Gone", "x", "Expiry-Date: " + dayFromToday(-1) + "\r\n"));
-  mail("00000002.CNM", message("desk", "Today", "x", "Expiry-Date: " + dayFromToday(0) + "\r\n"));
-  mail("00000003.CNM", message("desk", "Kept", "x"));
-  EXPECT_EQ(run("tessaryn", {"-oh", "-m", "-e"}).standardOutput,
-            " \n2 new or unread mail messages in your mailbox  \n");
-  EXPECT_EQ(run("tessaryn", {"-oh", "-m"}).standardOutput,
-            " \n3 new or unread mail messages in your mailbox  \n");
+  // Today's date is the program's too, unless midnight passes in between: then again.
+  std::string today;
+  ProgramResult withExpiryCheck, without;
+  do {
+    today = dayFromToday(0);
+    mail("00000001.CNM", message("desk", "Gone", "x", "Expiry-Date: " + dayFromToday(-1) + "\r\n"));
+    mail("00000002.CNM", message("desk", "Today", "x", "Expiry-Date: " + today + "\r\n"));
+    mail("00000003.CNM", message("desk", "Kept", "x"));
+    withExpiryCheck = run("tessaryn", {"-oh", "-m", "-e"});
+    without = run("tessaryn", {"-oh", "-m"});
+  } while (dayFromToday(0) != today);
+  EXPECT_EQ(withExpiryCheck.standardOutput, " \n2 new or unread mail messages in your mailbox  \n");
+  EXPECT_EQ(without.standardOutput, " \n3 new or unread mail messages in your mailbox  \n");
   // Every expired message: nothing counted, the mailbox counts as empty.
   mail("00000002.CNM", message("desk", "Gone too", "x", "Expiry-Date: 01 01 1990 00:00:00\r\n"));
   fs::remove(site / (std::string(kMailbox) + "00000003.CNM"));
