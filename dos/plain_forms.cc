@@ -150,10 +150,4 @@ std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePag
   });
 }
 
-std::string transcodeCodePage(std::string_view bytes, std::uint16_t from, std::uint16_t to,
-                              char substitute) {
-  if (from == to) return std::string(bytes);
-  return encodeWithPlainForms(decodeToUnicode(bytes, from), to, substitute);
-}
-
 }  // namespace tessaryn::platform

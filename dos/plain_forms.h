@@ -24,8 +24,4 @@ std::string encodeWithPlainForms(std::string_view utf8, std::uint16_t codePage,
 std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePage,
                                  char substitute = '?');
 
-// Bytes of one code page as bytes of another, lacking characters as above.
-std::string transcodeCodePage(std::string_view bytes, std::uint16_t from, std::uint16_t to,
-                              char substitute = '?');
-
 }  // namespace tessaryn::platform

@@ -31,11 +31,14 @@ TEST(PlainForms, LettersLoseTheirAccentsAndOtherScriptsAreTransliterated) {
   }
 }
 
-TEST(PlainForms, TranscodingBetweenCodePages) {
-  EXPECT_EQ(transcodeCodePage("T\xECm", 852, 865), "Tym");
-  EXPECT_EQ(transcodeCodePage("T\xECm", 852, 852), "T\xECm");
-  EXPECT_EQ(transcodeCodePage("\x9F", 852, kCodePageKamenicky), "\x87");  // č
-  EXPECT_EQ(transcodeCodePage("\xAD\xE1\xA3", 866, 850), "nsg");  // нсг
+TEST(PlainForms, TextOfOneCodePageInAnother) {
+  const auto transcode = [](std::string_view bytes, std::uint16_t from, std::uint16_t to) {
+    return encodeWithPlainForms(decodeToUnicode(bytes, from), to);
+  };
+  EXPECT_EQ(transcode("T\xECm", 852, 865), "Tym");
+  EXPECT_EQ(transcode("T\xECm", 852, 852), "T\xECm");
+  EXPECT_EQ(transcode("\x9F", 852, kCodePageKamenicky), "\x87");  // č
+  EXPECT_EQ(transcode("\xAD\xE1\xA3", 866, 850), "nsg");  // нсг
 }
 
 }  // namespace
