@@ -46,13 +46,23 @@ class NewMailOnTheStation : public ::testing::Test {
     station.write("station.ini", text);
   }
 
+  testing::ProgramRun child(const std::string& program, std::vector<std::string> arguments) {
+    testing::ProgramRun started;
+    started.program = testing::buildPath(program);
+    started.arguments = std::move(arguments);
+    started.environment["NW_STATION"] = station / "station.ini";
+    started.environment["NB"] = "N:\\";
+    return started;
+  }
+  // A run started from the station directory, so the pmsystem.ini there is the program's.
+  testing::ProgramRun childBesideStation(const std::string& program,
+                                         std::vector<std::string> arguments) {
+    testing::ProgramRun beside = child(program, std::move(arguments));
+    beside.argv0 = station / program;
+    return beside;
+  }
   ProgramResult run(const std::string& program, std::vector<std::string> arguments) {
-    testing::ProgramRun child;
-    child.program = testing::buildPath(program);
-    child.arguments = std::move(arguments);
-    child.environment["NW_STATION"] = station / "station.ini";
-    child.environment["NB"] = "N:\\";
-    return testing::run(child);
+    return testing::run(child(program, std::move(arguments)));
   }
 
   testing::TempDir station;
@@ -199,14 +209,9 @@ TEST_F(NewMailOnTheStation, AMailboxOnADriveOfTheWorkstationCountsOnce) {
   // (The fixture's nb.off lies on FS1; C:\PMAIL\JOHN holds none.)
   station.write("pmsystem.ini", "Static new mail directory path = C:\\PMAIL\\~8\r\n");
   station.write("c/PMAIL/JOHN/00000009.CNM", "From: x\r\n\r\n");
-  testing::ProgramRun child;
-  child.program = testing::buildPath("skelmor");
-  child.argv0 = station / "skelmor";  // pmsystem.ini lies beside it
-  child.arguments = {"-oh", "-x"};
-  child.environment["NW_STATION"] = station / "station.ini";
-  child.environment["NB"] = "N:\\";
-  child.environment["DOS_DRIVE_C"] = station / "c";
-  ProgramResult result = testing::run(child);
+  testing::ProgramRun skelmor = childBesideStation("skelmor", {"-oh", "-x"});
+  skelmor.environment["DOS_DRIVE_C"] = station / "c";
+  ProgramResult result = testing::run(skelmor);
   const std::vector<std::string> lines = testing::linesOf(result.standardOutput);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "# mail_path=C:\\PMAIL\\JOHN\\*.CNM"), 2)
       << result.standardOutput;
@@ -214,10 +219,9 @@ TEST_F(NewMailOnTheStation, AMailboxOnADriveOfTheWorkstationCountsOnce) {
       << result.standardOutput;
   EXPECT_EQ(result.exitCode, 3 + 1);  // FS1's noticeboards, one mailbox with mail
 
-  child.program = testing::buildPath("tessaryn");
-  child.argv0 = station / "tessaryn";
-  child.arguments = {"-oh", "-od", "-m"};
-  result = testing::run(child);
+  testing::ProgramRun tessaryn = childBesideStation("tessaryn", {"-oh", "-od", "-m"});
+  tessaryn.environment["DOS_DRIVE_C"] = station / "c";
+  result = testing::run(tessaryn);
   EXPECT_EQ(result.standardOutput,
             " \n3 new or unread noticeboard messages\n"
             "1 new or unread mail messages in your mailbox  [FS1]\n"
@@ -236,13 +240,7 @@ TEST_F(NewMailOnTheStation, NewMailAndMhsFilesOfOneDirectoryBothCount) {
   station.write("fs1/sys/mhs/mail/users/john/pmail/nb.off", "<ROOT>\r\n");
   station.write("fs1/sys/mhs/mail/users/john/pmail/1A2B3C4D.CNM", "From: x\r\n\r\n");
   station.write("fs1/sys/mhs/mail/users/john/pmail/0001ABCD", "From: y\r\n\r\n");
-  testing::ProgramRun child;
-  child.program = testing::buildPath("skelmor");
-  child.argv0 = station / "skelmor";  // pmsystem.ini lies beside it
-  child.arguments = {"-oh", "-c"};
-  child.environment["NW_STATION"] = station / "station.ini";
-  child.environment["NB"] = "N:\\";
-  const ProgramResult result = testing::run(child);
+  const ProgramResult result = testing::run(childBesideStation("skelmor", {"-oh", "-c"}));
   EXPECT_EQ(result.standardOutput, " \n2 new or unread mail messages in your mailbox  \n");
 }
 
