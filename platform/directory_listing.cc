@@ -69,20 +69,15 @@ void unsortedNamesOf(DIR* directory, std::vector<std::string>& names) {
   }
 }
 
-// The same in byte order.
-void namesOf(DIR* directory, std::vector<std::string>& names) {
-  unsortedNamesOf(directory, names);
-  std::sort(names.begin(), names.end());
-}
-
 }  // namespace
 
 int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& names) {
   names.clear();
   DIR* directory = opendir(hostDirectory.c_str());
   if (!directory) return errno;
-  namesOf(directory, names);
+  unsortedNamesOf(directory, names);
   closedir(directory);
+  std::sort(names.begin(), names.end());
   return 0;
 }
 

@@ -20,8 +20,7 @@ namespace {
 
 // Opens without blocking (a FIFO must not hang the run), then accepts only
 // what a DOS program could open as a file: not a directory, FIFO or socket.
-// Opens without waiting (a FIFO would block the open), then refuses what is
-// no file; `status` is the opened file's.
+// `status` is the opened file's.
 DosError openHostFile(int directoryFd, const std::string& path, int flags, mode_t mode, int& fd,
                       struct stat& status) {
   fd = ::openat(directoryFd, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
