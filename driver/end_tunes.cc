@@ -6,19 +6,12 @@
 
 namespace tessaryn {
 
-void EndTunes::playFoundTune(const Options& options) {
-  if (!options.quiet) play(kFoundTune);
-}
-
-void EndTunes::playIllegalUserTune(const Options& options) {
-  if (!options.quiet) play(kIllegalUserTune);
-}
-
 void EndTunes::playInternalErrorTune() { play(kInternalErrorTune); }
 
 void EndTunes::playFor(const RunEnd& end, const Options& options) {
-  if (end.reason == RunEndReason::Finished && end.code > 0) playFoundTune(options);
-  if (end.reason == RunEndReason::IllegalUser) playIllegalUserTune(options);
+  if (options.quiet) return;
+  if (end.reason == RunEndReason::Finished && end.code > 0) play(kFoundTune);
+  if (end.reason == RunEndReason::IllegalUser) play(kIllegalUserTune);
 }
 
 void EndTunes::play(std::string_view tune) {

@@ -20,14 +20,11 @@ class EndTunes {
            Trace& trace)
       : player_(player), speaker_(speaker), console_(console), trace_(trace) {}
 
-  // At the normal end when something was found, unless -q.
-  void playFoundTune(const Options& options);
-  // Before exit code 222 (no user name), unless -q.
-  void playIllegalUserTune(const Options& options);
   // Before exit code 233 (an internal error), even under -q.
   void playInternalErrorTune();
-  // The tune the end calls for: the found-tune for a count above 0, the
-  // illegal-user tune; none for the other ends.
+  // The tune the end calls for, unless -q: the found-tune for a count above
+  // 0, the illegal-user tune before exit code 222 (no user name); none for
+  // the other ends.
   void playFor(const RunEnd& end, const Options& options);
 
  private:
