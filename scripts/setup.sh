@@ -15,7 +15,6 @@ packages=(
   libclang-rt-14-dev # make fuzz: libFuzzer and the sanitizer runtimes for clang
   tmux               # tests: a real terminal for paging and key waits
   faketime           # tests: runs at a given date and time
-  sox                # tests: measures the tunes played to a file
   mandoc             # tests: lint of the man pages
   dpkg-dev           # make package: the .deb's dependencies from the binary's libraries
   file               # make package: finds the binaries to scan for dependencies
