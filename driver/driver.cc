@@ -41,7 +41,6 @@ namespace tessaryn {
 
 namespace {
 
-constexpr std::size_t kMaxMailVolume = 67;
 constexpr int kIllegalOptionMessage = 82;
 
 std::string environmentValue(const platform::System& system, std::string_view name) {
