@@ -76,7 +76,8 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
     board.longName = board.shortName;
   }
 
-  const NoticeboardDescriptor descriptor = readDescriptor(files_, nls_, trace_, viewer_, options_.expiryMode, directory);
+  const NoticeboardDescriptor descriptor =
+      readDescriptor(files_, nls_, trace_, viewer_, options_.expiryMode, directory);
   if (!descriptor.opened) {
     if (atRoot) board.total = -1;  // noticeboards not defined
   } else if (descriptor.access) {
@@ -105,7 +106,6 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
 }
 
 void NoticeboardScan::listNoticeboard(Noticeboard& board) {
-  const Options& options = options_;
   platform::DosError error = platform::dos::kSuccess;
   std::unique_ptr<platform::DirectorySearch> search =
       files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
@@ -119,23 +119,22 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
       if (static_cast<std::uint8_t>(depth_ + 1) == kRootDepth) continue;
       scanNoticeboard(board.directory + "\\" + entry.name, board.fullName, board.total,
                       board.totalAll);
-      if (options.stopAtFirst && board.total > 0) return;
+      if (options_.stopAtFirst && board.total > 0) return;
     } else if (!(entry.attributes & platform::attribute::kVolumeLabel)) {
       examineMessage(board, entry);
-      if (options.stopAtFirst && board.own > 0) return;
+      if (options_.stopAtFirst && board.own > 0) return;
     }
   }
 }
 
 void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntry& entry) {
-  const Options& options = options_;
   // Listings on the DOS file systems are upper case; a host listing may not be.
   const std::string name = nls_.upperCase(entry.name);
   if (extensionOf(name) != "CNB") return;
   if (entry.size == 0) {
     // An empty message file is no message; in the expiry mode it counts as
     // expired (and -k removes it). No header was read: its lines are empty.
-    if (options.expiryMode) countMessage(board, entry.name, HeaderSummary{});
+    if (options_.expiryMode) countMessage(board, entry.name, HeaderSummary{});
     return;
   }
   const std::uint32_t id = messageIdOf(name);
@@ -143,17 +142,17 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   if (trace_.on()) trace_.text("# >" + paddedBaseName(name) + " ");
   addCount(board.ownAll, 1);
   if (checkRead(readStatus_, board.readNode, id, board.key, depth_,
-                static_cast<std::uint8_t>(board.fullName.size()), options.markRead)) {
+                static_cast<std::uint8_t>(board.fullName.size()), options_.markRead)) {
     trace_.text("read");
     trace_.endLine();
     return;
   }
   trace_.text("unread ");
   HeaderSummary summary;
-  if (options.messageInfo || options.expiryCheck)
+  if (options_.messageInfo || options_.expiryCheck)
     summary = readHeaderSummary(board.directory + "\\" + entry.name, files_, nls_, decoding_,
-                                trace_, options);
-  if (!options.expiryCheck || countedByExpiry(board, entry, summary))
+                                trace_, options_);
+  if (!options_.expiryCheck || countedByExpiry(board, entry, summary))
     countMessage(board, entry.name, summary);
   trace_.endLine();
 }
@@ -182,10 +181,9 @@ void NoticeboardScan::countMessage(Noticeboard& board, std::string_view fileName
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
-  const Options& options = options_;
   addCount(board.total, board.own);
   addCount(board.totalAll, board.ownAll);
-  if (options.stopAtFirst && board.totalAll > 0) return;
+  if (options_.stopAtFirst && board.totalAll > 0) return;
 
   const int displayLevel = depth_ == kRootDepth ? -1 : depth_;
   std::string displayName;
@@ -196,7 +194,7 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
   displayName = cutTo(displayName, kMaxText);
 
   // The deepest listed noticeboards show the counts of their whole subtree.
-  if (displayLevel == options.detailLevel - 1) {
+  if (displayLevel == options_.detailLevel - 1) {
     board.own = board.total;
     board.ownAll = board.totalAll;
   }
@@ -206,16 +204,16 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
                     std::to_string(depth_) + ",secret=" + hexLong(board.key) +
                     ",name=" + displayName + ",Exp=" + std::to_string(board.expiryDays));
 
-  if (board.own <= 0 || options.detailLevel <= displayLevel || options.noDetail) return;
+  if (board.own <= 0 || options_.detailLevel <= displayLevel || options_.noDetail) return;
   std::string line = padLeft(std::to_string(board.own), 5);
-  if (options.showAllInDetail)
+  if (options_.showAllInDetail)
     line += "/" + padRight(std::to_string(board.ownAll), 5) + " ";
   else
     line += "  ";
-  line += options.longNames ? board.longName : displayName;
-  if (options.messageInfo) out_.outputRule();
+  line += options_.longNames ? board.longName : displayName;
+  if (options_.messageInfo) out_.outputRule();
   out_.outputLine(line);
-  if (options.messageInfo) out_.outputLine(" ");
+  if (options_.messageInfo) out_.outputLine(" ");
 }
 
 NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root) {
@@ -228,24 +226,22 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
 }
 
 void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages) {
-  const Options& options = options_;
-  const Catalogue& catalogue = catalogue_;
-  if (options.stopAtFirst && count > 0) {
-    out_.outputLine(catalogue.msg(85));
+  if (options_.stopAtFirst && count > 0) {
+    out_.outputLine(catalogue_.msg(85));
     return;
   }
   if (count < 0) {
-    out_.outputLine(catalogue.msg(81));
+    out_.outputLine(catalogue_.msg(81));
     return;
   }
   std::string line;
   if (count > 0)
-    line = substitute(catalogue.msg(options.expiryMode ? 78 : 76), count);
+    line = substitute(catalogue_.msg(options_.expiryMode ? 78 : 76), count);
   else
-    line = catalogue.msg(options.expiryMode ? 79 : 77);
+    line = catalogue_.msg(options_.expiryMode ? 79 : 77);
   line = substitute(line, allMessages);
-  if (!options.showAllInTotal) line.resize(std::min(line.size(), line.find(';')));
-  if (options.noTotal || (count == 0 && options.silentIfNone)) return;
+  if (!options_.showAllInTotal) line.resize(std::min(line.size(), line.find(';')));
+  if (options_.noTotal || (count == 0 && options_.silentIfNone)) return;
   out_.outputLine(" ");
   out_.outputLine(line);
 }
