@@ -16,7 +16,6 @@
 #include "mailbox/mailbox_settings.h"
 #include "mailbox/new_mail_scan.h"
 #include "mailbox/pegasus_mail_object.h"
-#include "mailbox/profile_settings.h"
 #include "mailbox/site_settings.h"
 #include "mailbox/user_mailbox.h"
 #include "messages/charset_tables.h"
@@ -187,9 +186,7 @@ std::int16_t checkMailbox(platform::Platform& platform, NetWare& netware, const 
   NewMailScan scan(platform.files, nls, netware, decoding, trace, out, catalogue, options);
   if (!user.currentServerOnly && options.networked) {
     auto locate = [&](std::string_view server) {
-      user.objectId = locateMailbox(platform.files, platform.system, netware, nls, trace, location,
-                                    user, server, mailbox);
-      readProfileSettings(platform.files, nls, trace, location, mailbox);
+      locateUserMailbox(platform, netware, nls, trace, location, user, server, mailbox);
       return ServerMailbox{mailbox, user.objectId};
     };
     return scanAllServers(netware, locate, scan, messageCount);

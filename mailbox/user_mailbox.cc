@@ -28,8 +28,14 @@ void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& 
     user.serverName = server;
     user.currentServerOnly = true;
   }
+  locateUserMailbox(platform, netware, nls, trace, location, user, user.serverName, mailbox);
+}
+
+void locateUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls,
+                       Trace& trace, const ProgramLocation& location, User& user,
+                       std::string_view server, MailboxSettings& mailbox) {
   user.objectId = locateMailbox(platform.files, platform.system, netware, nls, trace, location,
-                                user, user.serverName, mailbox);
+                                user, server, mailbox);
   readProfileSettings(platform.files, nls, trace, location, mailbox);
 }
 

@@ -3,6 +3,9 @@
 // site's user-name question before the options are read, and once the user
 // is settled, the user's mailbox.
 
+#include <string>
+#include <string_view>
+
 #include "mailbox/mailbox_settings.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
@@ -24,10 +27,15 @@ std::string askQueryUserName(platform::Platform& platform, ProgramOutput& output
 // The new-mail-directory query program ("-n " + the user's name) may replace
 // `staticInboxDir`; a server named in it becomes the user's `serverName`
 // with `currentServerOnly` set, as -c does; then the mailbox is located on
-// that server (which sets the user's `objectId`) and the user's profile is
-// read.
+// that server as locateUserMailbox does.
 void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls, Trace& trace,
                      ProgramOutput& output, const ProgramLocation& location, User& user,
                      MailboxSettings& mailbox);
+
+// Locates the mailbox on `server`, which sets the user's `objectId` there,
+// and reads the user's profile.
+void locateUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls,
+                       Trace& trace, const ProgramLocation& location, User& user,
+                       std::string_view server, MailboxSettings& mailbox);
 
 }  // namespace tessaryn
