@@ -44,16 +44,11 @@ void plantForeignFiles(const TempDir& dir, const std::string& relative) {
 // pmsystem.ini is looked for.
 class NoMailboxOnTheStation : public ::testing::Test {
  protected:
-  NoMailboxOnTheStation() {
-    fs::copy(testing::sourcePath("examples/station"), station.path(), fs::copy_options::recursive);
-  }
+  NoMailboxOnTheStation() { testing::copyStation(station.path()); }
 
   ProgramResult run(std::vector<std::string> arguments) {
-    testing::ProgramRun child;
+    testing::ProgramRun child = testing::stationRun(station.path(), std::move(arguments));
     child.argv0 = station / "tessaryn";
-    child.arguments = std::move(arguments);
-    child.environment["NW_STATION"] = station / "station.ini";
-    child.environment["NB"] = "N:\\";
     return testing::run(child);
   }
 

@@ -221,15 +221,9 @@ TEST_F(NoticeboardsEndToEnd, HostileTreeNeitherCrashesNorHangs) {
 // and Managers are restricted to their groups.
 class NoticeboardsOnNetWare : public ::testing::Test {
  protected:
-  NoticeboardsOnNetWare() {
-    fs::copy(testing::sourcePath("examples/station"), tmp.path(), fs::copy_options::recursive);
-  }
+  NoticeboardsOnNetWare() { testing::copyStation(tmp.path()); }
   ProgramResult run(std::vector<std::string> arguments) {
-    testing::ProgramRun invocation;
-    invocation.arguments = std::move(arguments);
-    invocation.environment["NW_STATION"] = tmp / "station.ini";
-    invocation.environment["NB"] = "N:\\";
-    return testing::run(invocation);
+    return testing::run(testing::stationRun(tmp.path(), std::move(arguments)));
   }
   TempDir tmp;
 };

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,19 @@ ProgramRun siteRun(const std::string& site, std::vector<std::string> arguments) 
   run.environment["NB"] = site + "/nb";
   run.environment["DOS_DRIVE_C"] = site;
   run.environment["PMUSER"] = "john";
+  return run;
+}
+
+void copyStation(const std::string& station) {
+  std::filesystem::copy(sourcePath("examples/station"), station,
+                        std::filesystem::copy_options::recursive);
+}
+
+ProgramRun stationRun(const std::string& station, std::vector<std::string> arguments) {
+  ProgramRun run;
+  run.arguments = std::move(arguments);
+  run.environment["NW_STATION"] = station + "/station.ini";
+  run.environment["NB"] = "N:\\";
   return run;
 }
 

@@ -41,6 +41,12 @@ ProgramResult run(const ProgramRun& child);
 // the user is JOHN, whose standalone mailbox C:\PMAIL\JOHN is <site>/pmail/john.
 ProgramRun siteRun(const std::string& site, std::vector<std::string> arguments = {});
 
+// A copy of the sample NetWare station (examples/station) in the directory
+// `station`, and a run on it: NW_STATION names the copy's station.ini and the
+// noticeboards are on N:.
+void copyStation(const std::string& station);
+ProgramRun stationRun(const std::string& station, std::vector<std::string> arguments = {});
+
 // The lines of a program's output without their "\n"; a last line without
 // one is a line too.
 std::vector<std::string> linesOf(const std::string& output);
