@@ -61,9 +61,8 @@ HostCharset HostCharset::fromEnvironment(const System& system) {
 
 std::string hostCharsetName(const System& system) {
   if (auto forced = system.environment("DOS_CONSOLE")) {
-    const std::string value = upperAscii(*forced);
-    if (value == "RAW") return {};
-    if (value == "UTF8" || value == "UTF-8") return "UTF-8";
+    if (upperAscii(*forced) == "RAW") return {};
+    if (isUtf8Name(*forced)) return "UTF-8";
   }
   for (std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     auto value = system.environment(name);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
@@ -11,10 +10,6 @@
 #include "platform/write_all.h"
 
 namespace tessaryn::platform {
-
-namespace {
-
-}  // namespace
 
 std::unique_ptr<TickLogDevice> TickLogDevice::create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
