@@ -1,15 +1,28 @@
 # tessaryn_module(<name> [DEPENDS <libs>...] [TESTING_DEPENDS <libs>...]
-#                 [TEST_DEPENDS <libs>...])
+#                 [TEST_DEPENDS <libs>...] [SUBDIRS <folders>...])
 # Builds <name>/*.cc (without *_test.cc and main.cc) into the library <name>,
 # linking only the layers below it (DEPENDS). The test doubles in
 # <name>/testing/*.cc become the library <name>_testing (linking
-# TESTING_DEPENDS too), for the tests of this layer and the layers above. The module's *_test.cc files (and
-# testing/*_test.cc) become the test executable <name>_test.
+# TESTING_DEPENDS too), for the tests of this layer and the layers above. The
+# module's *_test.cc files (and testing/*_test.cc) become the test executable
+# <name>_test. The folders of SUBDIRS (below <name>/) are part of the module:
+# their code joins the library and their tests the test executable.
 function(tessaryn_module name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TESTING_DEPENDS;TEST_DEPENDS" ${ARGN})
-  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc
-                                           ${CMAKE_CURRENT_SOURCE_DIR}/testing/*_test.cc)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TESTING_DEPENDS;TEST_DEPENDS;SUBDIRS" ${ARGN})
+  set(folders ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub ${ARG_SUBDIRS})
+    list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  set(all_sources)
+  set(test_sources)
+  foreach(folder ${folders})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cc)
+    list(APPEND all_sources ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*_test.cc)
+    list(APPEND test_sources ${found})
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*_test.cc)
+  list(APPEND test_sources ${found})
   file(GLOB testing_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
   list(REMOVE_ITEM all_sources ${test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/main.cc)
   if(testing_sources AND test_sources)

@@ -10,7 +10,7 @@
 
 #include "dos/base_letters.h"
 
-namespace tessaryn::platform::detail {
+namespace tessaryn::dos::detail {
 
 const BaseLetter kBaseLetters[] = {
     {0x00C0, 0x0041}, {0x00C1, 0x0041}, {0x00C2, 0x0041}, {0x00C3, 0x0041}, {0x00C4, 0x0041},
@@ -195,4 +195,4 @@ const BaseLetter kBaseLetters[] = {
 
 const std::size_t kBaseLetterCount = sizeof kBaseLetters / sizeof kBaseLetters[0];
 
-}  // namespace tessaryn::platform::detail
+}  // namespace tessaryn::dos::detail

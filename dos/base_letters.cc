@@ -5,7 +5,7 @@
 
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 char32_t baseLetter(char32_t c) {
   const detail::BaseLetter* begin = detail::kBaseLetters;
@@ -24,4 +24,4 @@ std::string encodeWithBaseLetters(std::u32string_view text, std::uint16_t codePa
   });
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

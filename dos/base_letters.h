@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 // The first character of the canonical decomposition of `c`, one level deep;
 // `c` itself when it has none (ł, €, and everything from U+2000 on).
@@ -30,4 +30,4 @@ extern const BaseLetter kBaseLetters[];
 extern const std::size_t kBaseLetterCount;
 }  // namespace detail
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -4,7 +4,7 @@
 
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 TEST(BaseLettersTest, TableIsSortedSoThatLookupsFindEveryEntry) {
@@ -49,4 +49,4 @@ TEST(BaseLettersTest, EncodeWithBaseLetters) {
 }
 
 }  // namespace
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

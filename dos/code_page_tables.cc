@@ -3,7 +3,7 @@
 
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 namespace {
 
@@ -165,4 +165,4 @@ const CodePageTable* codePageTable(std::uint16_t codePage) {
   }
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -1,6 +1,6 @@
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 namespace {
 constexpr char32_t kReplacementCharacter = 0xFFFD;
@@ -108,4 +108,4 @@ std::string encodeFromUtf8(std::string_view utf8, std::uint16_t codePage, char r
   return encodeCharacters(decodeUtf8(utf8), codePage, [replacement](char32_t, std::string& out) { out += replacement; });
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

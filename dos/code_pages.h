@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 inline constexpr std::uint16_t kCodePageKamenicky = 895;
 inline constexpr std::uint16_t kCodePageMazovia = 896;
@@ -66,4 +66,4 @@ std::string encodeCharacters(std::u32string_view text, std::uint16_t codePage, L
 // malformed sequence) becomes `replacement`.
 std::string encodeFromUtf8(std::string_view utf8, std::uint16_t codePage, char replacement = '?');
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 constexpr std::uint16_t kKnownCodePages[] = {437, 850, 852, 865, 866, kCodePageKamenicky,
@@ -87,4 +87,4 @@ TEST(CodePages, CyrillicIsOnlyIn866) {
 }
 
 }  // namespace
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -1,6 +1,6 @@
 #include "dos/dos_date_time.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 std::uint32_t packDosDateTime(const LocalDateTime& t) {
   if (t.year < 1980) return (1u << 5 | 1u) << 16;
@@ -15,4 +15,4 @@ std::uint32_t packDosDateTime(const LocalDateTime& t) {
   return date << 16 | time;
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 // A local date and time as DOS reports them.
 struct LocalDateTime {
@@ -18,4 +18,4 @@ struct LocalDateTime {
 // second DOS can hold.
 std::uint32_t packDosDateTime(const LocalDateTime& time);
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

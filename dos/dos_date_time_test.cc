@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 TEST(DosDateTime, PacksDateHighAndTimeLow) {
@@ -23,4 +23,4 @@ TEST(DosDateTime, PacksDateHighAndTimeLow) {
 }
 
 }  // namespace
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 // A result nobody may drop: a call that returns one is checked, or says in
 // a comment why its failure changes nothing. Compares and prints as its number.
 enum [[nodiscard]] DosError : std::uint16_t {};
 
-namespace dos {
 inline constexpr DosError kSuccess{0};
 inline constexpr DosError kInvalidFunction{1};
 inline constexpr DosError kFileNotFound{2};
@@ -33,6 +32,4 @@ inline constexpr DosError kLockViolation{33};
 inline constexpr DosError kDiskFull{39};
 inline constexpr DosError kFileExists{80};
 inline constexpr DosError kCannotMake{82};
-}  // namespace dos
-
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -1,6 +1,6 @@
 #include "dos/dos_path.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -94,4 +94,4 @@ std::optional<DosPath> parseDosPath(std::string_view text) {
   return path;
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

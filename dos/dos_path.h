@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 enum class PathBase { CurrentDirectory, HostRoot, Drive, Volume };
 
@@ -47,4 +47,4 @@ std::string_view withoutTrailingDot(std::string_view name);
 // shows them, and as DOS and NetWare compare them.
 std::string upperAscii(std::string_view text);
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

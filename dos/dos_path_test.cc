@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -50,4 +50,4 @@ TEST(ParseDosPath, RejectsTextThatIsNoPath) {
 }
 
 }  // namespace
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -1,6 +1,6 @@
 #include "dos/dos_wildcard.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -47,4 +47,4 @@ bool matchesDosWildcard(std::string_view pattern, std::string_view name) {
   return matchesPart(patternBase, nameBase) && matchesPart(patternExtension, nameExtension);
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

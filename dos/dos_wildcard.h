@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 bool matchesDosWildcard(std::string_view pattern, std::string_view name);
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 TEST(DosWildcard, MatchesAsADirectorySearchDoes) {
@@ -29,4 +29,4 @@ TEST(DosWildcard, MatchesAsADirectorySearchDoes) {
 }
 
 }  // namespace
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -6,7 +6,7 @@
 #include "dos/base_letters.h"
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 namespace {
 
@@ -150,4 +150,4 @@ std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePag
   });
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

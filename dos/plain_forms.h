@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 // Empty when no plain form is known (a CJK ideograph, an emoji).
 std::string_view plainForm(char32_t character);
@@ -24,4 +24,4 @@ std::string encodeWithPlainForms(std::string_view utf8, std::uint16_t codePage,
 std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePage,
                                  char substitute = '?');
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

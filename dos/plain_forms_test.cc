@@ -4,7 +4,7 @@
 
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 TEST(PlainForms, LettersLoseTheirAccentsAndOtherScriptsAreTransliterated) {
@@ -42,4 +42,4 @@ TEST(PlainForms, TextOfOneCodePageInAnother) {
 }
 
 }  // namespace
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

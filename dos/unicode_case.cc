@@ -2,7 +2,7 @@
 
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::uint8_t upperCaseByte(std::uint8_t byte, std::uint16_t codePage) {
   return byteOfCharacter(unicodeUpperCase(characterOfByte(byte, codePage)), codePage).value_or(byte);
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 // The upper-case form of `c`; `c` itself when it has no single-character
 // upper case here (ß stays ß) or lies outside these blocks.
@@ -17,4 +17,4 @@ char32_t unicodeUpperCase(char32_t c);
 // is unknown.
 std::uint8_t upperCaseByte(std::uint8_t byte, std::uint16_t codePage);
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -4,7 +4,7 @@
 
 #include "dos/code_pages.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 namespace {
 
 TEST(UnicodeCase, CapitalsOfCharactersAndOfCodePageBytes) {
@@ -31,4 +31,4 @@ TEST(UnicodeCase, CapitalsOfCharactersAndOfCodePageBytes) {
 }
 
 }  // namespace
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

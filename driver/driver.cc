@@ -79,7 +79,7 @@ RunStart establishRun(platform::Platform& platform, Nls& nls, NetWare& netware,
   catalogue.chooseLanguage(nls, platform.system, trace);
   // The language may have brought its own code page and alphabet.
   platform.console.setCodePage(nls.consoleCodePage());
-  start.nowPacked = platform::packDosDateTime(platform.system.now());
+  start.nowPacked = dos::packDosDateTime(platform.system.now());
   options.noticeboardRoot = cutTo(environmentValue(platform.system, "NB"), kMaxRootPath);
   readSiteSettings(platform.files, nls, trace, location, mailbox);
   const std::string queryUserName = askQueryUserName(platform, output, trace, mailbox);

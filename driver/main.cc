@@ -2,7 +2,7 @@
 // process with the status the run ends with.
 
 #include "driver/driver.h"
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 
 int main(int argc, char** argv) {
   tessaryn::platform::LinuxPlatform host(argc, argv);

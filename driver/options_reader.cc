@@ -62,7 +62,7 @@ void readOptionFileLines(platform::FileSystem& files, Trace& trace,
                          const ProgramLocation& location, OptionParser& parser) {
   std::string path = fileBesideProgram(location, files, location.baseName + ".cfg");
   TextFileReader file(files);
-  platform::DosError result = file.open(path);
+  dos::DosError result = file.open(path);
   trace.line("# " + path + " open=" + std::to_string(result));
   for (std::string line; file.nextLine(line, kMaxOptionLine);) {
     parser.parseOption(line, 0);

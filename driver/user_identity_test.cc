@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/testing/options_fixture.h"
-#include "platform/netware_station.h"
-#include "platform/simulated_netware_shell.h"
+#include "platform/station/netware_station.h"
+#include "platform/station/simulated_netware_shell.h"
 
 namespace tessaryn {
 namespace {

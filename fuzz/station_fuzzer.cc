@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_input.h"
 #include "netware/netware.h"
-#include "platform/netware_station.h"
-#include "platform/simulated_netware_shell.h"
+#include "platform/station/netware_station.h"
+#include "platform/station/simulated_netware_shell.h"
 #include "platform/testing/memory_file_system.h"
 
 using namespace tessaryn;

@@ -11,13 +11,13 @@ namespace {
 std::size_t readAt(platform::OpenFile& file, std::int64_t offset, std::span<std::uint8_t> wanted) {
   std::int64_t position = 0;
   if (offset < 0 ||
-      file.seek(offset, platform::SeekOrigin::Start, position) != platform::dos::kSuccess ||
+      file.seek(offset, platform::SeekOrigin::Start, position) != dos::kSuccess ||
       position != offset)
     return 0;
   std::size_t total = 0;
   while (total < wanted.size()) {
     std::size_t got = 0;
-    if (file.read(wanted.subspan(total), got) != platform::dos::kSuccess || got == 0) break;
+    if (file.read(wanted.subspan(total), got) != dos::kSuccess || got == 0) break;
     total += got;
   }
   return total;

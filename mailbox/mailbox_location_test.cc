@@ -6,8 +6,8 @@
 
 #include "mailbox/profile_settings.h"
 #include "mailbox/testing/mailbox_fixture.h"
-#include "platform/netware_station.h"
-#include "platform/simulated_netware_shell.h"
+#include "platform/station/netware_station.h"
+#include "platform/station/simulated_netware_shell.h"
 #include "services/text.h"
 
 namespace tessaryn {

@@ -58,12 +58,12 @@ void NewMailScan::scanDirectory(std::string_view directory, std::string_view pat
   const std::string search = nls_.upperCase(std::string(directory) + std::string(pattern));
   trace_.line("# mail_path=" + search);
   std::string trueName;
-  if (files_.trueName(directory, trueName) == platform::dos::kSuccess &&
+  if (files_.trueName(directory, trueName) == dos::kSuccess &&
       !countedSearches_.insert(nls_.upperCase(trueName + "\\" + std::string(pattern))).second) {
     trace_.line("# " + trueName + " counted already");
     return;
   }
-  platform::DosError error = platform::dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   // Attributes 0: normal files, read-only ones included; no hidden or system
   // files, no directories.
   std::unique_ptr<platform::DirectorySearch> found = files_.findFirst(search, 0, error);

@@ -13,11 +13,11 @@ std::optional<MailboxTemplates> readPmailCfg(platform::FileSystem& files,
   const std::string path = fileBesideProgram(location, files, "pmail.cfg");
   trace.text("# " + path);
   platform::OpenFile file;
-  platform::DosError error = platform::openFile(files, path, platform::FileAccess::Read,
+  dos::DosError error = platform::openFile(files, path, platform::FileAccess::Read,
                                                 platform::FileSharing::DenyNone, file);
   trace.text(" ioresult=" + std::to_string(error));
   trace.endLine();
-  if (error != platform::dos::kSuccess) return std::nullopt;
+  if (error != dos::kSuccess) return std::nullopt;
 
   MailboxTemplates templates;
   templates.newMail = cutTo(readTextAt(file, kPmailCfgNewMailOffset), kMaxTemplate);

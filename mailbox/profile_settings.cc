@@ -25,7 +25,7 @@ struct Candidate {
   ProfileKind kind;
 };
 
-void traceAttempt(Trace& trace, const std::string& path, platform::DosError error) {
+void traceAttempt(Trace& trace, const std::string& path, dos::DosError error) {
   trace.line("# " + path + " IOresult=" + std::to_string(error));
 }
 
@@ -65,17 +65,17 @@ bool tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
                 const Candidate& candidate, MailboxSettings& mailbox, std::string& home) {
   if (candidate.kind == ProfileKind::SettingsLines) {
     TextFileReader file(files);
-    platform::DosError error = file.open(candidate.path);
+    dos::DosError error = file.open(candidate.path);
     traceAttempt(trace, candidate.path, error);
-    if (error != platform::dos::kSuccess) return false;
+    if (error != dos::kSuccess) return false;
     home = readSettingsProfile(nls, trace, file, mailbox);
     return true;
   }
   platform::OpenFile file;
-  platform::DosError error = platform::openFile(files, candidate.path, platform::FileAccess::Read,
+  dos::DosError error = platform::openFile(files, candidate.path, platform::FileAccess::Read,
                                                 platform::FileSharing::DenyNone, file);
   traceAttempt(trace, candidate.path, error);
-  if (error != platform::dos::kSuccess) return false;
+  if (error != dos::kSuccess) return false;
   const FixedProfile profile = readFixedProfile(
       file, candidate.kind == ProfileKind::CnmailPro ? kCnmailProLayout : kWinpmailProLayout);
   // Only read: a close that fails loses nothing.

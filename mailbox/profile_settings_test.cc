@@ -29,9 +29,9 @@ TEST(FixedLayoutTest, ReadsTextUpToNulEndOfFileOr80Characters) {
   files.addFile("LONG", std::string(100, 'x'));
   platform::OpenFile file, longFile;
   ASSERT_EQ(platform::openFile(files, "F", platform::FileAccess::Read,
-                               platform::FileSharing::DenyNone, file), platform::dos::kSuccess);
+                               platform::FileSharing::DenyNone, file), dos::kSuccess);
   ASSERT_EQ(platform::openFile(files, "LONG", platform::FileAccess::Read,
-                               platform::FileSharing::DenyNone, longFile), platform::dos::kSuccess);
+                               platform::FileSharing::DenyNone, longFile), dos::kSuccess);
   EXPECT_EQ(readTextAt(file, 0), "HELLO");
   EXPECT_EQ(readTextAt(file, 6), "WORLD");
   EXPECT_EQ(readTextAt(file, 11), "");

@@ -17,7 +17,7 @@ std::string runQueryProgram(platform::ProcessLauncher& processes, platform::Cons
   const std::string path = removeBlanks(cutTo(program, kProgramPathWidth));
   if (path.empty()) return std::string(fallback);
 
-  platform::DosError error = platform::dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   std::string answer;
   if (auto buffer = processes.createAnswerBuffer(kAnswerBufferSize, error)) {
     const std::string tail = std::string(arguments) + " " + std::to_string(buffer->address()) +
@@ -28,7 +28,7 @@ std::string runQueryProgram(platform::ProcessLauncher& processes, platform::Cons
     const std::string contents = buffer->contents();
     answer = cutTo(contents.substr(0, contents.find('\0')), kAnswerBufferSize);
   }
-  if (error != platform::dos::kSuccess)
+  if (error != dos::kSuccess)
     reportInternalError(output, "DOSERROR=" + std::to_string(error) + ": " + path);
   trace.line("# " + path + "->" + answer);
   return answer;

@@ -42,12 +42,12 @@ TEST(QueryProgramTest, AnAnswerWithoutNulIsItsFirst255Bytes) {
 
 TEST(QueryProgramTest, AProgramThatCannotStartIsReportedAndAnswersNothing) {
   struct Case {
-    platform::DosError startError, bufferError;
+    dos::DosError startError, bufferError;
     const char* errorLine;
   } cases[] = {
-      {platform::dos::kFileNotFound, platform::dos::kSuccess, "+++ internal error: DOSERROR=2: C:\\Q.EXE"},
-      {platform::dos::kBadFormat, platform::dos::kSuccess, "+++ internal error: DOSERROR=11: C:\\Q.EXE"},
-      {platform::dos::kSuccess, platform::dos::kNotEnoughMemory, "+++ internal error: DOSERROR=8: C:\\Q.EXE"},
+      {dos::kFileNotFound, dos::kSuccess, "+++ internal error: DOSERROR=2: C:\\Q.EXE"},
+      {dos::kBadFormat, dos::kSuccess, "+++ internal error: DOSERROR=11: C:\\Q.EXE"},
+      {dos::kSuccess, dos::kNotEnoughMemory, "+++ internal error: DOSERROR=8: C:\\Q.EXE"},
   };
   for (const Case& c : cases) {
     testing::MailboxFixture f;

@@ -22,10 +22,10 @@ void readSiteSettings(platform::FileSystem& files, const Nls& nls, Trace& trace,
   const std::string path = fileBesideProgram(location, files, "pmsystem.ini");
   trace.text("# " + path);
   TextFileReader file(files);
-  platform::DosError error = file.open(path);
+  dos::DosError error = file.open(path);
   trace.text(" " + std::to_string(error));
   trace.endLine();
-  if (error != platform::dos::kSuccess) return;
+  if (error != dos::kSuccess) return;
 
   // The file's other settings (the outgoing delivery path and its query
   // program) belong to the mail system's own clients and are passed over.

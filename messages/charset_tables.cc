@@ -34,13 +34,13 @@ class FileSource : public ByteSource {
   std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
     if (offset < 0) return 0;
     std::int64_t position = 0;
-    if (file_.seek(offset, platform::SeekOrigin::Start, position) != platform::dos::kSuccess ||
+    if (file_.seek(offset, platform::SeekOrigin::Start, position) != dos::kSuccess ||
         position != offset)
       return 0;
     std::size_t total = 0;
     while (total < buffer.size()) {
       std::size_t count = 0;
-      if (file_.read(buffer.subspan(total), count) != platform::dos::kSuccess || count == 0) break;
+      if (file_.read(buffer.subspan(total), count) != dos::kSuccess || count == 0) break;
       total += count;
     }
     return total;
@@ -177,7 +177,7 @@ std::string CharsetTables::candidatePath(bool besideProgram, std::string_view na
 
 std::unique_ptr<ByteSource> CharsetTables::tryOpen(const std::string& path) {
   trace_.text("# " + path + " ");
-  platform::DosError error = platform::dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   std::unique_ptr<ByteSource> file = openFile(path, error);
   trace_.text(" err=" + std::to_string(error));
   trace_.endLine();
@@ -189,17 +189,17 @@ std::unique_ptr<ByteSource> CharsetTables::openStandaloneTable() {
   for (std::string_view extension : {std::string_view(), kPlainExtension}) {
     const std::string fileName = withExtension(kTableFile, extension);
     trace_.text(" " + fileName + " ");
-    platform::DosError error = platform::dos::kSuccess;
+    dos::DosError error = dos::kSuccess;
     std::unique_ptr<ByteSource> file = openFile(fileBesideProgram(location_, files_, fileName), error);
-    if (file || error != platform::dos::kFileNotFound) return file;
+    if (file || error != dos::kFileNotFound) return file;
   }
   return nullptr;
 }
 
-std::unique_ptr<ByteSource> CharsetTables::openFile(const std::string& path, platform::DosError& error) {
+std::unique_ptr<ByteSource> CharsetTables::openFile(const std::string& path, dos::DosError& error) {
   platform::OpenFile file;
   error = platform::openFile(files_, path, platform::FileAccess::Read, platform::FileSharing::DenyWrite, file);
-  if (error != platform::dos::kSuccess) return nullptr;
+  if (error != dos::kSuccess) return nullptr;
   return std::make_unique<FileSource>(std::move(file));
 }
 

@@ -63,7 +63,7 @@ class CharsetTables {
   // Opens and traces one candidate: "# <path>  err=<DOS error>".
   std::unique_ptr<ByteSource> tryOpen(const std::string& path);
   std::unique_ptr<ByteSource> openStandaloneTable();
-  std::unique_ptr<ByteSource> openFile(const std::string& path, platform::DosError& error);
+  std::unique_ptr<ByteSource> openFile(const std::string& path, dos::DosError& error);
   // `remember`: the file stays open for the run, so what it gave for a name
   // is kept and the next selection of that name reads nothing.
   void useTableFrom(ByteSource& file, const ResourceEntry& directory, const std::string& wanted,

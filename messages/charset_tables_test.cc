@@ -110,38 +110,38 @@ class CountingFiles final : public platform::FileSystem {
   explicit CountingFiles(platform::FileSystem& files) : files_(files) {}
   int reads = 0;
 
-  platform::DosError open(std::string_view path, platform::FileAccess access,
+  dos::DosError open(std::string_view path, platform::FileAccess access,
                           platform::FileSharing sharing, platform::FileHandle& handle) override {
     return files_.open(path, access, sharing, handle);
   }
-  platform::DosError create(std::string_view path, platform::FileSharing sharing,
+  dos::DosError create(std::string_view path, platform::FileSharing sharing,
                             platform::FileHandle& handle, std::string_view from) override {
     return files_.create(path, sharing, handle, from);
   }
-  platform::DosError read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
+  dos::DosError read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
                           std::size_t& count) override {
     ++reads;
     return files_.read(handle, buffer, count);
   }
-  platform::DosError write(platform::FileHandle handle, std::span<const std::uint8_t> data,
+  dos::DosError write(platform::FileHandle handle, std::span<const std::uint8_t> data,
                            std::size_t& count) override {
     return files_.write(handle, data, count);
   }
-  platform::DosError seek(platform::FileHandle handle, std::int64_t offset, platform::SeekOrigin origin,
+  dos::DosError seek(platform::FileHandle handle, std::int64_t offset, platform::SeekOrigin origin,
                           std::int64_t& position) override {
     return files_.seek(handle, offset, origin, position);
   }
-  platform::DosError commit(platform::FileHandle handle) override { return files_.commit(handle); }
-  platform::DosError close(platform::FileHandle handle) override { return files_.close(handle); }
-  platform::DosError erase(std::string_view path) override { return files_.erase(path); }
-  platform::DosError rename(std::string_view from, std::string_view to) override {
+  dos::DosError commit(platform::FileHandle handle) override { return files_.commit(handle); }
+  dos::DosError close(platform::FileHandle handle) override { return files_.close(handle); }
+  dos::DosError erase(std::string_view path) override { return files_.erase(path); }
+  dos::DosError rename(std::string_view from, std::string_view to) override {
     return files_.rename(from, to);
   }
   std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                                       platform::DosError& error) override {
+                                                       dos::DosError& error) override {
     return files_.findFirst(pattern, attributes, error);
   }
-  platform::DosError trueName(std::string_view path, std::string& canonical) override {
+  dos::DosError trueName(std::string_view path, std::string& canonical) override {
     return files_.trueName(path, canonical);
   }
   std::optional<std::string> hostPath(std::string_view path) override { return files_.hostPath(path); }

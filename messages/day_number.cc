@@ -38,7 +38,7 @@ std::int32_t dayNumber(std::uint16_t year, std::uint16_t month, std::uint16_t da
   return count + day;
 }
 
-std::int32_t dayNumber(const platform::LocalDateTime& date) {
+std::int32_t dayNumber(const dos::LocalDateTime& date) {
   return dayNumber(static_cast<std::uint16_t>(date.year), static_cast<std::uint16_t>(date.month),
                    static_cast<std::uint16_t>(date.day));
 }

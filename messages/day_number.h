@@ -16,6 +16,6 @@ std::uint16_t daysInYear(std::uint16_t year);
 // The day number of a date; 0 when the month is 0. Only whole days count.
 std::int32_t dayNumber(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 // The day number of a local date, such as today's from System::now().
-std::int32_t dayNumber(const platform::LocalDateTime& date);
+std::int32_t dayNumber(const dos::LocalDateTime& date);
 
 }  // namespace tessaryn

@@ -76,7 +76,7 @@ struct RecordingTranslation {
 };
 
 std::string decode(std::string_view value, RecordingTranslation& recorder) {
-  return decodeHeaderText(value, platform::upperAscii, [&](std::string_view charset, std::string_view bytes) {
+  return decodeHeaderText(value, dos::upperAscii, [&](std::string_view charset, std::string_view bytes) {
     return recorder(charset, bytes);
   });
 }

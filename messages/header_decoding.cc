@@ -37,7 +37,7 @@ std::string HeaderDecoding::translateWord(std::string_view charset, std::string_
   } else if (std::optional<std::u32string> unicode = platform::toUnicode(withoutLanguage(charset), bytes)) {
     const std::uint16_t codePage = printedCodePage();
     trace_.line("# Conversion=iconv " + std::string(charset) + " to " + std::to_string(codePage));
-    text = platform::encodeWithBaseLetters(*unicode, codePage);
+    text = dos::encodeWithBaseLetters(*unicode, codePage);
   } else {
     trace_.line("# Conversion=none " + std::string(charset));
     text = std::string(bytes);
@@ -54,7 +54,7 @@ std::uint16_t HeaderDecoding::printedCodePage() const {
     case Alphabet::Latin2:
       return kLatin2CodePage;
     case Alphabet::Kamenicky:
-      return platform::kCodePageKamenicky;
+      return dos::kCodePageKamenicky;
     default:
       return nls_.consoleCodePage();
   }

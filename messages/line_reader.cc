@@ -23,11 +23,11 @@ std::unique_ptr<LineReader> LineReader::open(platform::FileSystem& files, std::s
   if (bufferSize < kMinBufferSize) return nullptr;
   platform::OpenFile file;
   if (platform::openFile(files, path, platform::FileAccess::Read, sharing, file) !=
-      platform::dos::kSuccess)
+      dos::kSuccess)
     return nullptr;
   std::unique_ptr<LineReader> reader(new LineReader(std::move(file), bufferSize));
   std::size_t count = 0;
-  if (reader->file_.read(reader->buffer_, count) != platform::dos::kSuccess) count = 0;
+  if (reader->file_.read(reader->buffer_, count) != dos::kSuccess) count = 0;
   reader->filled_ = count;
   reader->bytesRead_ = static_cast<std::uint32_t>(count);
   return reader;
@@ -44,7 +44,7 @@ void LineReader::refillBuffer(std::size_t wanted) {
   std::memmove(buffer_.data(), buffer_.data() + position_, tail);
   position_ = 0;
   std::size_t count = 0;
-  if (file_.read(std::span(buffer_).subspan(tail), count) != platform::dos::kSuccess)
+  if (file_.read(std::span(buffer_).subspan(tail), count) != dos::kSuccess)
     count = 0;
   filled_ = tail + count;
   bytesRead_ += static_cast<std::uint32_t>(count);

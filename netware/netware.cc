@@ -172,7 +172,7 @@ std::string NetWare::serverNameOfConnection(int id) {
 
 void NetWare::selectServer(std::string_view name) {
   std::uint8_t chosen = defaultConnection();
-  const std::string upper = platform::upperAscii(name);
+  const std::string upper = dos::upperAscii(name);
   if (!upper.empty()) {
     for (int id = 1; id <= static_cast<int>(kShellTableSlots); ++id)
       if (upper == serverNameOfConnection(id)) chosen = static_cast<std::uint8_t>(id);
@@ -217,7 +217,7 @@ std::string NetWare::canonicalPath(std::string_view path) {
   // The path goes to DOS as a NUL-ended string of at most 79 characters.
   path = path.substr(0, std::min(path.find('\0'), kMaxCanonicalInput));
   std::string canonical;
-  if (path.empty() || files_.trueName(path, canonical) != platform::dos::kSuccess) return {};
+  if (path.empty() || files_.trueName(path, canonical) != dos::kSuccess) return {};
   return textAt(std::span<const std::uint8_t>(
                     reinterpret_cast<const std::uint8_t*>(canonical.data()), canonical.size()),
                 kCanonicalText);

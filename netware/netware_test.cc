@@ -288,7 +288,7 @@ TEST_F(NetWareTest, CanonicalPathThroughTrueName) {
   EXPECT_EQ(netware.canonicalPath(longPath), std::string(128, 'B'));
   EXPECT_EQ(files.trueNameQueries().back(), longPath.substr(0, 79));
 
-  files.failTrueName("Q:\\NOWHERE", platform::dos::kPathNotFound);
+  files.failTrueName("Q:\\NOWHERE", dos::kPathNotFound);
   EXPECT_EQ(netware.canonicalPath("Q:\\NOWHERE"), "");
 }
 

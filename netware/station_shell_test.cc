@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "netware/netware.h"
-#include "platform/netware_station.h"
-#include "platform/simulated_netware_shell.h"
+#include "platform/station/netware_station.h"
+#include "platform/station/simulated_netware_shell.h"
 #include "platform/testing/memory_file_system.h"
 
 namespace tessaryn {

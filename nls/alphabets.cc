@@ -57,14 +57,14 @@ std::optional<Alphabet> alphabetOfLetter(char letter) {
 }
 
 std::uint16_t codePageOfSource(Alphabet source) {
-  return source == Alphabet::Kamenicky ? platform::kCodePageKamenicky : std::uint16_t{852};
+  return source == Alphabet::Kamenicky ? dos::kCodePageKamenicky : std::uint16_t{852};
 }
 
 // The byte of `c` in `to`, or the first letter of its plain form, or "?": one
 // byte for one, as a conversion table needs.
 std::uint8_t byteOrPlainLetter(char32_t c, std::uint16_t to) {
-  if (std::optional<std::uint8_t> byte = platform::byteOfCharacter(c, to)) return *byte;
-  const std::string_view plain = platform::plainForm(c);
+  if (std::optional<std::uint8_t> byte = dos::byteOfCharacter(c, to)) return *byte;
+  const std::string_view plain = dos::plainForm(c);
   return static_cast<std::uint8_t>(plain.empty() ? '?' : plain[0]);
 }
 
@@ -73,7 +73,7 @@ std::uint8_t byteOrPlainLetter(char32_t c, std::uint16_t to) {
 // console alphabet, whose code page the conversion tables do not cover.
 void transcodeFrom128(std::array<std::uint8_t, 256>& table, std::uint16_t from, std::uint16_t to) {
   for (std::size_t i = 128; i < 256; ++i)
-    table[i] = byteOrPlainLetter(platform::characterOfByte(static_cast<std::uint8_t>(i), from), to);
+    table[i] = byteOrPlainLetter(dos::characterOfByte(static_cast<std::uint8_t>(i), from), to);
 }
 
 // For a PC console on another code page than 437 (850): a character that
@@ -81,13 +81,13 @@ void transcodeFrom128(std::array<std::uint8_t, 256>& table, std::uint16_t from, 
 // conversion gives it, read in code page 437 and written in `to`.
 void refinePcTable(std::array<std::uint8_t, 256>& table, std::uint16_t from, std::uint16_t to) {
   for (std::size_t i = 128; i < 256; ++i) {
-    const char32_t c = platform::characterOfByte(static_cast<std::uint8_t>(i), from);
-    if (auto byte = platform::byteOfCharacter(c, to)) {
+    const char32_t c = dos::characterOfByte(static_cast<std::uint8_t>(i), from);
+    if (auto byte = dos::byteOfCharacter(c, to)) {
       table[i] = *byte;
       continue;
     }
     if (table[i] < 128) continue;
-    table[i] = byteOrPlainLetter(platform::characterOfByte(table[i], 437), to);
+    table[i] = byteOrPlainLetter(dos::characterOfByte(table[i], 437), to);
   }
 }
 
@@ -110,10 +110,10 @@ std::uint16_t Nls::consoleCodePage() const {
   const std::uint16_t active = codePage();
   switch (consoleAlphabet()) {
     case Alphabet::Kamenicky:
-      return platform::codePageTable(active) == platform::codePageTable(platform::kCodePageKamenicky)
+      return dos::codePageTable(active) == dos::codePageTable(dos::kCodePageKamenicky)
                  ? active
-                 : platform::kCodePageKamenicky;
-    case Alphabet::Mazovia: return platform::kCodePageMazovia;
+                 : dos::kCodePageKamenicky;
+    case Alphabet::Mazovia: return dos::kCodePageMazovia;
     case Alphabet::Latin2: return 852;
     case Alphabet::Pc: return active == 850 ? active : 437;
     default: return active;

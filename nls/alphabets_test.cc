@@ -174,34 +174,34 @@ TEST(Conversion, LettersKeepTheirIdentityWhereTheConsoleHasThem) {
     std::uint16_t consoleCodePage;
     std::string letters;  // UTF-8
   } cases[] = {
-      {platform::kCodePageKamenicky, "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽöüÖÜ"},
-      {platform::kCodePageMazovia, "ąćęłńóśźżĄĆĘŁŃŚŹŻ"},  // Ó is shown as O
+      {dos::kCodePageKamenicky, "áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽöüÖÜ"},
+      {dos::kCodePageMazovia, "ąćęłńóśźżĄĆĘŁŃŚŹŻ"},  // Ó is shown as O
       {437, "áéíóúäöüÄÖÜÉç"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.consoleCodePage);
     NlsOn on({c.consoleCodePage});
     on.nls.selectSourceAlphabet(Alphabet::Latin2);
-    const std::string latin2 = platform::encodeFromUtf8(c.letters, 852);
+    const std::string latin2 = dos::encodeFromUtf8(c.letters, 852);
     ASSERT_EQ(latin2.find('?'), std::string::npos);
-    EXPECT_EQ(platform::decodeToUtf8(on.nls.toConsole(latin2), c.consoleCodePage), c.letters);
+    EXPECT_EQ(dos::decodeToUtf8(on.nls.toConsole(latin2), c.consoleCodePage), c.letters);
   }
 }
 
 TEST(Conversion, KamenickyConsoleReadsBackToLatin2) {
   NlsOn on({895});
   on.nls.selectSourceAlphabet(Alphabet::Latin2);
-  const std::string czech = platform::encodeFromUtf8("příliš žluťoučký kůň úpěl ďábelské ódy", 852);
+  const std::string czech = dos::encodeFromUtf8("příliš žluťoučký kůň úpěl ďábelské ódy", 852);
   EXPECT_EQ(on.nls.fromConsole(on.nls.toConsole(czech)), czech);
 }
 
 TEST(Conversion, KamenickyTextsOnEachConsole) {
-  const std::string kamenicky = platform::encodeFromUtf8("čéř", platform::kCodePageKamenicky);
+  const std::string kamenicky = dos::encodeFromUtf8("čéř", dos::kCodePageKamenicky);
   struct Case {
     std::uint16_t codePage;
     std::string shown;
   } cases[] = {
-      {852, platform::encodeFromUtf8("čéř", 852)},
+      {852, dos::encodeFromUtf8("čéř", 852)},
       {437, "c\x82r"},
       {866, "cer"},
       {895, kamenicky},
@@ -224,10 +224,10 @@ TEST(ConsoleCodePage, IsTheCodePageOfTheConsoleAlphabet) {
   } cases[] = {
       {{437}, 437},
       {{850, 49}, 850},
-      {{850, 42, "Kc"}, platform::kCodePageKamenicky},  // the Czech 850 console shows Kamenicky
+      {{850, 42, "Kc"}, dos::kCodePageKamenicky},  // the Czech 850 console shows Kamenicky
       {{852}, 852},
-      {{852, 42, "K\x9F", "k"}, platform::kCodePageKamenicky},
-      {{437, 1, "$", "Mazovia"}, platform::kCodePageMazovia},
+      {{852, 42, "K\x9F", "k"}, dos::kCodePageKamenicky},
+      {{437, 1, "$", "Mazovia"}, dos::kCodePageMazovia},
       {{865, 47, "Kr", "P"}, 437},
       {{866, 7}, 866},  // plain ASCII: the active code page
       {{865, 47}, 865},  // undetermined: the active code page

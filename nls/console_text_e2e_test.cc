@@ -31,7 +31,7 @@ TEST(CzechConsoleText, Utf8TerminalGetsTheSameTextAsTheLatin2Bytes) {
   const std::string utf8 = usageScreen({{"LANG", "cs_CZ.UTF-8"}});
   const std::string raw = usageScreen({{"LANG", "cs_CZ.UTF-8"}, {"DOS_CONSOLE", "raw"}});
   EXPECT_TRUE(hasCzechOnlyLetter(utf8)) << utf8;
-  EXPECT_EQ(platform::decodeToUtf8(raw, 852), utf8);
+  EXPECT_EQ(dos::decodeToUtf8(raw, 852), utf8);
   EXPECT_EQ(utf8.find("\xEF\xBF\xBD"), std::string::npos);
 }
 
@@ -44,7 +44,7 @@ TEST(CzechConsoleText, ConsolesWithoutCzechLettersGetThemWithoutAccents) {
       {"437", "", 437},
       {"866", "", 866},
       {"852", "a", 852},
-      {"852", "Kamenicky", platform::kCodePageKamenicky},
+      {"852", "Kamenicky", dos::kCodePageKamenicky},
   };
   const std::string english = usageScreen({{"DOS_CONSOLE", "raw"}, {"LANG", "C"}});
   for (const Case& c : cases) {
@@ -54,8 +54,8 @@ TEST(CzechConsoleText, ConsolesWithoutCzechLettersGetThemWithoutAccents) {
     if (!c.alphabet.empty()) environment["ALPHABET"] = c.alphabet;
     const std::string bytes = usageScreen(environment);
     EXPECT_NE(bytes, english);
-    const std::string shown = platform::decodeToUtf8(bytes, c.decodeAs);
-    if (c.decodeAs == platform::kCodePageKamenicky)
+    const std::string shown = dos::decodeToUtf8(bytes, c.decodeAs);
+    if (c.decodeAs == dos::kCodePageKamenicky)
       EXPECT_TRUE(hasCzechOnlyLetter(shown)) << shown;
     else
       EXPECT_FALSE(hasCzechOnlyLetter(shown)) << shown;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/code_pages.h"
-#include "platform/linux_country.h"
+#include "platform/linux/linux_country.h"
 #include "platform/testing/fake_country.h"
 #include "platform/testing/fake_system.h"
 
@@ -93,8 +93,8 @@ TEST(UpperCase, AccentedLettersOfACodePage852Console) {
       std::map<std::string, std::string, std::less<>>{{"DOS_COUNTRY", "42"}});
   platform::LinuxCountry country(system);
   Nls nls(country, system);
-  const std::string name = platform::encodeFromUtf8("příliš žluťoučký kůň, pěl ódy", 852);
-  EXPECT_EQ(platform::decodeToUtf8(nls.upperCase(name), 852), "PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ, PĚL ÓDY");
+  const std::string name = dos::encodeFromUtf8("příliš žluťoučký kůň, pěl ódy", 852);
+  EXPECT_EQ(dos::decodeToUtf8(nls.upperCase(name), 852), "PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ, PĚL ÓDY");
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ NoticeboardDescriptor readDescriptor(platform::FileSystem& files, const Nls& nls
   NoticeboardDescriptor descriptor;
   const std::string path = std::string(directory) + "\\nb.id";
   TextFileReader reader(files);
-  platform::DosError error = reader.open(path);
+  dos::DosError error = reader.open(path);
   trace.line("# " + path + ", err=" + std::to_string(error));
-  if (error != platform::dos::kSuccess) return descriptor;
+  if (error != dos::kSuccess) return descriptor;
   descriptor.opened = true;
   descriptor.access = viewer.supervisorEquivalent;
 

@@ -12,8 +12,7 @@
 
 namespace tessaryn {
 
-using platform::DosError;
-namespace dos = platform::dos;
+using dos::DosError;
 
 namespace {
 

@@ -13,7 +13,6 @@
 namespace tessaryn {
 namespace {
 
-namespace dos = platform::dos;
 
 const std::string kDir = "C:\\PMAIL\\JOHN";
 

@@ -11,7 +11,6 @@
 namespace tessaryn {
 namespace {
 
-namespace dos = platform::dos;
 
 const std::string kDir = "C:\\PMAIL\\JOHN";
 

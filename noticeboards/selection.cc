@@ -52,7 +52,7 @@ void Selection::addSelection(std::string_view name, SelectionKind kind) {
 
 bool Selection::readSelectFile(platform::FileSystem& files, std::string_view path) {
   TextFileReader reader(files);
-  if (reader.open(path) != platform::dos::kSuccess) return false;
+  if (reader.open(path) != dos::kSuccess) return false;
   std::string line;
   while (reader.nextLine(line, kSelectLineLimit))
     if (!removeBlanks(line).empty()) addSelection(line, SelectionKind::Select);
@@ -61,7 +61,7 @@ bool Selection::readSelectFile(platform::FileSystem& files, std::string_view pat
 
 void Selection::readOffFile(platform::FileSystem& files, std::string_view path) {
   TextFileReader reader(files);
-  if (reader.open(path) != platform::dos::kSuccess) return;
+  if (reader.open(path) != dos::kSuccess) return;
   std::string line;
   while (reader.nextLine(line, kOffLineLimit)) {
     const std::string name = removeBlanks(line);

@@ -106,7 +106,7 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
 }
 
 void NoticeboardScan::listNoticeboard(Noticeboard& board) {
-  platform::DosError error = platform::dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   std::unique_ptr<platform::DirectorySearch> search =
       files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
   if (!search) return;

@@ -29,7 +29,7 @@ class CodePageSystem final : public System {
   std::optional<std::string> environment(std::string_view name) const override;
   std::string programPath() const override;
   const std::vector<std::string>& parameters() const override;
-  LocalDateTime now() const override { return host_.now(); }
+  dos::LocalDateTime now() const override { return host_.now(); }
   std::uint16_t dosVersion() const override { return host_.dosVersion(); }
   // The host's exitProcess does not return; one that did would still end here.
   [[noreturn]] void exitProcess(int status) override {

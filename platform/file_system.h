@@ -66,29 +66,29 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens an existing file.
-  virtual DosError open(std::string_view path, FileAccess access, FileSharing sharing,
+  virtual dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                         FileHandle& handle) = 0;
   // Creates a file, or empties an existing one, open for reading and writing.
   // A new file takes the permissions of `permissionsFrom` when that names an
   // existing file, owner-only permissions when it names a missing one, and the
   // host's defaults when it is empty; with `permissionsFrom` a symbolic link
   // at `path` is refused, never written through.
-  virtual DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
+  virtual dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                           std::string_view permissionsFrom = {}) = 0;
   // Reads up to buffer.size() bytes; bytesRead 0 at the end of the file.
-  virtual DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
+  virtual dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
                         std::size_t& bytesRead) = 0;
-  virtual DosError write(FileHandle handle, std::span<const std::uint8_t> data,
+  virtual dos::DosError write(FileHandle handle, std::span<const std::uint8_t> data,
                          std::size_t& bytesWritten) = 0;
-  virtual DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+  virtual dos::DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
                         std::int64_t& position) = 0;
   // Forces what was written to the disk (DOS commit file).
-  virtual DosError commit(FileHandle handle) = 0;
-  virtual DosError close(FileHandle handle) = 0;
+  virtual dos::DosError commit(FileHandle handle) = 0;
+  virtual dos::DosError close(FileHandle handle) = 0;
 
-  virtual DosError erase(std::string_view path) = 0;
+  virtual dos::DosError erase(std::string_view path) = 0;
   // Fails with kAccessDenied when `to` exists, as on DOS.
-  virtual DosError rename(std::string_view from, std::string_view to) = 0;
+  virtual dos::DosError rename(std::string_view from, std::string_view to) = 0;
 
   // Starts a search for `pattern` (a directory and a DOS wildcard name such
   // as "*.*", "*.CNB" or "*."). Entries whose attributes hold a bit outside
@@ -98,12 +98,12 @@ class FileSystem {
   // a tree keeps its order while they arrive. On failure `error` is set (kPathNotFound, kNoMoreFiles, ...) and the result is null.
   virtual std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern,
                                                      std::uint8_t attributes,
-                                                     DosError& error) = 0;
+                                                     dos::DosError& error) = 0;
 
   // The canonical form of a path (DOS function 60h): "C:\PMAIL\JOHN" for a
   // mapped drive, "\\SERVER\SHARE\..." for a network directory, otherwise
   // the host absolute path.
-  virtual DosError trueName(std::string_view path, std::string& canonical) = 0;
+  virtual dos::DosError trueName(std::string_view path, std::string& canonical) = 0;
 
   // Where a DOS path lies on the host, for starting programs; empty when it
   // cannot be resolved.
@@ -114,7 +114,7 @@ class FileSystem {
   // stayed held). Other programs are not held back. A file system without
   // such locks grants a lock that holds nothing. Once locked, the directory's
   // entries are looked up afresh.
-  virtual DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+  virtual dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                                  std::unique_ptr<DirectoryLock>& lock) {
     (void)path;
     (void)wait;

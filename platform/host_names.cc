@@ -17,12 +17,12 @@ std::string HostNames::toDos(std::string_view hostName) const {
 }
 
 std::string HostNames::folded(std::string_view dosName) const {
-  std::string upper = upperAscii(dosName);
+  std::string upper = dos::upperAscii(dosName);
   if (raw()) return upper;
   const std::uint16_t codePage = country_->codePage();
   for (char& c : upper)
     if (static_cast<std::uint8_t>(c) >= 0x80)
-      c = static_cast<char>(upperCaseByte(static_cast<std::uint8_t>(c), codePage));
+      c = static_cast<char>(dos::upperCaseByte(static_cast<std::uint8_t>(c), codePage));
   return upper;
 }
 

@@ -12,7 +12,7 @@ namespace tessaryn::platform {
 
 // The local date and time of `seconds` since the epoch, hundredths 0;
 // nullopt when the host cannot convert it.
-std::optional<LocalDateTime> localDateTimeOf(std::time_t seconds);
+std::optional<dos::LocalDateTime> localDateTimeOf(std::time_t seconds);
 
 // The same conversion for many times, as a directory listing makes one a
 // file: the C library's conversion takes its time-zone lock and rules every
@@ -22,7 +22,7 @@ std::optional<LocalDateTime> localDateTimeOf(std::time_t seconds);
 // conversion is more than an offset (leap seconds), is left to the library.
 class LocalTimes {
  public:
-  std::optional<LocalDateTime> of(std::time_t seconds);
+  std::optional<dos::LocalDateTime> of(std::time_t seconds);
 
  private:
   std::optional<long> offsetThroughout(std::int64_t day);

@@ -43,8 +43,8 @@ TEST(LocalTimes, AgreeWithTheLibraryAcrossOffsetChanges) {
       // Two years in steps of a little over an hour, and every second around each step.
       for (std::time_t t = start; t < start + 2 * 365 * 86'400; t += 3'607) {
         for (std::time_t near : {t, t + 1, t + 59}) {
-          std::optional<LocalDateTime> expected = localDateTimeOf(near);
-          std::optional<LocalDateTime> actual = times.of(near);
+          std::optional<dos::LocalDateTime> expected = localDateTimeOf(near);
+          std::optional<dos::LocalDateTime> actual = times.of(near);
           ASSERT_EQ(expected.has_value(), actual.has_value()) << zone << " " << near;
           if (!expected) continue;
           ASSERT_EQ(expected->year, actual->year) << zone << " " << near;

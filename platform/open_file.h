@@ -29,12 +29,12 @@ class OpenFile {
 
   bool isOpen() const { return files_ != nullptr; }
 
-  DosError read(std::span<std::uint8_t> buffer, std::size_t& bytesRead);
-  DosError write(std::span<const std::uint8_t> data, std::size_t& bytesWritten);
-  DosError seek(std::int64_t offset, SeekOrigin origin, std::int64_t& position);
-  DosError commit();
+  dos::DosError read(std::span<std::uint8_t> buffer, std::size_t& bytesRead);
+  dos::DosError write(std::span<const std::uint8_t> data, std::size_t& bytesWritten);
+  dos::DosError seek(std::int64_t offset, SeekOrigin origin, std::int64_t& position);
+  dos::DosError commit();
   // Closes the file now; kSuccess when it is not open.
-  DosError close();
+  dos::DosError close();
 
  private:
   FileSystem* files_ = nullptr;
@@ -42,10 +42,10 @@ class OpenFile {
 };
 
 // FileSystem::open into `file`, which is left closed on failure.
-DosError openFile(FileSystem& files, std::string_view path, FileAccess access,
+dos::DosError openFile(FileSystem& files, std::string_view path, FileAccess access,
                   FileSharing sharing, OpenFile& file);
 // FileSystem::create into `file`, which is left closed on failure.
-DosError createFile(FileSystem& files, std::string_view path, FileSharing sharing,
+dos::DosError createFile(FileSystem& files, std::string_view path, FileSharing sharing,
                     OpenFile& file, std::string_view permissionsFrom = {});
 
 }  // namespace tessaryn::platform

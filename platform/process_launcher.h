@@ -27,14 +27,14 @@ class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
   // A buffer of `size` zero bytes; null with `error` set when none can be made.
-  virtual std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, DosError& error) = 0;
+  virtual std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) = 0;
   // Runs `program` (a DOS path naming the executable itself: no command
   // interpreter, no search along PATH) with `commandTail` split at blanks and
   // tabs into its arguments, lets it reach `answer`, and waits for its end.
   // The result is the DOS error of the start (kFileNotFound, kAccessDenied,
   // kNotEnoughMemory, kBadFormat, ...), kSuccess once it ran; its exit code
   // is not looked at. `answer` must come from this launcher.
-  virtual DosError run(std::string_view program, std::string_view commandTail,
+  virtual dos::DosError run(std::string_view program, std::string_view commandTail,
                        const AnswerBuffer& answer) = 0;
 };
 

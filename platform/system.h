@@ -21,7 +21,7 @@ class System {
   // The command-line parameters after the program path.
   virtual const std::vector<std::string>& parameters() const = 0;
   // The local date and time now.
-  virtual LocalDateTime now() const = 0;
+  virtual dos::LocalDateTime now() const = 0;
   // The DOS version the program sees, major * 256 + minor.
   virtual std::uint16_t dosVersion() const = 0;
   // Ends the process; the output written so far is flushed.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/recording_file.h"
 #include "platform/sound_device.h"
 
 namespace tessaryn::platform {
@@ -25,8 +26,9 @@ class TickLogDevice final : public SoundDevice {
   void close() override;
 
  private:
-  TickLogDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  int fd_;
+  TickLogDevice(std::unique_ptr<RecordingFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
+  std::unique_ptr<RecordingFile> file_;  // null once closed
   std::string path_;
   std::atomic<std::uint16_t> divisor_{0};
   bool started_ = false;  // tick thread only

@@ -1,11 +1,6 @@
 #include "platform/wav_device.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string_view>
-
-#include "platform/write_all.h"
 
 namespace tessaryn::platform {
 
@@ -32,9 +27,9 @@ std::string_view asText(const unsigned char* data, std::size_t size) {
 }  // namespace
 
 std::unique_ptr<WavDevice> WavDevice::create(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::unique_ptr<WavDevice> device(new WavDevice(fd, path));
+  std::unique_ptr<RecordingFile> file = openRecordingFile(path);
+  if (!file) return nullptr;
+  std::unique_ptr<WavDevice> device(new WavDevice(std::move(file), path));
   if (!device->writeHeader()) return nullptr;
   return device;
 }
@@ -57,20 +52,20 @@ bool WavDevice::writeHeader() {
   put16(header + 32, blockAlign);
   put16(header + 34, kBitsPerSample);
   put32(header + 40, dataBytes_);
-  return writeAllAt(fd_, asText(header, kHeaderSize), 0);
+  return file_ && file_->writeAt(asText(header, kHeaderSize), 0);
 }
 
 void WavDevice::afterTick(std::uint64_t) {
   const std::uint16_t divisor = divisor_.load();
   if (!started_ && divisor == 0) return;
   started_ = true;
-  if (fd_ < 0 || dataBytes_ >= kMaxDataBytes) return;
+  if (!file_ || dataBytes_ >= kMaxDataBytes) return;
   samples_.clear();
   wave_.render(divisor, tickFrames_.next(), samples_);
   bytes_.resize(samples_.size() * 2);
   for (std::size_t i = 0; i < samples_.size(); ++i)
     put16(bytes_.data() + 2 * i, static_cast<std::uint16_t>(samples_[i]));
-  if (!writeAllAt(fd_, asText(bytes_.data(), bytes_.size()), static_cast<off_t>(kHeaderSize + dataBytes_))) {
+  if (!file_->writeAt(asText(bytes_.data(), bytes_.size()), kHeaderSize + dataBytes_)) {
     close();
     return;
   }
@@ -79,8 +74,7 @@ void WavDevice::afterTick(std::uint64_t) {
 }
 
 void WavDevice::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.reset();
 }
 
 }  // namespace tessaryn::platform

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/recording_file.h"
 #include "platform/sound_device.h"
 #include "platform/square_wave.h"
 
@@ -29,10 +30,11 @@ class WavDevice final : public SoundDevice {
   void close() override;
 
  private:
-  WavDevice(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  WavDevice(std::unique_ptr<RecordingFile> file, std::string path)
+      : file_(std::move(file)), path_(std::move(path)) {}
   bool writeHeader();
 
-  int fd_;
+  std::unique_ptr<RecordingFile> file_;  // null once closed
   std::string path_;
   std::atomic<std::uint16_t> divisor_{0};
   // Tick thread only.

@@ -43,6 +43,43 @@ is_end_to_end_helper() {
   esac
 }
 
+# The rooms of platform/: the interfaces and shared code in platform/ itself,
+# the simulated NetWare station in station/, each OS's implementation in a
+# room of its own, the test doubles in testing/. A room may include
+# platform/ itself; the OS rooms and testing/ the station too; tests the
+# doubles of testing/; the shared code no other room.
+platform_room_of() {
+  case $1 in
+    platform/linux/*) echo linux ;;
+    platform/windows/*) echo windows ;;
+    platform/station/*) echo station ;;
+    platform/testing/*) echo testing ;;
+    platform/*/*) echo unknown ;;
+    platform/*) echo shared ;;
+  esac
+}
+
+# True when a file of room $1 may include a header of room $2.
+platform_room_may_include() {
+  [ "$1" = "$2" ] && return 0
+  [ "$2" = shared ] && return 0
+  case $1:$2 in
+    linux:station | windows:station | testing:station) return 0 ;;
+  esac
+  return 1
+}
+
+# The OS room whose code alone may include a system header: the POSIX
+# headers in linux/, the Windows headers in windows/. Any other header with an
+# extension (C headers such as <stdint.h>) belongs to either.
+os_room_of_header() {
+  case ${1,,} in
+    windows.h | winsock*.h | winbase.h | winnt.h | winerror.h | mmsystem.h | shlobj.h | \
+    shellapi.h | io.h | direct.h | conio.h | process.h | tlhelp32.h | synchapi.h) echo windows ;;
+    *) echo linux ;;
+  esac
+}
+
 breaches=0
 report() {
   echo "$1: $2"
@@ -81,7 +118,20 @@ for folder in */; do
           fi
           continue
         fi
-        [ "$target" = "$folder" ] && continue
+        if [ "$target" = "$folder" ]; then
+          if [ "$folder" = platform ]; then
+            from_room=$(platform_room_of "$file")
+            to_room=$(platform_room_of "$header")
+            if [ "$to_room" = unknown ] || [ "$from_room" = unknown ]; then
+              report "$file" "includes \"$header\": a room of platform/ that docs/architecture.md does not name"
+            elif [ "$to_room" = testing ] && is_test_code "$file"; then
+              :
+            elif ! platform_room_may_include "$from_room" "$to_room"; then
+              report "$file" "includes \"$header\" of platform/$to_room/, which platform/$from_room/ may not"
+            fi
+          fi
+          continue
+        fi
         target_rank=$(rank_of "$target")
         if [ -z "$target_rank" ]; then
           report "$file" "includes \"$header\" from a folder of no layer"
@@ -100,13 +150,21 @@ for folder in */; do
         case $header in
           gtest/* | gmock/* | benchmark/*) is_test_code "$file" && continue ;;
         esac
-        [ "$folder" = platform ] && continue
+        if [ "$folder" = platform ]; then
+          header_room=$(os_room_of_header "$header")
+          file_room=$(platform_room_of "$file")
+          [ "$file_room" = "$header_room" ] && continue
+          # The platform's own tests of the host may be built for either OS.
+          is_test_code "$file" && [ "$file_room" = testing ] && continue
+          report "$file" "includes the system header <$header>, which only platform/$header_room/ may"
+          continue
+        fi
         # The end-to-end tests and their helpers drive the built program as a
         # real child on the real system (file modes, signals, other users);
         # so does the benchmark's measuring tool.
         [ "$folder" = testsupport ] && continue
         case $file in *_e2e_test.cc | bench/measure.cc) continue ;; esac
-        report "$file" "includes the system header <$header>, which only platform/ may"
+        report "$file" "includes the system header <$header>, which only platform/$(os_room_of_header "$header")/ may"
       fi
     done < "$file"
   done

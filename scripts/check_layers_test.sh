@@ -30,7 +30,19 @@ expect pass "includes downward" "$(tree sound services/text.h '#include "dos/dos
 expect fail "includes upward" "$(tree up services/text.h '#include "driver/driver.h"')"
 expect fail "includes a peer" "$(tree peer mailbox/a.h '#include "noticeboards/b.h"')"
 expect fail "POSIX header outside platform" "$(tree posix services/text.cc '#include <unistd.h>')"
-expect pass "POSIX header in platform" "$(tree platform platform/a.cc '#include <fcntl.h>')"
+expect pass "POSIX header in platform/linux" "$(tree platform platform/linux/a.cc '#include <fcntl.h>')"
+expect fail "POSIX header in shared platform code" "$(tree shared platform/a.cc '#include <fcntl.h>')"
+expect fail "POSIX header in platform/windows" "$(tree winposix platform/windows/a.cc '#include <unistd.h>')"
+expect pass "Windows header in platform/windows" "$(tree win platform/windows/a.cc '#include <windows.h>')"
+expect fail "Windows header in platform/linux" "$(tree linwin platform/linux/a.cc '#include <windows.h>')"
+expect fail "Windows header outside platform" "$(tree winout services/a.cc '#include <windows.h>')"
+expect fail "shared platform code includes an OS room" \
+  "$(tree room platform/a.cc '#include "platform/linux/b.h"')"
+expect fail "one OS room includes another" \
+  "$(tree rooms platform/linux/a.cc '#include "platform/windows/b.h"')"
+expect pass "an OS room includes the station" \
+  "$(tree station platform/windows/a.cc '#include "platform/station/b.h"')"
+expect fail "a room of no name" "$(tree noroom platform/macos/a.cc '#include <string>' '#include "platform/a.h"')"
 expect fail "program code includes a fake" \
   "$(tree fake services/text.cc '#include "platform/testing/fake_system.h"')"
 expect pass "a test includes a fake" \

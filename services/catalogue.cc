@@ -25,7 +25,7 @@ const CatalogueLanguage* languageOfSlot(int slot) {
 // Every character of the language's texts has a byte in the code page.
 bool fitsCodePage(const CatalogueLanguage& language, std::uint16_t codePage) {
   for (std::string_view text : language.texts())
-    if (platform::encodeFromUtf8(text, codePage, '\0').find('\0') != std::string::npos) return false;
+    if (dos::encodeFromUtf8(text, codePage, '\0').find('\0') != std::string::npos) return false;
   return true;
 }
 
@@ -41,7 +41,7 @@ Catalogue::Catalogue() {
     const CatalogueTexts& written = language.texts();
     auto& stored = texts_[static_cast<std::size_t>(language.slot - 1)];
     for (std::size_t i = 0; i < written.size(); ++i)
-      stored[i] = platform::encodeFromUtf8(written[i], language.codePage);
+      stored[i] = dos::encodeFromUtf8(written[i], language.codePage);
   }
 }
 
@@ -78,7 +78,7 @@ void Catalogue::chooseLanguage(Nls& nls, const platform::System& system, Trace& 
     auto& stored = texts_[static_cast<std::size_t>(languageSlot_ - 1)];
     const CatalogueTexts& written = language->texts();
     for (std::size_t i = 0; i < written.size(); ++i)
-      stored[i] = platform::encodeWithPlainForms(written[i], nls.consoleCodePage());
+      stored[i] = dos::encodeWithPlainForms(written[i], nls.consoleCodePage());
   }
   trace.line(languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_));
 }

@@ -67,7 +67,7 @@ TEST(Catalogue, EveryLanguageIsStoredInItsCodePage) {
 TEST(Catalogue, TextsEncodeWithoutLoss) {
   for (const CatalogueLanguage& language : catalogueLanguages())
     for (int n = 1; n <= kMessageCount; ++n)
-      EXPECT_EQ(platform::decodeToUtf8(catalogue().message(language.slot, n), language.codePage),
+      EXPECT_EQ(dos::decodeToUtf8(catalogue().message(language.slot, n), language.codePage),
                 language.texts()[static_cast<std::size_t>(n - 1)])
           << "slot " << language.slot << " message " << n;
 }
@@ -200,7 +200,7 @@ TEST(Catalogue, TextsWrittenInTheConsolesCodePageWithPlainForms) {
   fake.country.activeCodePage = 437;  // named by the user
   fake.catalogue.chooseLanguage(fake.nls, fake.system, fake.trace);
   EXPECT_EQ(fake.catalogue.msg(73), "dlya pol'zovatelya %");
-  EXPECT_EQ(catalogue().message(12, 73), platform::encodeFromUtf8("для пользователя %", 866));
+  EXPECT_EQ(catalogue().message(12, 73), dos::encodeFromUtf8("для пользователя %", 866));
 }
 
 }  // namespace

@@ -72,9 +72,9 @@ TEST_F(Paging, RuleIsSeventySixLineCharacters) {
 // without real time passing.
 class TickingSystem : public testing::FakeSystem {
  public:
-  platform::LocalDateTime now() const override {
+  dos::LocalDateTime now() const override {
     if (++readings > 1000) throw std::runtime_error("the wait does not end");
-    platform::LocalDateTime time = clock;
+    dos::LocalDateTime time = clock;
     int seconds = (start + readings) % 86400;
     time.hour = seconds / 3600;
     time.minute = seconds / 60 % 60;

@@ -15,7 +15,7 @@ std::string configDirectoryOf(std::string_view programDirectory) {
 }
 
 bool exists(platform::FileSystem& files, const std::string& path) {
-  platform::DosError error = platform::dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   return files.findFirst(path, platform::attribute::kAll, error) != nullptr;
 }
 

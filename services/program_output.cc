@@ -7,7 +7,7 @@
 
 namespace tessaryn {
 
-using platform::DosError;
+using dos::DosError;
 
 void ProgramOutput::closeFile() {
   // A close that fails has no one left to tell: the output was that file,
@@ -28,22 +28,22 @@ void ProgramOutput::useScreen() {
 DosError ProgramOutput::useFile(std::string_view path, bool append) {
   auto& files = platform_.files;
   platform::OpenFile file;
-  DosError error = platform::dos::kFileNotFound;
+  DosError error = dos::kFileNotFound;
   if (append)
     error = platform::openFile(files, path, platform::FileAccess::Write,
                                platform::FileSharing::DenyWrite, file);
-  if (error == platform::dos::kSuccess) {
+  if (error == dos::kSuccess) {
     std::int64_t end = 0;
     // A file that cannot be appended to is closed unwritten, when `file` goes.
     error = file.seek(0, platform::SeekOrigin::End, end);
-  } else if (error == platform::dos::kFileNotFound || !append) {
+  } else if (error == dos::kFileNotFound || !append) {
     error = platform::createFile(files, path, platform::FileSharing::DenyWrite, file);
   }
-  if (error != platform::dos::kSuccess) return error;
+  if (error != dos::kSuccess) return error;
   closeFile();
   target_ = Target::File;
   file_ = std::move(file);
-  return platform::dos::kSuccess;
+  return dos::kSuccess;
 }
 
 bool ProgramOutput::write(std::string_view bytes) {
@@ -58,7 +58,7 @@ bool ProgramOutput::write(std::string_view bytes) {
       std::string encoded = platform_.console.encode(bytes);
       std::size_t written = 0;
       auto data = std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size());
-      return file_.write(data, written) == platform::dos::kSuccess &&
+      return file_.write(data, written) == dos::kSuccess &&
              written == encoded.size();
     }
   }

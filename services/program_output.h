@@ -19,7 +19,7 @@ class ProgramOutput {
   // Makes the file the program output: created (or emptied), or with
   // `append` opened at its end and created when missing. On failure the
   // output is left as it was and the DOS error is returned.
-  platform::DosError useFile(std::string_view path, bool append);
+  dos::DosError useFile(std::string_view path, bool append);
 
   // Writes bytes; false when they could not all be written.
   bool write(std::string_view bytes);

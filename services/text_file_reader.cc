@@ -6,8 +6,8 @@ namespace {
 constexpr int kCtrlZ = 0x1A;
 }
 
-platform::DosError TextFileReader::open(std::string_view path) {
-  platform::DosError error = platform::openFile(files_, path, platform::FileAccess::Read,
+dos::DosError TextFileReader::open(std::string_view path) {
+  dos::DosError error = platform::openFile(files_, path, platform::FileAccess::Read,
                                                 platform::FileSharing::DenyNone, file_);
   atEnd_ = !file_.isOpen();
   return error;
@@ -17,7 +17,7 @@ int TextFileReader::nextByte() {
   if (atEnd_) return -1;
   if (position_ == filled_) {
     std::size_t count = 0;
-    if (file_.read(buffer_, count) != platform::dos::kSuccess || count == 0) {
+    if (file_.read(buffer_, count) != dos::kSuccess || count == 0) {
       atEnd_ = true;
       return -1;
     }

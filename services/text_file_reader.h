@@ -24,7 +24,7 @@ class TextFileReader {
 
   // Opens the file read-only in the deny-none sharing mode; the DOS error of
   // the open (kSuccess when it opened).
-  platform::DosError open(std::string_view path);
+  dos::DosError open(std::string_view path);
   // The next line without its line end, cut to `limit` characters; false at
   // the end of the file (or at a read error).
   bool nextLine(std::string& line, std::size_t limit);

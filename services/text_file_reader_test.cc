@@ -20,7 +20,7 @@ std::vector<std::string> linesOf(const std::string& contents) {
   std::vector<std::string> lines;
   {
     TextFileReader reader(files);
-    EXPECT_EQ(reader.open("C:\\PM\\TEXT.TXT"), platform::dos::kSuccess);
+    EXPECT_EQ(reader.open("C:\\PM\\TEXT.TXT"), dos::kSuccess);
     for (std::string line; reader.nextLine(line, kLimit);) lines.push_back(line);
   }
   EXPECT_EQ(files.openHandles(), 0);
@@ -58,14 +58,14 @@ TEST(TextFileReaderTest, OpensReadOnlySharedAndReportsAMissingFile) {
   files.addFile("C:\\PM\\TEXT.TXT", "-q");
   {
     TextFileReader reader(files);
-    EXPECT_EQ(reader.open("C:\\PM\\TEXT.TXT"), platform::dos::kSuccess);
+    EXPECT_EQ(reader.open("C:\\PM\\TEXT.TXT"), dos::kSuccess);
   }
   ASSERT_EQ(files.opens().size(), 1u);
   EXPECT_EQ(files.opens()[0].access, platform::FileAccess::Read);
   EXPECT_EQ(files.opens()[0].sharing, platform::FileSharing::DenyNone);
 
   TextFileReader missing(files);
-  EXPECT_EQ(missing.open("C:\\PM\\MISSING.TXT"), platform::dos::kFileNotFound);
+  EXPECT_EQ(missing.open("C:\\PM\\MISSING.TXT"), dos::kFileNotFound);
   std::string line;
   EXPECT_FALSE(missing.nextLine(line, kLimit));
 }

@@ -33,7 +33,7 @@ std::optional<TraceOption> traceOptionIn(const Nls& nls, std::string_view parame
 bool openTraceFile(ProgramOutput& output, std::string_view file) {
   bool append = file.front() == '+';
   if (append) file.remove_prefix(1);
-  if (output.useFile(file, append) != platform::dos::kSuccess) return false;
+  if (output.useFile(file, append) != dos::kSuccess) return false;
   if (append && !output.write(std::string(kTraceSeparator) + "\n")) return false;
   return true;
 }

@@ -1,4 +1,4 @@
-#include "platform/alsa_device.h"
+#include "platform/linux/alsa_device.h"
 
 #ifdef TESSARYN_HAVE_ALSA
 

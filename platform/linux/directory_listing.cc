@@ -1,4 +1,4 @@
-#include "platform/directory_listing.h"
+#include "platform/linux/directory_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,10 +15,10 @@
 #include "dos/dos_date_time.h"
 #include "dos/dos_path.h"
 #include "dos/dos_wildcard.h"
-#include "platform/host_path_resolver.h"
+#include "platform/linux/host_path_resolver.h"
 #include "platform/listed_search.h"
 #include "platform/local_date_time.h"
-#include "platform/read_only_file.h"
+#include "platform/linux/read_only_file.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -35,9 +35,9 @@ std::set<std::string> realPathsOfAncestors(const std::string& directory) {
 }
 
 std::uint32_t packedLastWrite(const struct stat& status, LocalTimes* times) {
-  std::optional<LocalDateTime> local =
+  std::optional<dos::LocalDateTime> local =
       times ? times->of(status.st_mtim.tv_sec) : localDateTimeOf(status.st_mtim.tv_sec);
-  return packDosDateTime(local.value_or(LocalDateTime{}));
+  return dos::packDosDateTime(local.value_or(dos::LocalDateTime{}));
 }
 
 // An entry with what orders it: a file's last write to the host's precision
@@ -81,7 +81,7 @@ int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& name
   return 0;
 }
 
-DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
+dos::DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
                        std::uint8_t attributes, std::vector<DirEntry>& entries,
                        const HostNames& names, LocalTimes* times) {
   entries.clear();
@@ -127,8 +127,8 @@ DosError listDirectory(const std::string& hostDirectory, std::string_view patter
     if (dosName.find_first_of("\\:") != std::string::npos) continue;
     // Nor is one ending in "." (not all dots): DOS drops that dot, so the
     // name would open the file without it ("X." is "X", counted twice).
-    if (withoutTrailingDot(dosName).size() != dosName.size()) continue;
-    if (!matchesDosWildcard(pattern, dosName)) continue;
+    if (dos::withoutTrailingDot(dosName).size() != dosName.size()) continue;
+    if (!dos::matchesDosWildcard(pattern, dosName)) continue;
     struct stat status;
     if (fstatat(here, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool link = S_ISLNK(status.st_mode);

@@ -33,7 +33,7 @@ namespace tessaryn::platform {
 // by default), and the pattern is matched against that name.
 // `times`, when given, converts the last-write times (and keeps what it
 // learnt for the next listing).
-DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
+dos::DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
                        std::uint8_t attributes, std::vector<DirEntry>& entries,
                        const HostNames& names = HostNames{}, LocalTimes* times = nullptr);
 

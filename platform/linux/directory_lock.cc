@@ -1,4 +1,4 @@
-#include "platform/directory_lock.h"
+#include "platform/linux/directory_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "platform/host_errors.h"
+#include "platform/linux/host_errors.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -27,7 +27,7 @@ class HostDirectoryLock final : public DirectoryLock {
 
 }  // namespace
 
-DosError lockHostDirectory(const std::string& hostPath, std::chrono::milliseconds wait,
+dos::DosError lockHostDirectory(const std::string& hostPath, std::chrono::milliseconds wait,
                            std::unique_ptr<DirectoryLock>& lock) {
   lock.reset();
   int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

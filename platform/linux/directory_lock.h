@@ -15,7 +15,7 @@ namespace tessaryn::platform {
 // Takes the lock on the directory at `hostPath`, waiting up to `wait` while
 // another holder has it: kLockViolation when it stayed held. On a file system
 // without such locks the lock holds nothing and the result is kSuccess.
-DosError lockHostDirectory(const std::string& hostPath, std::chrono::milliseconds wait,
+dos::DosError lockHostDirectory(const std::string& hostPath, std::chrono::milliseconds wait,
                            std::unique_ptr<DirectoryLock>& lock);
 
 }  // namespace tessaryn::platform

@@ -1,4 +1,4 @@
-#include "platform/directory_lock.h"
+#include "platform/linux/directory_lock.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

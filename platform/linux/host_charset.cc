@@ -13,7 +13,7 @@ namespace tessaryn::platform {
 namespace {
 
 bool isUtf8Name(const std::string& charset) {
-  const std::string upper = upperAscii(charset);
+  const std::string upper = dos::upperAscii(charset);
   return upper == "UTF-8" || upper == "UTF8";
 }
 
@@ -61,7 +61,7 @@ HostCharset HostCharset::fromEnvironment(const System& system) {
 
 std::string hostCharsetName(const System& system) {
   if (auto forced = system.environment("DOS_CONSOLE")) {
-    if (upperAscii(*forced) == "RAW") return {};
+    if (dos::upperAscii(*forced) == "RAW") return {};
     if (isUtf8Name(*forced)) return "UTF-8";
   }
   for (std::string_view name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -73,9 +73,9 @@ std::string hostCharsetName(const System& system) {
 
 std::string HostCharset::toHost(std::string_view bytes, std::uint16_t codePage) const {
   if (raw()) return std::string(bytes);
-  if (!text_) return decodeToUtf8(bytes, codePage);
-  return *text_->fromUnicode(decodeToUnicode(bytes, codePage), [](char32_t c, std::string& out) {
-    const std::string_view plain = plainForm(c);
+  if (!text_) return dos::decodeToUtf8(bytes, codePage);
+  return *text_->fromUnicode(dos::decodeToUnicode(bytes, codePage), [](char32_t c, std::string& out) {
+    const std::string_view plain = dos::plainForm(c);
     // A plain form is ASCII, which every host character set carries.
     out += plain.empty() ? std::string_view("?") : plain;
   });
@@ -86,8 +86,8 @@ std::string HostCharset::toCodePage(std::string_view text, std::uint16_t codePag
   if (raw()) return std::string(text);
   // A byte that is no character of the host's set is U+FFFD, which no code
   // page has: it gets the substitute.
-  if (!text_) return encodeWithPlainForms(text, codePage, substitute);
-  return encodeWithPlainForms(*text_->toUnicode(text), codePage, substitute);
+  if (!text_) return dos::encodeWithPlainForms(text, codePage, substitute);
+  return dos::encodeWithPlainForms(*text_->toUnicode(text), codePage, substitute);
 }
 
 }  // namespace tessaryn::platform

@@ -1,10 +1,10 @@
-#include "platform/host_errors.h"
+#include "platform/linux/host_errors.h"
 
 #include <cerrno>
 
 namespace tessaryn::platform {
 
-DosError dosErrorFromErrno(int error, HostOperation operation) {
+dos::DosError dosErrorFromErrno(int error, HostOperation operation) {
   switch (error) {
     case 0:
       return dos::kSuccess;

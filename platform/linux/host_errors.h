@@ -10,6 +10,6 @@ namespace tessaryn::platform {
 // file asked for, "path not found" when it is a directory on the way.
 enum class HostOperation { OpenFile, OpenDirectory, Read, Write };
 
-DosError dosErrorFromErrno(int error, HostOperation operation);
+dos::DosError dosErrorFromErrno(int error, HostOperation operation);
 
 }  // namespace tessaryn::platform

@@ -1,4 +1,4 @@
-#include "platform/host_path_resolver.h"
+#include "platform/linux/host_path_resolver.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/directory_listing.h"
-#include "platform/host_errors.h"
+#include "platform/linux/directory_listing.h"
+#include "platform/linux/host_errors.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -73,9 +73,9 @@ std::optional<std::string> realHostPath(const std::string& path) {
   return result;
 }
 
-std::optional<Mount> HostPathResolver::mountOf(const DosPath& path) const {
+std::optional<Mount> HostPathResolver::mountOf(const dos::DosPath& path) const {
   for (const DriveMappings* source : sources_) {
-    std::optional<Mount> mount = path.base == PathBase::Drive
+    std::optional<Mount> mount = path.base == dos::PathBase::Drive
                                      ? source->drive(path.drive)
                                      : source->volume(path.server, path.volume);
     if (mount) return mount;
@@ -83,15 +83,15 @@ std::optional<Mount> HostPathResolver::mountOf(const DosPath& path) const {
   return std::nullopt;
 }
 
-DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location) {
+dos::DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location) {
   return resolve(dosPath, location, false);
 }
 
-DosError HostPathResolver::resolveDirectory(std::string_view dosPath, HostLocation& location) {
+dos::DosError HostPathResolver::resolveDirectory(std::string_view dosPath, HostLocation& location) {
   return resolve(dosPath, location, true);
 }
 
-DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location,
+dos::DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location,
                                    bool lastAsGiven) {
   location = HostLocation{};
   if (names_.codePage() != listingsCodePage_) {
@@ -106,8 +106,8 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   if (lastAsGiven && lastName != std::string_view::npos && lastWay_.known &&
       !lastWay_.directoryText.empty() && dosPath.substr(0, lastName) == lastWay_.directoryText) {
     std::optional<Mount> mount;
-    if (lastWay_.directories.base != PathBase::HostRoot) mount = mountOf(lastWay_.directories);
-    if (lastWay_.directories.base == PathBase::HostRoot ||
+    if (lastWay_.directories.base != dos::PathBase::HostRoot) mount = mountOf(lastWay_.directories);
+    if (lastWay_.directories.base == dos::PathBase::HostRoot ||
         (mount && mount->hostDirectory == lastWay_.mountDirectory)) {
       location.mount = std::move(mount);
       location.exists = true;
@@ -120,19 +120,19 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
       return dos::kSuccess;
     }
   }
-  std::optional<DosPath> parsed = parseDosPath(dosPath);
+  std::optional<dos::DosPath> parsed = dos::parseDosPath(dosPath);
   if (!parsed) return dos::kPathNotFound;
 
   // `base` is kept without a trailing "/", so the root is "".
   std::string base;
   switch (parsed->base) {
-    case PathBase::CurrentDirectory:
+    case dos::PathBase::CurrentDirectory:
       base = withoutTrailingSlash(currentHostDirectory());
       break;
-    case PathBase::HostRoot:
+    case dos::PathBase::HostRoot:
       break;
-    case PathBase::Drive:
-    case PathBase::Volume:
+    case dos::PathBase::Drive:
+    case dos::PathBase::Volume:
       location.mount = mountOf(*parsed);
       if (!location.mount) return dos::kPathNotFound;
       // An empty directory is the host root (DOS_DRIVE_C=/), not the current one.
@@ -150,7 +150,7 @@ DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& locat
   // same directories on the same drive; a path from the current directory
   // (or a drive on a relative host directory) depends on where that is.
   const std::size_t ways = names.empty() ? 0 : names.size() - 1;
-  const bool wayReusable = parsed->base != PathBase::CurrentDirectory &&
+  const bool wayReusable = parsed->base != dos::PathBase::CurrentDirectory &&
                            (!location.mount || location.mount->hostDirectory.empty() ||
                             location.mount->hostDirectory.front() == '/');
   const std::string noMount;

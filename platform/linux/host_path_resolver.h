@@ -52,12 +52,12 @@ class HostPathResolver {
   // missing (exists false); kPathNotFound for an unmapped drive or volume, a
   // missing directory on the way, or text that is no path; kAccessDenied for
   // a directory that may not be searched.
-  DosError resolve(std::string_view dosPath, HostLocation& location);
+  dos::DosError resolve(std::string_view dosPath, HostLocation& location);
   // The same with the last component taken exactly as given, unlooked-at
   // (`exists` is not known then): for a caller that tries the path and falls
   // back to resolve() when it is missing, so a name that matches costs no
   // status read of its own. `normalized` may be left unset.
-  DosError resolveDirectory(std::string_view dosPath, HostLocation& location);
+  dos::DosError resolveDirectory(std::string_view dosPath, HostLocation& location);
 
   // Closes the directory resolveDirectory last handed out (opened again on
   // the next lookup there): for a caller that found it no longer the
@@ -69,8 +69,8 @@ class HostPathResolver {
   void forgetDirectory(const std::string& hostDirectory);
 
  private:
-  std::optional<Mount> mountOf(const DosPath& path) const;
-  DosError resolve(std::string_view dosPath, HostLocation& location, bool lastAsGiven);
+  std::optional<Mount> mountOf(const dos::DosPath& path) const;
+  dos::DosError resolve(std::string_view dosPath, HostLocation& location, bool lastAsGiven);
   // Folded DOS name -> the first host name of that DOS name, in byte order.
   using Listing = std::unordered_map<std::string, std::string>;
   const Listing& listing(const std::string& hostDirectory);
@@ -90,7 +90,7 @@ class HostPathResolver {
   // of a noticeboard) goes straight there. Forgotten with foundDirectories_.
   struct LastWay {
     bool known = false;
-    DosPath directories;        // the path without its last name
+    dos::DosPath directories;        // the path without its last name
     std::string mountDirectory;  // the drive's or volume's host directory then
     std::string hostDirectory;   // where the directories led
     std::string directoryText;   // the path's text before its last name; empty if not plain

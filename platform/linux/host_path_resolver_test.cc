@@ -1,4 +1,4 @@
-#include "platform/host_path_resolver.h"
+#include "platform/linux/host_path_resolver.h"
 
 #include <filesystem>
 

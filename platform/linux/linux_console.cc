@@ -1,4 +1,4 @@
-#include "platform/linux_console.h"
+#include "platform/linux/linux_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/write_all.h"
+#include "platform/linux/write_all.h"
 
 namespace tessaryn::platform {
 

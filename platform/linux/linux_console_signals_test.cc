@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/linux_console.h"
+#include "platform/linux/linux_console.h"
 #include "platform/testing/fake_system.h"
 #include "testsupport/temp_dir.h"
 

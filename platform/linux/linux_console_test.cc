@@ -1,4 +1,4 @@
-#include "platform/linux_console.h"
+#include "platform/linux/linux_console.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(LinuxConsole, TranscodesFromTheCodePageItIsGiven) {
   testing::FakeSystem system(Environment{{"DOS_CONSOLE", "utf8"}});
   LinuxConsole console(system, 850);
   EXPECT_EQ(console.encode("nov\xEC"), "nový");  // ý in 850
-  console.setCodePage(kCodePageKamenicky);
+  console.setCodePage(dos::kCodePageKamenicky);
   EXPECT_EQ(console.encode("nov\x98"), "nový");  // ý in Kamenicky
 }
 

@@ -1,4 +1,4 @@
-#include "platform/linux_country.h"
+#include "platform/linux/linux_country.h"
 
 #include <charconv>
 #include <string_view>
@@ -110,7 +110,7 @@ std::uint16_t countryCodeOfEnvironment(const System& system) {
 std::string currencyIn(const CountryData& data, std::uint16_t codePage) {
   // Any character the code page lacks becomes a zero byte, which a currency
   // symbol never holds.
-  const std::string encoded = encodeFromUtf8(data.currency, codePage, '\0');
+  const std::string encoded = dos::encodeFromUtf8(data.currency, codePage, '\0');
   return encoded.find('\0') == std::string::npos ? encoded : data.currencyFallback;
 }
 
@@ -124,7 +124,7 @@ std::optional<std::uint16_t> countryCodeOfLocale(std::string_view locale) {
   const std::string_view language = locale.substr(0, underscore);
   const std::string_view territory = locale.substr(underscore + 1);
   if (territory.size() != 2) return std::nullopt;
-  const std::string upper = upperAscii(territory);
+  const std::string upper = dos::upperAscii(territory);
   // Only French Canada has a DOS country of its own.
   if (upper == "CA") return language == "fr" ? std::optional<std::uint16_t>(2) : std::nullopt;
   for (const TerritoryCode& entry : kTerritories)
@@ -156,13 +156,13 @@ LinuxCountry::LinuxCountry(const System& system) {
 
   if (auto layout = system.environment("DOS_KEYBOARD");
       layout && layout->size() >= 2 && isAsciiLetter((*layout)[0]) && isAsciiLetter((*layout)[1]))
-    keyboardLayout_ = upperAscii(layout->substr(0, 2));
+    keyboardLayout_ = dos::upperAscii(layout->substr(0, 2));
 }
 
 bool LinuxCountry::adoptCodePage(std::uint16_t codePage) {
   if (!codePageNamed_) {
     codePage_ = codePage;
-    const std::string encoded = encodeFromUtf8(currency_, codePage_, '\0');
+    const std::string encoded = dos::encodeFromUtf8(currency_, codePage_, '\0');
     info_.currencySymbol =
         encoded.find('\0') == std::string::npos ? encoded : currencyFallback_;
   }
@@ -170,10 +170,10 @@ bool LinuxCountry::adoptCodePage(std::uint16_t codePage) {
 }
 
 std::optional<std::array<std::uint8_t, 128>> LinuxCountry::upperCaseTable() const {
-  if (!codePageTable(codePage_)) return std::nullopt;
+  if (!dos::codePageTable(codePage_)) return std::nullopt;
   std::array<std::uint8_t, 128> table{};
   for (std::size_t i = 0; i < table.size(); ++i)
-    table[i] = upperCaseByte(static_cast<std::uint8_t>(128 + i), codePage_);
+    table[i] = dos::upperCaseByte(static_cast<std::uint8_t>(128 + i), codePage_);
   return table;
 }
 

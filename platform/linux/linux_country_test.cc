@@ -1,4 +1,4 @@
-#include "platform/linux_country.h"
+#include "platform/linux/linux_country.h"
 
 #include <gtest/gtest.h>
 
@@ -125,16 +125,16 @@ TEST(LinuxCountry, UpperCaseTableFollowsTheCodePage) {
       {850, "àâêîôûøãõıÿ", "ÀÂÊÎÔÛØÃÕI\xC3\xBF"},  // ÿ: Ÿ is not in 850, so ÿ stays
       {865, "øæå", "ØÆÅ"},
       {866, "абвгдежзийклмнопрстуфхцчшщъыьэюяёєїў", "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁЄЇЎ"},
-      {kCodePageKamenicky, "čďěňřšťůýžáéíóú", "ČĎĚŇŘŠŤŮÝŽÁÉÍÓÚ"},
-      {kCodePageMazovia, "ąćęłńóśźż", "ĄĆĘŁŃÓŚŹŻ"},
+      {dos::kCodePageKamenicky, "čďěňřšťůýžáéíóú", "ČĎĚŇŘŠŤŮÝŽÁÉÍÓÚ"},
+      {dos::kCodePageMazovia, "ąćęłńóśźż", "ĄĆĘŁŃÓŚŹŻ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
     testing::FakeSystem system(Environment{{"DOS_CODEPAGE", std::to_string(c.codePage)}});
     const auto table = LinuxCountry(system).upperCaseTable();
     ASSERT_TRUE(table.has_value());
-    const std::string lower = encodeFromUtf8(c.lower, c.codePage);
-    const std::string upper = encodeFromUtf8(c.upper, c.codePage);
+    const std::string lower = dos::encodeFromUtf8(c.lower, c.codePage);
+    const std::string upper = dos::encodeFromUtf8(c.upper, c.codePage);
     ASSERT_EQ(lower.size(), upper.size());
     ASSERT_EQ(lower.find('?'), std::string::npos);
     for (std::size_t i = 0; i < lower.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "platform/linux_file_system.h"
+#include "platform/linux/linux_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/directory_listing.h"
-#include "platform/directory_lock.h"
-#include "platform/host_errors.h"
+#include "platform/linux/directory_listing.h"
+#include "platform/linux/directory_lock.h"
+#include "platform/linux/host_errors.h"
 #include "platform/listed_search.h"
-#include "platform/mount_table.h"
-#include "platform/read_only_file.h"
-#include "platform/share_locks.h"
+#include "platform/linux/mount_table.h"
+#include "platform/linux/read_only_file.h"
+#include "platform/linux/share_locks.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // Opens without blocking (a FIFO must not hang the run), then accepts only
 // what a DOS program could open as a file: not a directory, FIFO or socket.
 // `status` is the opened file's.
-DosError openHostFile(int directoryFd, const std::string& path, int flags, mode_t mode, int& fd,
+dos::DosError openHostFile(int directoryFd, const std::string& path, int flags, mode_t mode, int& fd,
                       struct stat& status) {
   fd = ::openat(directoryFd, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
   if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
@@ -37,7 +37,7 @@ DosError openHostFile(int directoryFd, const std::string& path, int flags, mode_
   return dos::kSuccess;
 }
 
-DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd) {
+dos::DosError openHostFile(const std::string& path, int flags, mode_t mode, int& fd) {
   struct stat status;
   return openHostFile(AT_FDCWD, path, flags, mode, fd, status);
 }
@@ -88,7 +88,7 @@ const LinuxFileSystem::OpenFile* LinuxFileSystem::file(FileHandle handle) const 
   return found == files_.end() ? nullptr : &found->second;
 }
 
-DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSharing sharing,
+dos::DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSharing sharing,
                                FileHandle& handle) {
   // Sharing locks need a descriptor that can read, so a write-only handle
   // is opened for both where the file allows it.
@@ -96,7 +96,7 @@ DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSha
   int flags = access == FileAccess::Read ? O_RDONLY : O_RDWR;
   struct stat status;
   auto openAt = [&](int directoryFd, const std::string& hostPath) {
-    DosError error = openHostFile(directoryFd, hostPath, flags, 0, fd, status);
+    dos::DosError error = openHostFile(directoryFd, hostPath, flags, 0, fd, status);
     if (error == dos::kAccessDenied && access == FileAccess::Write)
       error = openHostFile(directoryFd, hostPath, O_WRONLY, 0, fd, status);
     return error;
@@ -105,7 +105,7 @@ DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSha
   // its directory when the resolver holds that open). Only a name that is
   // not there is looked up again, letter case aside, by its whole path.
   HostLocation location;
-  DosError error = resolver_.resolveDirectory(path, location);
+  dos::DosError error = resolver_.resolveDirectory(path, location);
   if (error == dos::kSuccess) {
     error = location.directoryFd >= 0 ? openAt(location.directoryFd, location.name)
                                       : openAt(AT_FDCWD, location.path);
@@ -113,7 +113,7 @@ DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSha
   if (error != dos::kSuccess) {
     const int triedIn = location.directoryFd;
     const std::string tried = location.name;
-    if (DosError lookup = resolver_.resolve(path, location)) return lookup;
+    if (dos::DosError lookup = resolver_.resolve(path, location)) return lookup;
     if (!location.exists) return dos::kFileNotFound;
     // The name is at its path but was not in the held directory: that one
     // was removed or replaced meanwhile.
@@ -127,7 +127,7 @@ DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSha
     ::close(fd);
     return dos::kAccessDenied;
   }
-  if (DosError shared = acquireSharing(fd, access, sharing)) {
+  if (dos::DosError shared = acquireSharing(fd, access, sharing)) {
     ::close(fd);
     return shared;
   }
@@ -136,10 +136,10 @@ DosError LinuxFileSystem::open(std::string_view path, FileAccess access, FileSha
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, FileHandle& handle,
+dos::DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, FileHandle& handle,
                                  std::string_view permissionsFrom) {
   HostLocation location;
-  if (DosError error = resolver_.resolve(path, location)) return error;
+  if (dos::DosError error = resolver_.resolve(path, location)) return error;
 
   mode_t mode = 0666;  // the umask decides
   bool exactMode = false;
@@ -158,7 +158,7 @@ DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, Fil
   // hold the file deny-all.
   int fd = -1;
   bool isNew = false;
-  DosError error = dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   if (!location.exists) {
     error = openHostFile(location.path, O_RDWR | O_CREAT | O_EXCL, mode, fd);
     isNew = error == dos::kSuccess;
@@ -171,12 +171,12 @@ DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, Fil
   if (error) return error;
   if (isNew) resolver_.forgetDirectory(location.directory);
 
-  if (DosError shared = acquireSharing(fd, FileAccess::ReadWrite, sharing)) {
+  if (dos::DosError shared = acquireSharing(fd, FileAccess::ReadWrite, sharing)) {
     ::close(fd);
     return shared;
   }
   if (!isNew && ftruncate(fd, 0) != 0) {
-    DosError truncated = dosErrorFromErrno(errno, HostOperation::Write);
+    dos::DosError truncated = dosErrorFromErrno(errno, HostOperation::Write);
     ::close(fd);
     return truncated;
   }
@@ -186,7 +186,7 @@ DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, Fil
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::read(FileHandle handle, std::span<std::uint8_t> buffer,
+dos::DosError LinuxFileSystem::read(FileHandle handle, std::span<std::uint8_t> buffer,
                                std::size_t& bytesRead) {
   bytesRead = 0;
   const OpenFile* open = file(handle);
@@ -202,7 +202,7 @@ DosError LinuxFileSystem::read(FileHandle handle, std::span<std::uint8_t> buffer
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
+dos::DosError LinuxFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
                                 std::size_t& bytesWritten) {
   bytesWritten = 0;
   const OpenFile* open = file(handle);
@@ -218,7 +218,7 @@ DosError LinuxFileSystem::write(FileHandle handle, std::span<const std::uint8_t>
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+dos::DosError LinuxFileSystem::seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
                                std::int64_t& position) {
   const OpenFile* open = file(handle);
   if (!open) return dos::kInvalidHandle;
@@ -229,7 +229,7 @@ DosError LinuxFileSystem::seek(FileHandle handle, std::int64_t offset, SeekOrigi
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::commit(FileHandle handle) {
+dos::DosError LinuxFileSystem::commit(FileHandle handle) {
   const OpenFile* open = file(handle);
   if (!open) return dos::kInvalidHandle;
   // Devices and some file systems have nothing to force out (EINVAL).
@@ -239,7 +239,7 @@ DosError LinuxFileSystem::commit(FileHandle handle) {
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::close(FileHandle handle) {
+dos::DosError LinuxFileSystem::close(FileHandle handle) {
   auto found = files_.find(handle);
   if (found == files_.end()) return dos::kInvalidHandle;
   int fd = found->second.fd;
@@ -249,9 +249,9 @@ DosError LinuxFileSystem::close(FileHandle handle) {
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::erase(std::string_view path) {
+dos::DosError LinuxFileSystem::erase(std::string_view path) {
   HostLocation location;
-  if (DosError error = resolver_.resolve(path, location)) return error;
+  if (dos::DosError error = resolver_.resolve(path, location)) return error;
   if (!location.exists) return dos::kFileNotFound;
   struct stat status;
   if (lstat(location.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -264,11 +264,11 @@ DosError LinuxFileSystem::erase(std::string_view path) {
   return dos::kSuccess;
 }
 
-DosError LinuxFileSystem::rename(std::string_view from, std::string_view to) {
+dos::DosError LinuxFileSystem::rename(std::string_view from, std::string_view to) {
   HostLocation source, target;
-  if (DosError error = resolver_.resolve(from, source)) return error;
+  if (dos::DosError error = resolver_.resolve(from, source)) return error;
   if (!source.exists) return dos::kFileNotFound;
-  if (DosError error = resolver_.resolve(to, target)) return error;
+  if (dos::DosError error = resolver_.resolve(to, target)) return error;
   // A name that differs only in case is the same name to DOS.
   if (target.exists) return dos::kAccessDenied;
   if (int error = renameNoReplace(source.path, target.path)) {
@@ -281,7 +281,7 @@ DosError LinuxFileSystem::rename(std::string_view from, std::string_view to) {
 
 std::unique_ptr<DirectorySearch> LinuxFileSystem::findFirst(std::string_view pattern,
                                                             std::uint8_t attributes,
-                                                            DosError& error) {
+                                                            dos::DosError& error) {
   std::size_t split = pattern.find_last_of("\\/:");
   std::string_view directory = split == std::string_view::npos ? "." : pattern.substr(0, split + 1);
   std::string_view name = split == std::string_view::npos ? pattern : pattern.substr(split + 1);
@@ -298,9 +298,9 @@ std::unique_ptr<DirectorySearch> LinuxFileSystem::findFirst(std::string_view pat
   return std::make_unique<ListedSearch>(std::move(entries));
 }
 
-DosError LinuxFileSystem::trueName(std::string_view path, std::string& canonical) {
+dos::DosError LinuxFileSystem::trueName(std::string_view path, std::string& canonical) {
   HostLocation location;
-  if (DosError error = resolver_.resolve(path, location)) return error;
+  if (dos::DosError error = resolver_.resolve(path, location)) return error;
 
   if (location.mount && location.normalized) {
     canonical = location.mount->trueNamePrefix + "\\";
@@ -328,12 +328,12 @@ std::optional<std::string> LinuxFileSystem::hostPath(std::string_view path) {
   return location.path;
 }
 
-DosError LinuxFileSystem::lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+dos::DosError LinuxFileSystem::lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                                         std::unique_ptr<DirectoryLock>& lock) {
   HostLocation location;
-  if (DosError error = resolver_.resolve(path, location)) return error;
+  if (dos::DosError error = resolver_.resolve(path, location)) return error;
   if (!location.exists) return dos::kPathNotFound;
-  const DosError error = lockHostDirectory(location.path, wait, lock);
+  const dos::DosError error = lockHostDirectory(location.path, wait, lock);
   // Whoever held the lock may have renamed or removed files in the
   // directory meanwhile: what was listed of it before is forgotten.
   if (error == dos::kSuccess) resolver_.forgetDirectory(location.path);

@@ -13,7 +13,7 @@
 
 #include "platform/drive_mappings.h"
 #include "platform/file_system.h"
-#include "platform/host_path_resolver.h"
+#include "platform/linux/host_path_resolver.h"
 #include "platform/local_date_time.h"
 
 namespace tessaryn::platform {
@@ -27,25 +27,25 @@ class LinuxFileSystem final : public FileSystem {
                            std::string mountTable = "/proc/self/mounts", HostNames names = {});
   ~LinuxFileSystem() override;
 
-  DosError open(std::string_view path, FileAccess access, FileSharing sharing,
+  dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                 FileHandle& handle) override;
-  DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
+  dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                   std::string_view permissionsFrom = {}) override;
-  DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
+  dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
                 std::size_t& bytesRead) override;
-  DosError write(FileHandle handle, std::span<const std::uint8_t> data,
+  dos::DosError write(FileHandle handle, std::span<const std::uint8_t> data,
                  std::size_t& bytesWritten) override;
-  DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+  dos::DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
                 std::int64_t& position) override;
-  DosError commit(FileHandle handle) override;
-  DosError close(FileHandle handle) override;
-  DosError erase(std::string_view path) override;
-  DosError rename(std::string_view from, std::string_view to) override;
+  dos::DosError commit(FileHandle handle) override;
+  dos::DosError close(FileHandle handle) override;
+  dos::DosError erase(std::string_view path) override;
+  dos::DosError rename(std::string_view from, std::string_view to) override;
   std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                             DosError& error) override;
-  DosError trueName(std::string_view path, std::string& canonical) override;
+                                             dos::DosError& error) override;
+  dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
-  DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+  dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override;
 
  private:

@@ -1,4 +1,4 @@
-#include "platform/linux_file_system.h"
+#include "platform/linux/linux_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,9 +49,9 @@ class LinuxFileSystemTest : public ::testing::Test {
     tmp.write("mounts", "");
   }
 
-  std::string readAll(std::string_view path, DosError* failure = nullptr) {
+  std::string readAll(std::string_view path, dos::DosError* failure = nullptr) {
     FileHandle handle = -1;
-    DosError error = files.open(path, FileAccess::Read, FileSharing::DenyNone, handle);
+    dos::DosError error = files.open(path, FileAccess::Read, FileSharing::DenyNone, handle);
     if (failure) *failure = error;
     if (error) return "<error " + std::to_string(error) + ">";
     std::uint8_t buffer[256];
@@ -61,7 +61,7 @@ class LinuxFileSystemTest : public ::testing::Test {
     return std::string(reinterpret_cast<char*>(buffer), count);
   }
 
-  DosError openWith(std::string_view path, FileAccess access, FileSharing sharing,
+  dos::DosError openWith(std::string_view path, FileAccess access, FileSharing sharing,
                     FileHandle& handle) {
     return files.open(path, access, sharing, handle);
   }
@@ -110,7 +110,7 @@ TEST_F(LinuxFileSystemTest, IgnoresADotAtTheEndOfANameAsDosDoes) {
   EXPECT_EQ(readAll("C:\\PM\\pm-lmtt."), "tables");
   EXPECT_EQ(readAll("C:\\PM.\\PM-LMTT."), "tables");
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN.\\NB.PM#"), "read status");
-  DosError error = dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   readAll("C:\\PM\\pm-lmtt.rsc", &error);
   EXPECT_EQ(error, dos::kFileNotFound);
   FileHandle handle = -1;
@@ -138,7 +138,7 @@ TEST_F(LinuxFileSystemTest, FilesOfADirectoryReplacedMeanwhileAreThoseOfTheNewOn
   std::filesystem::remove_all(tmp / "Site/Nb/Staff");
   tmp.write("Site/Nb/Staff/c.cnb", "new c");
   EXPECT_EQ(readAll("C:\\NB\\STAFF\\c.cnb"), "new c");
-  DosError error = dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   readAll("C:\\NB\\STAFF\\b.cnb", &error);
   EXPECT_EQ(error, dos::kFileNotFound);
 
@@ -159,7 +159,7 @@ TEST_F(LinuxFileSystemTest, ReportsMissingFilesAndPathsAsDosDoes) {
   tmp.write("Site/Pmail/plain.txt", "x");
   struct Case {
     std::string path;
-    DosError error;
+    dos::DosError error;
   };
   const Case cases[] = {
       {"C:\\PMAIL\\JOHN\\NOFILE", dos::kFileNotFound},
@@ -172,13 +172,13 @@ TEST_F(LinuxFileSystemTest, ReportsMissingFilesAndPathsAsDosDoes) {
       {"", dos::kPathNotFound},
   };
   for (const Case& c : cases) {
-    DosError error = dos::kSuccess;
+    dos::DosError error = dos::kSuccess;
     readAll(c.path, &error);
     EXPECT_EQ(error, c.error) << c.path;
   }
   // A drive whose directory is missing has no files at all.
   mappings.drives['E'] = Mount{tmp / "gone", "E:"};
-  DosError error = dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   readAll("E:\\NB.PM#", &error);
   EXPECT_EQ(error, dos::kPathNotFound);
 }
@@ -286,7 +286,7 @@ TEST_F(LinuxFileSystemTest, SeesItsOwnChangesAfterACaseInsensitiveLookup) {
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\..\\JOHN\\NB.###"), "");
   ASSERT_EQ(files.rename("C:\\PMAIL\\JOHN\\nb.###", "C:\\PMAIL\\JOHN\\new.pm"), dos::kSuccess);
   EXPECT_EQ(readAll("C:\\PMAIL\\JOHN\\NEW.PM"), "");
-  DosError error = dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   readAll("C:\\PMAIL\\JOHN\\NB.###", &error);
   EXPECT_EQ(error, dos::kFileNotFound);
 }
@@ -294,8 +294,8 @@ TEST_F(LinuxFileSystemTest, SeesItsOwnChangesAfterACaseInsensitiveLookup) {
 class DirectorySearchTest : public LinuxFileSystemTest {
  protected:
   std::vector<DirEntry> search(std::string_view pattern, std::uint8_t attributes,
-                               DosError* failure = nullptr) {
-    DosError error = dos::kSuccess;
+                               dos::DosError* failure = nullptr) {
+    dos::DosError error = dos::kSuccess;
     std::unique_ptr<DirectorySearch> found = files.findFirst(pattern, attributes, error);
     if (failure) *failure = error;
     std::vector<DirEntry> entries;
@@ -431,7 +431,7 @@ TEST_F(DirectorySearchTest, GivesTheLastWriteAsPackedLocalTime) {
   ASSERT_EQ(::utimes((tmp / "Site/nb/0000001A.CNB").c_str(), times), 0);
   std::vector<DirEntry> found = search("C:\\NB\\*.CNB", attribute::kAll);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].packedTime, packDosDateTime({2021, 7, 4, 9, 30, 58}));
+  EXPECT_EQ(found[0].packedTime, dos::packDosDateTime({2021, 7, 4, 9, 30, 58}));
 }
 
 TEST_F(DirectorySearchTest, MarksFilesThisProcessCannotWriteReadOnly) {
@@ -477,7 +477,7 @@ TEST_F(DirectorySearchTest, LeavesOutLinksThatLeadBackUpTheTree) {
 
 TEST_F(DirectorySearchTest, ReportsMissingDirectoriesAndEmptyMatches) {
   tmp.makeDir("Site/nb");
-  DosError error = dos::kSuccess;
+  dos::DosError error = dos::kSuccess;
   search("C:\\NODIR\\*.*", attribute::kAll, &error);
   EXPECT_EQ(error, dos::kPathNotFound);
   search("D:\\*.*", attribute::kAll, &error);

@@ -1,4 +1,4 @@
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_platform.h"
 
 #include <cstdio>
 #include <vector>
@@ -6,16 +6,16 @@
 #include "platform/code_page_system.h"
 #include "platform/environment_drives.h"
 #include "platform/host_charset.h"
-#include "platform/linux_console.h"
-#include "platform/linux_country.h"
-#include "platform/linux_file_system.h"
-#include "platform/linux_process_launcher.h"
-#include "platform/linux_sound.h"
-#include "platform/linux_system.h"
-#include "platform/netware_station.h"
-#include "platform/simulated_netware_shell.h"
-#include "platform/standard_streams.h"
-#include "platform/tick_pausing_launcher.h"
+#include "platform/linux/linux_console.h"
+#include "platform/linux/linux_country.h"
+#include "platform/linux/linux_file_system.h"
+#include "platform/linux/linux_process_launcher.h"
+#include "platform/linux/linux_sound.h"
+#include "platform/linux/linux_system.h"
+#include "platform/station/netware_station.h"
+#include "platform/station/simulated_netware_shell.h"
+#include "platform/linux/standard_streams.h"
+#include "platform/linux/tick_pausing_launcher.h"
 
 namespace tessaryn::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux_process_launcher.h"
+#include "platform/linux/linux_process_launcher.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -85,7 +85,7 @@ std::vector<std::string> splitCommandTail(std::string_view tail) {
   return arguments;
 }
 
-DosError dosErrorOfStart(int hostError) {
+dos::DosError dosErrorOfStart(int hostError) {
   switch (hostError) {
     case 0: return dos::kSuccess;
     case ENOENT: return dos::kFileNotFound;
@@ -109,7 +109,7 @@ DosError dosErrorOfStart(int hostError) {
 }
 
 std::unique_ptr<AnswerBuffer> LinuxProcessLauncher::createAnswerBuffer(std::size_t size,
-                                                                      DosError& error) {
+                                                                      dos::DosError& error) {
   int created = ::memfd_create("tessaryn-answer", MFD_CLOEXEC);
   if (created < 0) {
     error = dosErrorOfStart(errno);
@@ -132,7 +132,7 @@ std::unique_ptr<AnswerBuffer> LinuxProcessLauncher::createAnswerBuffer(std::size
   return std::make_unique<LinuxAnswerBuffer>(descriptor, size, text_);
 }
 
-DosError LinuxProcessLauncher::run(std::string_view program, std::string_view commandTail,
+dos::DosError LinuxProcessLauncher::run(std::string_view program, std::string_view commandTail,
                                    const AnswerBuffer& answer) {
   const auto* buffer = dynamic_cast<const LinuxAnswerBuffer*>(&answer);
   if (buffer == nullptr) return dos::kInvalidHandle;

@@ -27,8 +27,8 @@ class LinuxProcessLauncher : public ProcessLauncher {
   explicit LinuxProcessLauncher(FileSystem& files, HostNames text = {})
       : files_(files), text_(text) {}
 
-  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, DosError& error) override;
-  DosError run(std::string_view program, std::string_view commandTail,
+  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) override;
+  dos::DosError run(std::string_view program, std::string_view commandTail,
                const AnswerBuffer& answer) override;
 
  private:
@@ -43,6 +43,6 @@ std::vector<std::string> splitCommandTail(std::string_view tail);
 // The DOS error that stands for a failed start with the host error `hostError`
 // (an errno value): 2 missing, 3 path not found, 4 too many files, 5 no
 // permission, 8 no memory, 11 not an executable; 31 for anything else.
-DosError dosErrorOfStart(int hostError);
+dos::DosError dosErrorOfStart(int hostError);
 
 }  // namespace tessaryn::platform

@@ -1,4 +1,4 @@
-#include "platform/linux_process_launcher.h"
+#include "platform/linux/linux_process_launcher.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,20 +23,20 @@ class HostPathsOnly final : public FileSystem {
     if (path.starts_with("UNMAPPED:")) return std::nullopt;
     return std::string(path);
   }
-  DosError open(std::string_view, FileAccess, FileSharing, FileHandle&) override { return dos::kAccessDenied; }
-  DosError create(std::string_view, FileSharing, FileHandle&, std::string_view) override { return dos::kAccessDenied; }
-  DosError read(FileHandle, std::span<std::uint8_t>, std::size_t&) override { return dos::kInvalidHandle; }
-  DosError write(FileHandle, std::span<const std::uint8_t>, std::size_t&) override { return dos::kInvalidHandle; }
-  DosError seek(FileHandle, std::int64_t, SeekOrigin, std::int64_t&) override { return dos::kInvalidHandle; }
-  DosError commit(FileHandle) override { return dos::kInvalidHandle; }
-  DosError close(FileHandle) override { return dos::kInvalidHandle; }
-  DosError erase(std::string_view) override { return dos::kAccessDenied; }
-  DosError rename(std::string_view, std::string_view) override { return dos::kAccessDenied; }
-  std::unique_ptr<DirectorySearch> findFirst(std::string_view, std::uint8_t, DosError& error) override {
+  dos::DosError open(std::string_view, FileAccess, FileSharing, FileHandle&) override { return dos::kAccessDenied; }
+  dos::DosError create(std::string_view, FileSharing, FileHandle&, std::string_view) override { return dos::kAccessDenied; }
+  dos::DosError read(FileHandle, std::span<std::uint8_t>, std::size_t&) override { return dos::kInvalidHandle; }
+  dos::DosError write(FileHandle, std::span<const std::uint8_t>, std::size_t&) override { return dos::kInvalidHandle; }
+  dos::DosError seek(FileHandle, std::int64_t, SeekOrigin, std::int64_t&) override { return dos::kInvalidHandle; }
+  dos::DosError commit(FileHandle) override { return dos::kInvalidHandle; }
+  dos::DosError close(FileHandle) override { return dos::kInvalidHandle; }
+  dos::DosError erase(std::string_view) override { return dos::kAccessDenied; }
+  dos::DosError rename(std::string_view, std::string_view) override { return dos::kAccessDenied; }
+  std::unique_ptr<DirectorySearch> findFirst(std::string_view, std::uint8_t, dos::DosError& error) override {
     error = dos::kNoMoreFiles;
     return nullptr;
   }
-  DosError trueName(std::string_view, std::string&) override { return dos::kPathNotFound; }
+  dos::DosError trueName(std::string_view, std::string&) override { return dos::kPathNotFound; }
 };
 
 class LinuxProcessLauncherTest : public ::testing::Test {
@@ -49,7 +49,7 @@ class LinuxProcessLauncherTest : public ::testing::Test {
   }
   // Runs the program with the tail; the buffer's text up to its first NUL.
   std::string answerOf(const std::string& program, const std::string& tail) {
-    DosError error = dos::kGeneralFailure;
+    dos::DosError error = dos::kGeneralFailure;
     auto buffer = launcher.createAnswerBuffer(255, error);
     EXPECT_EQ(error, dos::kSuccess);
     EXPECT_EQ(launcher.run(program, tail, *buffer), dos::kSuccess);
@@ -91,7 +91,7 @@ TEST_F(LinuxProcessLauncherTest, ArgumentsAndAnswerCrossTheCharacterSetBoundary)
   LinuxProcessLauncher converting(files, HostNames(utf8, country));
   auto program = script("echo.sh", std::string("#!/bin/sh\n") + kAnswerLine +
                                        "printf '%s/Výbor\\0' \"$1\" 1<>/dev/fd/$fd\n");
-  DosError error = dos::kGeneralFailure;
+  dos::DosError error = dos::kGeneralFailure;
   auto buffer = converting.createAnswerBuffer(255, error);
   ASSERT_EQ(error, dos::kSuccess);
   EXPECT_EQ(converting.run(program, "ji\xFD\xA1 3 255", *buffer), dos::kSuccess);
@@ -125,7 +125,7 @@ TEST_F(LinuxProcessLauncherTest, FailedStartsGiveDosErrors) {
   struct Case {
     const char* name;
     std::string program;
-    DosError expected;
+    dos::DosError expected;
   } cases[] = {
       {"missing", dir / "none.sh", dos::kFileNotFound},
       {"missing directory", dir / "none/q.sh", dos::kFileNotFound},
@@ -135,7 +135,7 @@ TEST_F(LinuxProcessLauncherTest, FailedStartsGiveDosErrors) {
       {"not an executable", script("text.sh", "just some words\n"), dos::kBadFormat},
   };
   for (const Case& c : cases) {
-    DosError error = dos::kGeneralFailure;
+    dos::DosError error = dos::kGeneralFailure;
     auto buffer = launcher.createAnswerBuffer(255, error);
     ASSERT_TRUE(buffer);
     EXPECT_EQ(launcher.run(c.program, "-u 3 255", *buffer), c.expected) << c.name;

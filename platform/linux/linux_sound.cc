@@ -1,4 +1,4 @@
-#include "platform/linux_sound.h"
+#include "platform/linux/linux_sound.h"
 
 #include <signal.h>
 
@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/speaker_choice.h"
+#include "platform/linux/speaker_choice.h"
 
 namespace tessaryn::platform {
 

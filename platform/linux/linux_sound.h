@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux_timer_tick.h"
+#include "platform/linux/linux_timer_tick.h"
 #include "platform/sound_device.h"
 #include "platform/system.h"
 

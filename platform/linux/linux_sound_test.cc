@@ -1,4 +1,4 @@
-#include "platform/linux_sound.h"
+#include "platform/linux/linux_sound.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "platform/testing/counting_tick_handler.h"
 #include "platform/testing/fake_system.h"
-#include "platform/tick_pausing_launcher.h"
+#include "platform/linux/tick_pausing_launcher.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {
@@ -29,10 +29,10 @@ int threadsOfThisProcess() {
 class ObservingLauncher final : public ProcessLauncher {
  public:
   explicit ObservingLauncher(const CountingTickHandler& handler) : handler_(handler) {}
-  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t, DosError&) override {
+  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t, dos::DosError&) override {
     return nullptr;
   }
-  DosError run(std::string_view, std::string_view, const AnswerBuffer&) override {
+  dos::DosError run(std::string_view, std::string_view, const AnswerBuffer&) override {
     threadsWhileRunning = threadsOfThisProcess();
     ticksWhileRunning = handler_.ticks;
     return dos::kSuccess;

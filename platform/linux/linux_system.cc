@@ -1,4 +1,4 @@
-#include "platform/linux_system.h"
+#include "platform/linux/linux_system.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/host_path_resolver.h"
+#include "platform/linux/host_path_resolver.h"
 #include "platform/local_date_time.h"
 
 namespace tessaryn::platform {
@@ -74,11 +74,11 @@ std::optional<std::string> LinuxSystem::environment(std::string_view name) const
   return std::string(value);
 }
 
-LocalDateTime LinuxSystem::now() const {
+dos::LocalDateTime LinuxSystem::now() const {
   timespec clock = {};
   clock_gettime(CLOCK_REALTIME, &clock);
-  std::optional<LocalDateTime> local = localDateTimeOf(clock.tv_sec);
-  if (!local) return LocalDateTime{};
+  std::optional<dos::LocalDateTime> local = localDateTimeOf(clock.tv_sec);
+  if (!local) return dos::LocalDateTime{};
   local->hundredths = static_cast<int>(clock.tv_nsec / 10'000'000);
   return *local;
 }

@@ -23,7 +23,7 @@ class LinuxSystem final : public System {
   // nowhere.
   std::string programPath() const override { return programPath_; }
   const std::vector<std::string>& parameters() const override { return parameters_; }
-  LocalDateTime now() const override;
+  dos::LocalDateTime now() const override;
   // MS-DOS 6.22.
   std::uint16_t dosVersion() const override { return 0x0616; }
   // Runs the action given here (the console's output still collected), flushes

@@ -1,4 +1,4 @@
-#include "platform/linux_timer_tick.h"
+#include "platform/linux/linux_timer_tick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/mount_table.h"
+#include "platform/linux/mount_table.h"
 
 #include "dos/dos_path.h"
 
@@ -77,7 +77,7 @@ std::optional<std::string> networkTrueName(const std::vector<MountEntry>& mounts
   for (char& c : rest) {
     if (c == '/') c = '\\';
   }
-  return upperAscii(share + rest);
+  return dos::upperAscii(share + rest);
 }
 
 }  // namespace tessaryn::platform

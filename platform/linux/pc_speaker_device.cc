@@ -1,4 +1,4 @@
-#include "platform/pc_speaker_device.h"
+#include "platform/linux/pc_speaker_device.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/read_only_file.h"
+#include "platform/linux/read_only_file.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/environment_drives.h"
-#include "platform/linux_file_system.h"
+#include "platform/linux/linux_file_system.h"
 #include "platform/testing/fake_system.h"
 #include "testsupport/temp_dir.h"
 
@@ -20,7 +20,7 @@ TEST(ReadOnlyFile, IsListedReadOnlyAndIsNotErased) {
   struct Case {
     mode_t mode;
     bool readOnly;
-    DosError erased;
+    dos::DosError erased;
   };
   const Case cases[] = {
       {0644, false, dos::kSuccess},
@@ -36,7 +36,7 @@ TEST(ReadOnlyFile, IsListedReadOnlyAndIsNotErased) {
     EnvironmentDrives drives(system);
     LinuxFileSystem files({&drives}, tmp / "no-mounts");
 
-    DosError error = dos::kSuccess;
+    dos::DosError error = dos::kSuccess;
     std::unique_ptr<DirectorySearch> search = files.findFirst("C:\\NB\\*.CNB", attribute::kAll, error);
     ASSERT_TRUE(search);
     DirEntry entry;

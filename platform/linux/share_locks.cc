@@ -1,4 +1,4 @@
-#include "platform/share_locks.h"
+#include "platform/linux/share_locks.h"
 
 #include <fcntl.h>
 
@@ -32,7 +32,7 @@ bool heldByOther(int fd, Marker marker) {
 
 }  // namespace
 
-DosError acquireSharing(int fd, FileAccess access, FileSharing sharing) {
+dos::DosError acquireSharing(int fd, FileAccess access, FileSharing sharing) {
   bool reads = access != FileAccess::Write;
   bool writes = access != FileAccess::Read;
   bool deniesRead = sharing == FileSharing::DenyAll || sharing == FileSharing::DenyRead;

@@ -18,6 +18,6 @@ namespace tessaryn::platform {
 // again). On a file system without such locks the sharing mode is not
 // enforced and the result is kSuccess. Two clashing opens racing each other
 // may both fail, never both succeed.
-DosError acquireSharing(int fd, FileAccess access, FileSharing sharing);
+dos::DosError acquireSharing(int fd, FileAccess access, FileSharing sharing);
 
 }  // namespace tessaryn::platform

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/environment_drives.h"
-#include "platform/linux_file_system.h"
+#include "platform/linux/linux_file_system.h"
 #include "platform/testing/fake_system.h"
 #include "platform/testing/sharing_cases.h"
 #include "testsupport/temp_dir.h"

@@ -1,9 +1,9 @@
-#include "platform/speaker_choice.h"
+#include "platform/linux/speaker_choice.h"
 
 #include <string_view>
 
-#include "platform/alsa_device.h"
-#include "platform/pc_speaker_device.h"
+#include "platform/linux/alsa_device.h"
+#include "platform/linux/pc_speaker_device.h"
 #include "platform/tick_log_device.h"
 #include "platform/wav_device.h"
 

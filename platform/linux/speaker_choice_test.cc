@@ -1,4 +1,4 @@
-#include "platform/speaker_choice.h"
+#include "platform/linux/speaker_choice.h"
 
 #include <gtest/gtest.h>
 

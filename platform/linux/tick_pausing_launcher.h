@@ -3,7 +3,7 @@
 // program has one thread when it starts a child, and no tick comes while it
 // waits.
 
-#include "platform/linux_sound.h"
+#include "platform/linux/linux_sound.h"
 #include "platform/process_launcher.h"
 
 namespace tessaryn::platform {
@@ -13,13 +13,13 @@ class TickPausingLauncher final : public ProcessLauncher {
   TickPausingLauncher(ProcessLauncher& launcher, LinuxSound& sound)
       : launcher_(launcher), sound_(sound) {}
 
-  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, DosError& error) override {
+  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) override {
     return launcher_.createAnswerBuffer(size, error);
   }
-  DosError run(std::string_view program, std::string_view commandTail,
+  dos::DosError run(std::string_view program, std::string_view commandTail,
                const AnswerBuffer& answer) override {
     sound_.pauseTick();
-    const DosError result = launcher_.run(program, commandTail, answer);
+    const dos::DosError result = launcher_.run(program, commandTail, answer);
     sound_.resumeTick();
     return result;
   }

@@ -1,4 +1,4 @@
-#include "platform/netware_station.h"
+#include "platform/station/netware_station.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "dos/dos_path.h"
-#include "platform/directory_listing.h"
 #include "platform/netware_protocol.h"
 
 namespace tessaryn::platform {
@@ -72,9 +71,9 @@ std::optional<DriveMapping> driveMappingOf(std::string_view text) {
   const std::string_view place = text.substr(0, colon);
   const auto separator = place.find_first_of("\\/");
   if (separator == std::string_view::npos) return std::nullopt;
-  DriveMapping mapping{upperAscii(trimmed(place.substr(0, separator))),
-                       upperAscii(trimmed(place.substr(separator + 1))),
-                       dosPathComponents(trimmed(text.substr(colon + 1)))};
+  DriveMapping mapping{dos::upperAscii(trimmed(place.substr(0, separator))),
+                       dos::upperAscii(trimmed(place.substr(separator + 1))),
+                       dos::dosPathComponents(trimmed(text.substr(colon + 1)))};
   if (mapping.server.empty() || mapping.volume.empty()) return std::nullopt;
   // A mapping stays inside its volume.
   if (std::find(mapping.path.begin(), mapping.path.end(), "..") != mapping.path.end())
@@ -95,12 +94,13 @@ std::string hostDirectoryOf(std::string_view text, const std::string& baseDirect
 std::string hostNameIn(const std::string& directory, const std::string& name) {
   std::error_code error;
   if (fs::exists(fs::path(directory) / name, error)) return name;
-  std::vector<std::string> names;
-  hostNamesIn(directory, names);
-  const std::string wanted = upperAscii(name);
-  for (const std::string& found : names)
-    if (upperAscii(found) == wanted) return found;
-  return name;
+  const std::string wanted = dos::upperAscii(name);
+  std::string first;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    std::string found = it->path().filename().string();
+    if (dos::upperAscii(found) == wanted && (first.empty() || found < first)) first = std::move(found);
+  }
+  return first.empty() ? name : first;
 }
 
 // A name a server can have: short enough for the shell's name table, with
@@ -191,7 +191,7 @@ class StationParser {
       slot_ = &slots_[static_cast<std::size_t>(*id - 1)];
       kind_ = Section::Connection;
     } else if ((name == "volumes" || name == "bindery") && parts.size() == 2) {
-      server_ = &serverNamed(upperAscii(parts[1]));
+      server_ = &serverNamed(dos::upperAscii(parts[1]));
       kind_ = name == "volumes" ? Section::Volumes : Section::Bindery;
     }
   }
@@ -230,23 +230,23 @@ class StationParser {
 
   void connection(const std::string& key, const std::string& value) {
     if (key == "server") {
-      slot_->server = upperAscii(value);
+      slot_->server = dos::upperAscii(value);
     } else if (key == "login") {
-      slot_->login = upperAscii(value);
+      slot_->login = dos::upperAscii(value);
     } else if (key == "connection number") {
       if (auto n = numberOf<std::uint16_t>(value, 10)) slot_->number = *n;
     }
   }
 
   void drive(const std::string& key, const std::string& value) {
-    const std::string letter = upperAscii(key);
+    const std::string letter = dos::upperAscii(key);
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z') return;
     if (std::optional<DriveMapping> mapping = driveMappingOf(value))
       drives_[static_cast<std::size_t>(letter[0] - 'A')] = *mapping;
   }
 
   void volume(const std::string& key, const std::string& value) {
-    const std::string name = upperAscii(key);
+    const std::string name = dos::upperAscii(key);
     if (name.empty() || value.empty() || name.find_first_of(" \\/:") != std::string::npos) return;
     for (auto& [existing, directory] : server_->volumes) {
       if (existing == name) {
@@ -263,7 +263,7 @@ class StationParser {
     const std::vector<std::string> parts = words(key);
     if (parts.size() < 2) return;
     const std::string kind = keyOf(parts[0]);
-    const std::string name = upperAscii(parts[1]);
+    const std::string name = dos::upperAscii(parts[1]);
     if (parts.size() == 2 && (kind == "user" || kind == "group" || kind == "object")) {
       const std::vector<std::string> fields = words(value);
       std::uint16_t type = kind == "user" ? 1 : 2;
@@ -285,13 +285,13 @@ class StationParser {
       }
       server_->objects.push_back(BinderyObject{name, type, *id});
     } else if (parts.size() == 3 && (kind == "set" || kind == "item")) {
-      BinderyProperty property{name, upperAscii(parts[2]), kind == "set", {}, {}};
+      BinderyProperty property{name, dos::upperAscii(parts[2]), kind == "set", {}, {}};
       if (property.isSet) {
         std::size_t start = 0;
         while (start <= value.size()) {
           std::size_t comma = value.find(',', start);
           if (comma == std::string::npos) comma = value.size();
-          std::string member = upperAscii(trimmed(std::string_view(value).substr(start, comma - start)));
+          std::string member = dos::upperAscii(trimmed(std::string_view(value).substr(start, comma - start)));
           if (!member.empty()) property.members.push_back(member);
           start = comma + 1;
         }
@@ -425,7 +425,7 @@ std::optional<Mount> NetWareStation::drive(char letter) const {
   for (const std::string& component : mapping->path) {
     const std::string name = hostNameIn(mount->hostDirectory, component);
     mount->hostDirectory += (mount->hostDirectory == "/" ? "" : "/") + name;
-    mount->trueNamePrefix += "\\" + upperAscii(component);
+    mount->trueNamePrefix += "\\" + dos::upperAscii(component);
   }
   return mount;
 }

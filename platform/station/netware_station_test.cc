@@ -1,4 +1,4 @@
-#include "platform/netware_station.h"
+#include "platform/station/netware_station.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/simulated_netware_shell.h"
+#include "platform/station/simulated_netware_shell.h"
 
 #include <algorithm>
 #include <optional>
@@ -47,7 +47,7 @@ class RequestReader {
     const std::size_t length = byte();
     std::string text;
     for (std::size_t i = 0; i < length && ok_; ++i) text += static_cast<char>(byte());
-    return upperAscii(text);
+    return dos::upperAscii(text);
   }
 
  private:

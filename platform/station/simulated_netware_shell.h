@@ -7,7 +7,7 @@
 
 #include "platform/netware_protocol.h"
 #include "platform/netware_shell.h"
-#include "platform/netware_station.h"
+#include "platform/station/netware_station.h"
 
 namespace tessaryn::platform {
 

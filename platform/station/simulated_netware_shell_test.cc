@@ -1,6 +1,6 @@
 // The simulated shell's answers to hand-built bindery requests.
 
-#include "platform/simulated_netware_shell.h"
+#include "platform/station/simulated_netware_shell.h"
 
 #include <gtest/gtest.h>
 

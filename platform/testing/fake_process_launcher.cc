@@ -22,21 +22,21 @@ class FakeAnswerBuffer final : public platform::AnswerBuffer {
 }  // namespace
 
 std::unique_ptr<platform::AnswerBuffer> FakeProcessLauncher::createAnswerBuffer(
-    std::size_t size, platform::DosError& error) {
+    std::size_t size, dos::DosError& error) {
   error = bufferError;
-  if (error != platform::dos::kSuccess) return nullptr;
+  if (error != dos::kSuccess) return nullptr;
   return std::make_unique<FakeAnswerBuffer>(bufferAddress, size);
 }
 
-platform::DosError FakeProcessLauncher::run(std::string_view program, std::string_view commandTail,
+dos::DosError FakeProcessLauncher::run(std::string_view program, std::string_view commandTail,
                                             const platform::AnswerBuffer& answer) {
   starts.push_back({std::string(program), std::string(commandTail)});
   if (events) events->push_back("run");
-  if (startError != platform::dos::kSuccess) return startError;
+  if (startError != dos::kSuccess) return startError;
   std::string& bytes = static_cast<const FakeAnswerBuffer&>(answer).bytes;
   std::size_t count = std::min(answerBytes.size(), bytes.size());
   bytes.replace(0, count, answerBytes, 0, count);
-  return platform::dos::kSuccess;
+  return dos::kSuccess;
 }
 
 }  // namespace tessaryn::testing

@@ -22,14 +22,14 @@ class FakeProcessLauncher : public platform::ProcessLauncher {
   };
   std::vector<Start> starts;
   std::vector<std::string>* events = nullptr;  // "run" goes here, when set
-  platform::DosError startError = platform::dos::kSuccess;
-  platform::DosError bufferError = platform::dos::kSuccess;  // not 0: no buffer can be made
+  dos::DosError startError = dos::kSuccess;
+  dos::DosError bufferError = dos::kSuccess;  // not 0: no buffer can be made
   std::string answerBytes;
   std::int32_t bufferAddress = 0x12345678;
 
   std::unique_ptr<platform::AnswerBuffer> createAnswerBuffer(std::size_t size,
-                                                             platform::DosError& error) override;
-  platform::DosError run(std::string_view program, std::string_view commandTail,
+                                                             dos::DosError& error) override;
+  dos::DosError run(std::string_view program, std::string_view commandTail,
                          const platform::AnswerBuffer& answer) override;
 };
 

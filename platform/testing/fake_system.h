@@ -31,13 +31,13 @@ class FakeSystem : public platform::System {
   Variables variables;  // the environment, by exact name
   std::string path = "C:\\PM\\TESSARYN.EXE";
   std::vector<std::string> commandLine;
-  platform::LocalDateTime clock{1997, 3, 12, 10, 20, 30, 0, 3};  // stands still
+  dos::LocalDateTime clock{1997, 3, 12, 10, 20, 30, 0, 3};  // stands still
   std::uint16_t version = 0x0700;
 
   std::optional<std::string> environment(std::string_view name) const override;
   std::string programPath() const override { return path; }
   const std::vector<std::string>& parameters() const override { return commandLine; }
-  platform::LocalDateTime now() const override { return clock; }
+  dos::LocalDateTime now() const override { return clock; }
   std::uint16_t dosVersion() const override { return version; }
   [[noreturn]] void exitProcess(int status) override;
 };

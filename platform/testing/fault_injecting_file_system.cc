@@ -7,71 +7,71 @@
 namespace tessaryn::platform {
 
 std::string FaultInjectingFileSystem::key(std::string_view path) {
-  std::string result = upperAscii(path);
+  std::string result = dos::upperAscii(path);
   std::replace(result.begin(), result.end(), '/', '\\');
   return result;
 }
 
-void FaultInjectingFileSystem::failCreate(std::string_view path, DosError error) {
+void FaultInjectingFileSystem::failCreate(std::string_view path, dos::DosError error) {
   createErrors_[key(path)] = error;
 }
 
 void FaultInjectingFileSystem::shortenWrite(int nth) { writesUntilShort_ = nth; }
 
-void FaultInjectingFileSystem::failRename(std::string_view from, DosError error) {
+void FaultInjectingFileSystem::failRename(std::string_view from, dos::DosError error) {
   renameErrors_[key(from)] = error;
 }
 
-void FaultInjectingFileSystem::failErase(std::string_view path, DosError error) {
+void FaultInjectingFileSystem::failErase(std::string_view path, dos::DosError error) {
   eraseErrors_[key(path)] = error;
 }
 
-DosError FaultInjectingFileSystem::open(std::string_view path, FileAccess access,
+dos::DosError FaultInjectingFileSystem::open(std::string_view path, FileAccess access,
                                         FileSharing sharing, FileHandle& handle) {
   return inner_.open(path, access, sharing, handle);
 }
 
-DosError FaultInjectingFileSystem::create(std::string_view path, FileSharing sharing,
+dos::DosError FaultInjectingFileSystem::create(std::string_view path, FileSharing sharing,
                                           FileHandle& handle, std::string_view permissionsFrom) {
   if (auto planned = createErrors_.find(key(path)); planned != createErrors_.end())
     return planned->second;
   return inner_.create(path, sharing, handle, permissionsFrom);
 }
 
-DosError FaultInjectingFileSystem::read(FileHandle handle, std::span<std::uint8_t> buffer,
+dos::DosError FaultInjectingFileSystem::read(FileHandle handle, std::span<std::uint8_t> buffer,
                                         std::size_t& bytesRead) {
   return inner_.read(handle, buffer, bytesRead);
 }
 
-DosError FaultInjectingFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
+dos::DosError FaultInjectingFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
                                          std::size_t& bytesWritten) {
   if (writesUntilShort_ > 0 && --writesUntilShort_ == 0)
     return inner_.write(handle, data.first(data.size() / 2), bytesWritten);
   return inner_.write(handle, data, bytesWritten);
 }
 
-DosError FaultInjectingFileSystem::seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+dos::DosError FaultInjectingFileSystem::seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
                                         std::int64_t& position) {
   return inner_.seek(handle, offset, origin, position);
 }
 
-DosError FaultInjectingFileSystem::commit(FileHandle handle) {
+dos::DosError FaultInjectingFileSystem::commit(FileHandle handle) {
   if (commitError_ != dos::kSuccess) return commitError_;
   return inner_.commit(handle);
 }
 
-DosError FaultInjectingFileSystem::close(FileHandle handle) {
-  const DosError error = inner_.close(handle);
+dos::DosError FaultInjectingFileSystem::close(FileHandle handle) {
+  const dos::DosError error = inner_.close(handle);
   return closeError_ != dos::kSuccess ? closeError_ : error;
 }
 
-DosError FaultInjectingFileSystem::erase(std::string_view path) {
+dos::DosError FaultInjectingFileSystem::erase(std::string_view path) {
   if (auto planned = eraseErrors_.find(key(path)); planned != eraseErrors_.end())
     return planned->second;
   return inner_.erase(path);
 }
 
-DosError FaultInjectingFileSystem::rename(std::string_view from, std::string_view to) {
+dos::DosError FaultInjectingFileSystem::rename(std::string_view from, std::string_view to) {
   if (auto planned = renameErrors_.find(key(from)); planned != renameErrors_.end())
     return planned->second;
   return inner_.rename(from, to);
@@ -79,11 +79,11 @@ DosError FaultInjectingFileSystem::rename(std::string_view from, std::string_vie
 
 std::unique_ptr<DirectorySearch> FaultInjectingFileSystem::findFirst(std::string_view pattern,
                                                                      std::uint8_t attributes,
-                                                                     DosError& error) {
+                                                                     dos::DosError& error) {
   return inner_.findFirst(pattern, attributes, error);
 }
 
-DosError FaultInjectingFileSystem::trueName(std::string_view path, std::string& canonical) {
+dos::DosError FaultInjectingFileSystem::trueName(std::string_view path, std::string& canonical) {
   return inner_.trueName(path, canonical);
 }
 

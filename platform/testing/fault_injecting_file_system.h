@@ -19,40 +19,40 @@ class FaultInjectingFileSystem final : public FileSystem {
   explicit FaultInjectingFileSystem(FileSystem& inner) : inner_(inner) {}
 
   // Creating `path` fails with `error`.
-  void failCreate(std::string_view path, DosError error);
+  void failCreate(std::string_view path, dos::DosError error);
   // The `nth` write from now (1 for the next) writes only half its bytes and
   // reports success with the shorter count, as DOS does on a full disk.
   void shortenWrite(int nth);
-  void failCommit(DosError error) { commitError_ = error; }
+  void failCommit(dos::DosError error) { commitError_ = error; }
   // Every close reports `error`; the handle is closed all the same, as a
   // host close that fails to write back still releases it.
-  void failClose(DosError error) { closeError_ = error; }
+  void failClose(dos::DosError error) { closeError_ = error; }
   // Renaming `from` fails with `error`.
-  void failRename(std::string_view from, DosError error);
-  void failErase(std::string_view path, DosError error);
+  void failRename(std::string_view from, dos::DosError error);
+  void failErase(std::string_view path, dos::DosError error);
   // Every directory lock fails with `error` (kLockViolation: another holder
   // kept it all the while).
-  void failLock(DosError error) { lockError_ = error; }
+  void failLock(dos::DosError error) { lockError_ = error; }
 
-  DosError open(std::string_view path, FileAccess access, FileSharing sharing,
+  dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                 FileHandle& handle) override;
-  DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
+  dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                   std::string_view permissionsFrom = {}) override;
-  DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
+  dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
                 std::size_t& bytesRead) override;
-  DosError write(FileHandle handle, std::span<const std::uint8_t> data,
+  dos::DosError write(FileHandle handle, std::span<const std::uint8_t> data,
                  std::size_t& bytesWritten) override;
-  DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+  dos::DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
                 std::int64_t& position) override;
-  DosError commit(FileHandle handle) override;
-  DosError close(FileHandle handle) override;
-  DosError erase(std::string_view path) override;
-  DosError rename(std::string_view from, std::string_view to) override;
+  dos::DosError commit(FileHandle handle) override;
+  dos::DosError close(FileHandle handle) override;
+  dos::DosError erase(std::string_view path) override;
+  dos::DosError rename(std::string_view from, std::string_view to) override;
   std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                             DosError& error) override;
-  DosError trueName(std::string_view path, std::string& canonical) override;
+                                             dos::DosError& error) override;
+  dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
-  DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
+  dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override {
     if (lockError_ != dos::kSuccess) return lockError_;
     return inner_.lockDirectory(path, wait, lock);
@@ -62,11 +62,11 @@ class FaultInjectingFileSystem final : public FileSystem {
   static std::string key(std::string_view path);
 
   FileSystem& inner_;
-  std::map<std::string, DosError> createErrors_, renameErrors_, eraseErrors_;
+  std::map<std::string, dos::DosError> createErrors_, renameErrors_, eraseErrors_;
   int writesUntilShort_ = 0;  // 0: no short write planned
-  DosError commitError_ = dos::kSuccess;
-  DosError lockError_ = dos::kSuccess;
-  DosError closeError_ = dos::kSuccess;
+  dos::DosError commitError_ = dos::kSuccess;
+  dos::DosError lockError_ = dos::kSuccess;
+  dos::DosError closeError_ = dos::kSuccess;
 };
 
 }  // namespace tessaryn::platform

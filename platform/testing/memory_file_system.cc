@@ -9,15 +9,14 @@
 
 namespace tessaryn::testing {
 
-using platform::DosError;
-namespace dos = platform::dos;
+using dos::DosError;
 
 namespace {
 
 // The map key of a path: upper case, "\" separators, no trailing "\", and
 // no "." at the end of a name, which DOS ignores.
 std::string keyOf(std::string_view path) {
-  std::string key = platform::upperAscii(path);
+  std::string key = dos::upperAscii(path);
   std::replace(key.begin(), key.end(), '/', '\\');
   while (key.size() > 1 && key.back() == '\\') key.pop_back();
   std::string result;
@@ -25,7 +24,7 @@ std::string keyOf(std::string_view path) {
   while (start <= key.size()) {
     std::size_t end = std::min(key.find('\\', start), key.size());
     if (start > 0) result += '\\';
-    result += platform::withoutTrailingDot(std::string_view(key).substr(start, end - start));
+    result += dos::withoutTrailingDot(std::string_view(key).substr(start, end - start));
     start = end + 1;
   }
   return result;
@@ -191,7 +190,7 @@ std::unique_ptr<platform::DirectorySearch> MemoryFileSystem::findFirst(std::stri
   }
   std::vector<platform::DirEntry> entries;
   auto add = [&](platform::DirEntry entry) {
-    if (!platform::leftOutOfSearch(entry.attributes, attributes) && platform::matchesDosWildcard(namePattern, entry.name))
+    if (!platform::leftOutOfSearch(entry.attributes, attributes) && dos::matchesDosWildcard(namePattern, entry.name))
       entries.push_back(std::move(entry));
   };
   add({".", 0, 0, platform::attribute::kDirectory});

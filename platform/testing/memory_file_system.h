@@ -49,29 +49,29 @@ class MemoryFileSystem final : public platform::FileSystem {
   // name is the path in upper case with "\" separators.
   void setTrueName(std::string_view path, std::string canonical);
   // Asking for the true name of `path` fails with `error`.
-  void failTrueName(std::string_view path, platform::DosError error);
+  void failTrueName(std::string_view path, dos::DosError error);
   // Every path trueName() was asked for, as given.
   const std::vector<std::string>& trueNameQueries() const { return trueNameQueries_; }
 
-  platform::DosError open(std::string_view path, platform::FileAccess access,
+  dos::DosError open(std::string_view path, platform::FileAccess access,
                           platform::FileSharing sharing, platform::FileHandle& handle) override;
-  platform::DosError create(std::string_view path, platform::FileSharing sharing,
+  dos::DosError create(std::string_view path, platform::FileSharing sharing,
                             platform::FileHandle& handle,
                             std::string_view permissionsFrom = {}) override;
-  platform::DosError read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
+  dos::DosError read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
                           std::size_t& bytesRead) override;
-  platform::DosError write(platform::FileHandle handle, std::span<const std::uint8_t> data,
+  dos::DosError write(platform::FileHandle handle, std::span<const std::uint8_t> data,
                            std::size_t& bytesWritten) override;
-  platform::DosError seek(platform::FileHandle handle, std::int64_t offset,
+  dos::DosError seek(platform::FileHandle handle, std::int64_t offset,
                           platform::SeekOrigin origin, std::int64_t& position) override;
-  platform::DosError commit(platform::FileHandle handle) override;
-  platform::DosError close(platform::FileHandle handle) override;
-  platform::DosError erase(std::string_view path) override;
-  platform::DosError rename(std::string_view from, std::string_view to) override;
+  dos::DosError commit(platform::FileHandle handle) override;
+  dos::DosError close(platform::FileHandle handle) override;
+  dos::DosError erase(std::string_view path) override;
+  dos::DosError rename(std::string_view from, std::string_view to) override;
   std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
                                                        std::uint8_t attributes,
-                                                       platform::DosError& error) override;
-  platform::DosError trueName(std::string_view path, std::string& canonical) override;
+                                                       dos::DosError& error) override;
+  dos::DosError trueName(std::string_view path, std::string& canonical) override;
   // Files in memory lie nowhere on the host.
   std::optional<std::string> hostPath(std::string_view) override { return std::nullopt; }
 
@@ -86,7 +86,7 @@ class MemoryFileSystem final : public platform::FileSystem {
     std::size_t position = 0;
   };
   struct TrueNameAnswer {
-    platform::DosError error = platform::dos::kSuccess;
+    dos::DosError error = dos::kSuccess;
     std::string canonical;
   };
 

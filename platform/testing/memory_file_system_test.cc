@@ -8,7 +8,6 @@
 namespace tessaryn::testing {
 namespace {
 
-namespace dos = platform::dos;
 using platform::FileAccess;
 using platform::FileSharing;
 
@@ -18,9 +17,9 @@ class MemoryFileSystemTest : public ::testing::Test {
  protected:
   MemoryFileSystemTest() { files.addFile("C:\\PMAIL\\John\\NB.PM#", "status"); }
 
-  platform::DosError openError(std::string_view path) {
+  dos::DosError openError(std::string_view path) {
     platform::FileHandle handle = -1;
-    platform::DosError error = files.open(path, FileAccess::Read, FileSharing::DenyNone, handle);
+    dos::DosError error = files.open(path, FileAccess::Read, FileSharing::DenyNone, handle);
     if (error == dos::kSuccess) {
       EXPECT_EQ(files.close(handle), dos::kSuccess);
     }
@@ -28,7 +27,7 @@ class MemoryFileSystemTest : public ::testing::Test {
   }
 
   std::vector<std::string> listing(std::string_view pattern, std::uint8_t attributes,
-                                   platform::DosError& error) {
+                                   dos::DosError& error) {
     std::vector<std::string> names;
     auto search = files.findFirst(pattern, attributes, error);
     for (platform::DirEntry entry; search && search->next(entry);) names.push_back(entry.name);
@@ -41,7 +40,7 @@ class MemoryFileSystemTest : public ::testing::Test {
 TEST_F(MemoryFileSystemTest, PathsFollowDosRules) {
   struct Case {
     const char* path;
-    platform::DosError error;
+    dos::DosError error;
   } cases[] = {
       {"C:\\PMAIL\\John\\NB.PM#", dos::kSuccess},
       {"c:/pmail/JOHN/nb.pm#", dos::kSuccess},
@@ -82,7 +81,7 @@ TEST_F(MemoryFileSystemTest, WritesSeeksAndRenamesKeepTheBytes) {
 TEST_F(MemoryFileSystemTest, SearchesListDirectoriesThenFilesMatchingThePattern) {
   files.addDirectory("C:\\PMAIL\\John\\Staff");
   files.addFile("C:\\PMAIL\\John\\00000001.CNB", "");
-  platform::DosError error = dos::kGeneralFailure;
+  dos::DosError error = dos::kGeneralFailure;
   EXPECT_EQ(listing("C:\\PMAIL\\JOHN\\*.*", platform::attribute::kAll, error),
             (std::vector<std::string>{".", "..", "Staff", "00000001.CNB", "NB.PM#"}));
   EXPECT_EQ(error, dos::kSuccess);
@@ -104,7 +103,7 @@ TEST_F(MemoryFileSystemTest, SearchesListFilesByLastWriteThenByName) {
   ASSERT_TRUE(files.setLastWrite("C:\\MAIL\\00000001.CNM", 0x5A8F4C00));
   ASSERT_TRUE(files.setLastWrite("C:\\MAIL\\00000003.CNM", 0x5A8F4B00));
   EXPECT_FALSE(files.setLastWrite("C:\\MAIL\\MISSING.CNM", 1));
-  platform::DosError error = dos::kGeneralFailure;
+  dos::DosError error = dos::kGeneralFailure;
   EXPECT_EQ(listing("C:\\MAIL\\*.*", platform::attribute::kAll, error),
             (std::vector<std::string>{".", "..", "Sub", "00000002.CNM", "00000003.CNM",
                                       "00000001.CNM"}));

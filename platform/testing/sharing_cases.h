@@ -13,13 +13,12 @@ struct SharingCase {
   platform::FileSharing heldSharing;
   platform::FileAccess access;
   platform::FileSharing sharing;
-  platform::DosError result;
+  dos::DosError result;
 };
 
 namespace sharing_cases {
 using A = platform::FileAccess;
 using S = platform::FileSharing;
-namespace dos = platform::dos;
 inline constexpr SharingCase kAll[] = {
     {A::ReadWrite, S::DenyAll, A::Read, S::DenyNone, dos::kSharingViolation},
     {A::Read, S::DenyNone, A::ReadWrite, S::DenyAll, dos::kSharingViolation},

@@ -1,0 +1,36 @@
+#include "platform/recording_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/linux/write_all.h"
+
+namespace tessaryn::platform {
+
+namespace {
+
+class DescriptorRecordingFile final : public RecordingFile {
+ public:
+  explicit DescriptorRecordingFile(int fd) : fd_(fd) {}
+  ~DescriptorRecordingFile() override { ::close(fd_); }
+  DescriptorRecordingFile(const DescriptorRecordingFile&) = delete;
+  DescriptorRecordingFile& operator=(const DescriptorRecordingFile&) = delete;
+
+  bool append(std::string_view bytes) override { return writeAll(fd_, bytes); }
+  bool writeAt(std::string_view bytes, std::uint64_t offset) override {
+    return writeAllAt(fd_, bytes, static_cast<off_t>(offset));
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<RecordingFile> openRecordingFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<DescriptorRecordingFile>(fd);
+}
+
+}  // namespace tessaryn::platform
