@@ -27,6 +27,10 @@ class Console {
   virtual bool hasKeyboard() { return true; }
   // Writes to the standard output.
   virtual void writeStandardOutput(std::string_view bytes) = 0;
+  // Writes to the standard error at once, after what the standard output has
+  // collected, transcoded as the standard output is. Only for the program's
+  // diagnostics (services/diagnostics.h).
+  virtual void writeStandardError(std::string_view bytes) = 0;
   // Writes straight to the screen (the controlling terminal), or to the
   // standard output when there is none.
   virtual void writeScreen(std::string_view bytes) = 0;

@@ -222,6 +222,11 @@ void LinuxConsole::writeStandardOutput(std::string_view bytes) {
   collected_->length.store(length + host.size());
 }
 
+void LinuxConsole::writeStandardError(std::string_view bytes) {
+  flushStandardOutput();
+  writeAll(STDERR_FILENO, encode(bytes));
+}
+
 void LinuxConsole::writeScreen(std::string_view bytes) {
   flushStandardOutput();
   writeAll(terminal_ ? terminal_->fd : STDOUT_FILENO, encode(bytes));

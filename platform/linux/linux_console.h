@@ -49,6 +49,7 @@ class LinuxConsole final : public Console {
   int readKey() override;
   bool hasKeyboard() override;
   void writeStandardOutput(std::string_view bytes) override;
+  void writeStandardError(std::string_view bytes) override;
   void writeScreen(std::string_view bytes) override;
   std::string encode(std::string_view bytes) const override;
   void setCodePage(std::uint16_t codePage) override { codePage_ = codePage; }

@@ -20,6 +20,7 @@ class FakeConsole : public platform::Console {
   std::deque<int> keys;
   std::string standardOutput;  // what went to the standard output
   std::string screen;          // what went straight to the screen
+  std::string standardError;   // the diagnostics, kept apart from `written`
   std::string written;         // both, in the order written
   int clears = 0;
   std::vector<std::string>* events = nullptr;  // "flush", "release" and "reclaim" go here, when set
@@ -31,6 +32,7 @@ class FakeConsole : public platform::Console {
   // The next queued key; 0 when there is none.
   int readKey() override;
   void writeStandardOutput(std::string_view bytes) override;
+  void writeStandardError(std::string_view bytes) override { standardError += bytes; }
   void writeScreen(std::string_view bytes) override;
   std::string encode(std::string_view bytes) const override { return std::string(bytes); }
   void flushStandardOutput() override;
