@@ -1,10 +1,11 @@
 // The built program with its standard output a pipe, which it writes in
 // blocks: the run's result is on the pipe before the end tune plays, and a
 // kill during the tune or while the output is going out loses none of it and
-// doubles none of it. The child is held where it must be by a full pipe (the
-// tick log's, or the standard output's), never by a clock: each test waits
-// for a state of the pipes, and a wait that would never end is cut off by a
-// generous guard that only a broken program meets.
+// doubles none of it; a sound device that cannot take the tune never makes
+// the run wait. Each test waits for a state of the pipes (the tune's first
+// tick in its log, a full standard output), never for a clock, and a wait
+// that would never end is cut off by a generous guard that only a broken
+// program meets.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,14 +102,21 @@ class Child {
     }
     return false;
   }
-  bool running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
   void signal(int number) const { kill(pid_, number); }
-  // The wait status once the child has ended.
-  int wait() {
-    int status = 0;
-    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
-    pid_ = -1;
-    return status;
+  // The wait status once the child has ended; none when it is still running
+  // after the guard (it is killed when the test is done with it).
+  std::optional<int> wait() {
+    for (int waited = 0; waited < kGuardMilliseconds; ++waited) {
+      int status = 0;
+      const pid_t ended = waitpid(pid_, &status, WNOHANG);
+      if (ended == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      if (ended < 0) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
   }
 
  private:
@@ -149,31 +158,79 @@ class OutputBeforeTheTune : public ::testing::Test {
 };
 
 TEST_F(OutputBeforeTheTune, TheResultIsOnThePipeWhileTheTunePlaysAndAKillThenLosesNothing) {
-  // The tick log is a FIFO that is full: the tune's first tick cannot be
-  // logged, so the tune cannot end while the test has not drained it.
+  // The tick log is a FIFO the test reads: its first line says the tune has
+  // begun. The tune is short, so a run that ended before the kill reached it
+  // is tried again.
   const std::string fifo = tmp / "tune.log";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_GE(fcntl(held, F_SETPIPE_SZ, kSmallestPipe), kSmallestPipe);
-  const std::string filler(kSmallestPipe, 'x');
-  while (write(held, filler.data(), filler.size()) > 0) {
-  }
-
   const std::vector<std::string> arguments{"-oh"};
   const std::string whole = wholeOutput(arguments);
   ASSERT_NE(whole.find("1 new or unread noticeboard messages\n"), std::string::npos) << whole;
-  {
+
+  bool killedDuringTheTune = false;
+  for (int attempt = 1; attempt <= 5 && !killedDuringTheTune; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    const int ticks = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(ticks, 0);
     Child child(environment("log:" + fifo), arguments);
+    pollfd ready{ticks, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, kGuardMilliseconds), 1) << "the tune never began";
     EXPECT_TRUE(child.readUntil("1 new or unread noticeboard messages\n"))
         << "the summary is not on the pipe while the tune plays";
-    EXPECT_TRUE(child.running()) << "the tune ended, though its tick log is full";
     child.signal(SIGTERM);
     EXPECT_EQ(child.readAll(), whole);
-    const int status = child.wait();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::optional<int> status = child.wait();
+    ASSERT_TRUE(status) << "the run goes on after the kill";
+    killedDuringTheTune = WIFSIGNALED(*status);
+    if (killedDuringTheTune) {
+      EXPECT_EQ(WTERMSIG(*status), SIGTERM) << *status;
+    }
+    close(ticks);
   }
-  close(held);
+  EXPECT_TRUE(killedDuringTheTune) << "every run ended before the kill reached it";
+}
+
+// A FIFO as the recording device: one nobody reads is no device at all, and
+// one that is full takes no more of the tune. Either way the run ends as it
+// does without a device.
+TEST_F(OutputBeforeTheTune, ARecordingFifoThatCannotTakeTheTuneNeverHoldsTheRun) {
+  const std::string fifo = tmp / "tune.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> arguments{"-oh", "-x"};
+  const std::string whole = wholeOutput({"-oh"});
+  struct Case {
+    std::string speaker;
+    bool heldFull;   // the test holds the FIFO open, full; else nobody reads it
+    std::string traced;  // the device the trace names
+  };
+  const std::vector<Case> cases = {
+      {"log:" + fifo, false, "# Speaker=none (cannot write " + fifo + ")\n"},
+      {"wav:" + fifo, false, "# Speaker=none (cannot write " + fifo + ")\n"},
+      {"log:" + fifo, true, "# Speaker=log " + fifo + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speaker + (c.heldFull ? ", full" : ", no reader"));
+    int held = -1;
+    if (c.heldFull) {
+      held = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      ASSERT_GE(fcntl(held, F_SETPIPE_SZ, kSmallestPipe), kSmallestPipe);
+      const std::string filler(kSmallestPipe, 'x');
+      while (write(held, filler.data(), filler.size()) > 0) {
+      }
+    }
+    Child child(environment(c.speaker), arguments);
+    const std::string& output = child.readAll();
+    EXPECT_NE(output.find(c.traced), std::string::npos) << output;
+    std::string untraced;
+    for (const std::string& line : testing::linesOf(output))
+      if (!line.starts_with("#")) untraced += line + "\n";
+    EXPECT_EQ(untraced, whole);
+    const std::optional<int> status = child.wait();
+    ASSERT_TRUE(status) << "the run waits for its sound device";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+    if (held >= 0) close(held);
+  }
 }
 
 TEST_F(OutputBeforeTheTune, AKillWhileTheOutputGoesOutWaitsUntilItIsWrittenWholeAndOnce) {
@@ -189,8 +246,9 @@ TEST_F(OutputBeforeTheTune, AKillWhileTheOutputGoesOutWaitsUntilItIsWrittenWhole
   ASSERT_TRUE(child.waitUntilPipeFull());
   child.signal(SIGTERM);
   EXPECT_EQ(child.readAll(), whole);
-  const int status = child.wait();
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  const std::optional<int> status = child.wait();
+  ASSERT_TRUE(status) << "the run goes on after the kill";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
 }
 
 }  // namespace

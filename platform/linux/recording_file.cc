@@ -27,8 +27,13 @@ class DescriptorRecordingFile final : public RecordingFile {
 
 }  // namespace
 
+// Non-blocking, and left so: a FIFO that nobody reads fails the open (ENXIO)
+// instead of waiting for a reader, and a write that a full FIFO or a slow
+// device would make wait fails (EAGAIN), which ends the recording. A regular
+// file is not affected.
 std::unique_ptr<RecordingFile> openRecordingFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return nullptr;
   return std::make_unique<DescriptorRecordingFile>(fd);
 }
