@@ -25,22 +25,6 @@ std::vector<std::string_view> attachmentPieces(std::string_view enclosures) {
   return pieces;
 }
 
-// A header's text as it may reach the terminal: a control character (an
-// escape sequence, a line feed decoded from an encoded word, a carriage
-// return that would overwrite the line) becomes "?", a tab a blank. Each
-// stays one character, so the columns keep their widths.
-std::string shownText(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\t')
-      c = ' ';
-    else if (byte < 0x20 || byte == 0x7F)
-      c = '?';
-  }
-  return result;
-}
-
 void printTabular(ConsoleOutput& out, const Options& options, const HeaderSummary& summary) {
   out.outputLine(" " + fitColumn(shownText(summary.from), options.columnWidths[0]) +
                  fitColumn(shownText(summary.subject), options.columnWidths[1]) +

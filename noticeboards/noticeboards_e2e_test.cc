@@ -173,6 +173,23 @@ TEST_F(NoticeboardsEndToEnd, RootSwitchedOffPrintsNothing) {
   EXPECT_EQ(result.exitCode, 0);
 }
 
+// A noticeboard's names come from nb.id and from directory names: their
+// control characters (an escape sequence that retitles or clears the
+// terminal, a NUL) are shown as "?", a tab as a blank.
+TEST_F(NoticeboardsEndToEnd, NamesReachTheTerminalWithoutControlCharacters) {
+  tmp.write("nb/Nb.Id", std::string("LONGNAME: \x1B]0;pwned\x07\x1B[2J\0!\r\n", 28));
+  tmp.write("nb/Sales/nb.id", crlf("SHORTNAME: Sa\tl\x1B" "es\n"));
+  tmp.write("nb/\x1B[2J/nb.id", "");
+  tmp.write("nb/\x1B[2J/00000071.cnb", message("Escaped"));
+  const std::string summary = "7 new or unread noticeboard messages";
+  EXPECT_EQ(linesOf(run({"-oh", "-l:1"}).standardOutput),
+            (std::vector<std::string>{" ", "    1  ?[2J", "    1  Sa l?es", "    4  STAFF",
+                                      "    1  <Root/Top Level>", " ", summary}));
+  EXPECT_EQ(linesOf(run({"-oh", "-l:1", "-f"}).standardOutput),
+            (std::vector<std::string>{" ", "    1  ?[2J", "    1  SALES", "    4  Staff notices",
+                                      "    1  ?]0;pwned??[2J?!", " ", summary}));
+}
+
 TEST_F(NoticeboardsEndToEnd, ListFileThatCannotBeOpenedIsReportedEvenUnderO) {
   ProgramResult result = run({"-o", "-n:@missing.lst"});
   EXPECT_EQ(result.standardOutput, "File open error:missing.lst\n");

@@ -210,7 +210,9 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
     line += "/" + padRight(std::to_string(board.ownAll), 5) + " ";
   else
     line += "  ";
-  line += options_.longNames ? board.longName : displayName;
+  // The names come from nb.id and the directories' names: they reach the
+  // terminal without its control characters.
+  line += shownText(options_.longNames ? board.longName : displayName);
   if (options_.messageInfo) out_.outputRule();
   out_.outputLine(line);
   if (options_.messageInfo) out_.outputLine(" ");

@@ -55,4 +55,16 @@ std::string padLeft(std::string_view text, std::size_t width) {
   return result;
 }
 
+std::string shownText(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\t')
+      c = ' ';
+    else if (byte < 0x20 || byte == 0x7F)
+      c = '?';
+  }
+  return result;
+}
+
 }  // namespace tessaryn

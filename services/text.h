@@ -33,4 +33,10 @@ std::string padRight(std::string_view text, std::size_t length);
 // `text` right-aligned in `width` characters; a longer text is kept whole.
 std::string padLeft(std::string_view text, std::size_t width);
 
+// Text from outside (a header, a noticeboard's names) as it may reach the
+// terminal: a control character (an escape sequence, a NUL, a line feed, a
+// carriage return that would overwrite the line) becomes "?", a tab a blank.
+// Each stays one character, so columns keep their widths.
+std::string shownText(std::string_view text);
+
 }  // namespace tessaryn
