@@ -27,6 +27,7 @@
 #include "noticeboards/selection.h"
 #include "services/catalogue.h"
 #include "services/console_output.h"
+#include "services/diagnostics.h"
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
@@ -137,7 +138,8 @@ void printRunHeading(const platform::System& system, Nls& nls, ConsoleOutput& ou
 // count, or 0 when they are switched off.
 std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, const Nls& nls,
                                const Catalogue& catalogue, ConsoleOutput& out, Trace& trace,
-                               const ProgramLocation& location, const Options& options,
+                               Diagnostics& diagnostics, const ProgramLocation& location,
+                               const Options& options,
                                const User& user, const MailboxSettings& mailbox,
                                std::string_view noticeboardServer, std::uint32_t nowPacked,
                                const Selection& selection, ReadStatusList& readStatus,
@@ -159,8 +161,8 @@ std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, co
       [&netware, &user, noticeboardServer](std::string_view group) {
         return isGroupMember(netware, user.name, group, noticeboardServer);
       }};
-  NoticeboardScan scan(files, nls, catalogue, out, trace, options, viewer, selection, readStatus,
-                       decoding, nowPacked);
+  NoticeboardScan scan(files, nls, catalogue, out, trace, diagnostics, options, viewer, selection,
+                       readStatus, decoding, nowPacked);
   const std::optional<std::string_view> homeMailbox =
       mailbox.homeIsMailbox ? std::optional<std::string_view>(mailbox.homeMailbox) : std::nullopt;
   const NoticeboardCheck check = checkNoticeboardTree(scan, root, options, files, netware, nls,
@@ -225,6 +227,8 @@ int runProgram(platform::Platform& platform) {
   NetWare netware(platform.netwareShell, platform.files);
   ProgramOutput programOutput(platform);
   Trace trace(programOutput);
+  // Faults the output cannot show: one line each on the standard error.
+  Diagnostics diagnostics(platform.console, platform.reasons);
   Catalogue catalogue;
   Options options;
   ConsoleOutput out(platform, programOutput, nls, catalogue, options);
@@ -255,9 +259,9 @@ int runProgram(platform::Platform& platform) {
   // The run's count: the exit code. Each check hands back the count with
   // what it found added.
   std::int16_t messageCount =
-      checkNoticeboards(platform.files, netware, nls, catalogue, out, trace, location, settled,
-                        user, mailbox, noticeboardServer, start.nowPacked, selection, readStatus,
-                        decoding);
+      checkNoticeboards(platform.files, netware, nls, catalogue, out, trace, diagnostics, location,
+                        settled, user, mailbox, noticeboardServer, start.nowPacked, selection,
+                        readStatus, decoding);
   messageCount = checkMailbox(platform, netware, nls, catalogue, out, trace, location, settled,
                               user, mailbox, decoding, messageCount);
   return endRun(finishRun(trace, messageCount), settled, out, trace, tunes);

@@ -175,9 +175,12 @@ void NoticeboardScan::countMessage(Noticeboard& board, std::string_view fileName
   if (options_.messageInfo) printMessageInfo(out_, options_, summary);
   addCount(board.own, 1);
   // Removed once; a file that cannot be removed (read-only, in use) stays
-  // counted, and nothing is reported.
-  if (options_.expiryMode && options_.killExpired)
-    static_cast<void>(files_.erase(board.directory + "\\" + std::string(fileName)));
+  // counted, and the standard error says why.
+  if (options_.expiryMode && options_.killExpired) {
+    const std::string path = board.directory + "\\" + std::string(fileName);
+    if (const dos::DosError error = files_.erase(path))
+      diagnostics_.reportFailure("cannot delete the expired message " + path, error);
+  }
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {

@@ -22,6 +22,7 @@
 #include "platform/file_system.h"
 #include "services/catalogue.h"
 #include "services/console_output.h"
+#include "services/diagnostics.h"
 #include "services/options.h"
 #include "services/trace.h"
 
@@ -44,13 +45,16 @@ class NoticeboardScan {
   // headers are read (with -i, -g and the expiry check) through `decoding`;
   // `nowPacked`, the run's start as a DOS date-time, is what message ages
   // are counted to. In the expiry mode -k removes the expired messages.
+  // What the output cannot show (a message that could not be removed) goes
+  // to `diagnostics`.
   NoticeboardScan(platform::FileSystem& files, const Nls& nls, const Catalogue& catalogue,
-                  ConsoleOutput& out, Trace& trace, const Options& options,
-                  const NoticeboardViewer& viewer, const Selection& selection,
-                  ReadStatusList& readStatus, HeaderDecoding& decoding, std::uint32_t nowPacked)
+                  ConsoleOutput& out, Trace& trace, Diagnostics& diagnostics,
+                  const Options& options, const NoticeboardViewer& viewer,
+                  const Selection& selection, ReadStatusList& readStatus,
+                  HeaderDecoding& decoding, std::uint32_t nowPacked)
       : files_(files), nls_(nls), catalogue_(catalogue), out_(out), trace_(trace),
-        options_(options), viewer_(viewer), selection_(selection), readStatus_(readStatus),
-        decoding_(decoding), nowPacked_(nowPacked) {}
+        diagnostics_(diagnostics), options_(options), viewer_(viewer), selection_(selection),
+        readStatus_(readStatus), decoding_(decoding), nowPacked_(nowPacked) {}
 
   // Scans the tree below `root` and prints the summary.
   NoticeboardSummary runNoticeboardSummary(std::string_view root);
@@ -78,6 +82,7 @@ class NoticeboardScan {
   const Catalogue& catalogue_;
   ConsoleOutput& out_;
   Trace& trace_;
+  Diagnostics& diagnostics_;
   const Options& options_;
   const NoticeboardViewer& viewer_;
   const Selection& selection_;

@@ -34,7 +34,8 @@ class TreeScanTest : public ::testing::Test {
   void message(const std::string& path) { fixture.files.addFile(path, "Subject: x\r\n"); }
   std::vector<std::string> scan() {
     NoticeboardScan scan(fixture.files, fixture.nls, fixture.catalogue, fixture.out, fixture.trace,
-                         fixture.options, fixture.viewer, selection, readStatus, decoding, 0);
+                         fixture.diagnostics, fixture.options, fixture.viewer, selection,
+                         readStatus, decoding, 0);
     count = scan.runNoticeboardSummary(root).count;
     return fixture.takeLines();
   }

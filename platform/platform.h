@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/country.h"
+#include "platform/failure_reasons.h"
 #include "platform/file_system.h"
 #include "platform/netware_shell.h"
 #include "platform/process_launcher.h"
@@ -21,6 +22,8 @@ struct Platform {
   Country& country;
   ProcessLauncher& processes;
   NetWareShell& netwareShell;
+  // The host's words for the latest failure, for diagnostics.
+  FailureReasons& reasons;
   // Tunes: a platform without sound leaves these as they are.
   Speaker& speaker = noSpeaker();
   TimerTick& tick = noTimerTick();

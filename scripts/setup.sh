@@ -23,6 +23,7 @@ packages=(
   hyperfine          # make bench
   time               # make bench: peak memory of a run by hand (/usr/bin/time -v)
   tzdata             # tests: local times across time zones
+  libc-l10n          # tests: the C library's messages in German, for reasons in the user's language
 )
 #
 # Set TESSARYN_NO_SETUP=1 to skip the check (for a machine you keep by hand).

@@ -90,7 +90,7 @@ class KeyWait : public ::testing::Test {
   TickingSystem system;
   FakeServices fake;
   platform::Platform platform{system, fake.files, fake.console, fake.country, fake.launcher,
-                              fake.noShell};
+                              fake.noShell, fake.reasons};
   ConsoleOutput out{platform, fake.programOutput, fake.nls, fake.catalogue, fake.options};
 };
 

@@ -14,4 +14,12 @@ void Diagnostics::report(std::string_view what, std::string_view why) {
   ++reported_;
 }
 
+void Diagnostics::reportFailure(std::string_view what, dos::DosError error) {
+  report(what, reasons_.reasonFor(error));
+}
+
+void Diagnostics::reportFailure(std::string_view what, const platform::HostFailure& failure) {
+  report(what, reasons_.describe(failure));
+}
+
 }  // namespace tessaryn

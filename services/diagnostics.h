@@ -7,20 +7,30 @@
 
 #include <string_view>
 
+#include "dos/dos_error.h"
 #include "platform/console.h"
+#include "platform/failure_reasons.h"
 
 namespace tessaryn {
 
 class Diagnostics {
  public:
-  explicit Diagnostics(platform::Console& console) : console_(console) {}
+  // Both must outlive this.
+  Diagnostics(platform::Console& console, const platform::FailureReasons& reasons)
+      : console_(console), reasons_(reasons) {}
 
   // `what` names the thing that failed (with its path), `why` the reason.
   void report(std::string_view what, std::string_view why);
+  // For a platform call that has just failed with `error`: the reason is
+  // the host's own (FailureReasons::reasonFor).
+  void reportFailure(std::string_view what, dos::DosError error);
+  // For a failure the platform kept from earlier.
+  void reportFailure(std::string_view what, const platform::HostFailure& failure);
   int reported() const { return reported_; }
 
  private:
   platform::Console& console_;
+  const platform::FailureReasons& reasons_;
   int reported_ = 0;
 };
 

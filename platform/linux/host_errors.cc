@@ -4,7 +4,12 @@
 
 namespace tessaryn::platform {
 
-dos::DosError dosErrorFromErrno(int error, HostOperation operation) {
+namespace {
+
+// Per thread, as errno itself: the tick's thread never mixes into the run's.
+thread_local HostFailure latestFailure;
+
+dos::DosError mappedError(int error, HostOperation operation) {
   switch (error) {
     case 0:
       return dos::kSuccess;
@@ -47,5 +52,15 @@ dos::DosError dosErrorFromErrno(int error, HostOperation operation) {
       return dos::kGeneralFailure;
   }
 }
+
+}  // namespace
+
+dos::DosError dosErrorFromErrno(int error, HostOperation operation) {
+  const dos::DosError mapped = mappedError(error, operation);
+  if (error > 0) latestFailure = HostFailure{static_cast<std::uint32_t>(error), mapped};
+  return mapped;
+}
+
+HostFailure lastHostFailure() { return latestFailure; }
 
 }  // namespace tessaryn::platform

@@ -1,8 +1,10 @@
 #pragma once
 // Host errors (errno values) as the DOS error codes a DOS program would have
-// seen for the same failure.
+// seen for the same failure. Each error mapped is kept as the thread's latest
+// host failure, which LinuxFailureReasons words for a diagnostic.
 
 #include "dos/dos_error.h"
+#include "platform/failure_reasons.h"
 
 namespace tessaryn::platform {
 
@@ -10,6 +12,12 @@ namespace tessaryn::platform {
 // file asked for, "path not found" when it is a directory on the way.
 enum class HostOperation { OpenFile, OpenDirectory, Read, Write };
 
+// The DOS error for `error`; a failure (not 0) becomes this thread's latest
+// host failure.
 dos::DosError dosErrorFromErrno(int error, HostOperation operation);
+
+// The latest failure dosErrorFromErrno mapped on this thread; hostCode 0
+// before any.
+HostFailure lastHostFailure();
 
 }  // namespace tessaryn::platform

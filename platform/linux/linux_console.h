@@ -53,6 +53,8 @@ class LinuxConsole final : public Console {
   void writeScreen(std::string_view bytes) override;
   std::string encode(std::string_view bytes) const override;
   void setCodePage(std::uint16_t codePage) override { codePage_ = codePage; }
+  // The code page of the bytes written now (what encode() transcodes from).
+  std::uint16_t codePage() const { return codePage_; }
   void releaseTerminal() override;
   void reclaimTerminal() override;
   void flushStandardOutput() override;

@@ -8,6 +8,7 @@
 #include "platform/host_charset.h"
 #include "platform/linux/linux_console.h"
 #include "platform/linux/linux_country.h"
+#include "platform/linux/linux_failure_reasons.h"
 #include "platform/linux/linux_file_system.h"
 #include "platform/linux/linux_process_launcher.h"
 #include "platform/linux/linux_sound.h"
@@ -52,6 +53,7 @@ struct LinuxPlatform::Services {
         files(driveSources(station, environmentDrives), "/proc/self/mounts",
               HostNames(charset, country)),
         console(system, country.codePage()),
+        reasons(console),
         processes(files, HostNames(charset, country)),
         sound(system),
         launcher(processes, sound) {
@@ -67,6 +69,7 @@ struct LinuxPlatform::Services {
   EnvironmentDrives environmentDrives;
   LinuxFileSystem files;
   LinuxConsole console;
+  LinuxFailureReasons reasons;
   LinuxProcessLauncher processes;
   LinuxSound sound;
   TickPausingLauncher launcher;  // no tick while a child runs
@@ -85,6 +88,7 @@ LinuxPlatform::LinuxPlatform(int argc, char** argv)
                                                     services_->console, services_->country,
                                                     services_->launcher,
                                                     services_->netwareShell(),
+                                                    services_->reasons,
                                                     services_->sound.speaker(),
                                                     services_->sound.tick()})) {}
 

@@ -5,11 +5,12 @@
 namespace tessaryn::testing {
 
 FakeServices::FakeServices(platform::NetWareShell* shell, Catalogue* sharedCatalogue)
-    : platform{system, files, console, country, launcher, shell ? *shell : noShell},
+    : platform{system, files, console, country, launcher, shell ? *shell : noShell, reasons},
       nls(country, system),
       netware(platform.netwareShell, files),
       programOutput(platform),
       trace(programOutput),
+      diagnostics(console, reasons),
       ownCatalogue_(sharedCatalogue ? nullptr : std::make_unique<Catalogue>()),
       catalogue(sharedCatalogue ? *sharedCatalogue : *ownCatalogue_),
       out(platform, programOutput, nls, catalogue, options) {

@@ -17,11 +17,13 @@
 #include "platform/platform.h"
 #include "platform/testing/fake_console.h"
 #include "platform/testing/fake_country.h"
+#include "platform/testing/fake_failure_reasons.h"
 #include "platform/testing/fake_process_launcher.h"
 #include "platform/testing/fake_system.h"
 #include "platform/testing/memory_file_system.h"
 #include "services/catalogue.h"
 #include "services/console_output.h"
+#include "services/diagnostics.h"
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
@@ -54,11 +56,13 @@ struct FakeServices {
   FakeCountry country;
   FakeProcessLauncher launcher;
   platform::NoNetWareShell noShell;
+  FakeFailureReasons reasons;
   platform::Platform platform;
   Nls nls;
   NetWare netware;
   ProgramOutput programOutput;
   Trace trace;
+  Diagnostics diagnostics;
  private:
   std::unique_ptr<Catalogue> ownCatalogue_;  // null when one is shared
 
