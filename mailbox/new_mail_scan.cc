@@ -22,7 +22,8 @@ constexpr int kNewMessagesOnly = 86;  // -r, -mn: read and kept messages left ou
 }  // namespace
 
 int NewMailScan::countMailbox(const MailboxSettings& mailbox, std::string_view serverName) {
-  const std::string label = serverName.empty() ? "" : "[" + std::string(serverName) + "]";
+  const std::string label =
+      serverName.empty() ? "" : std::string("[").append(serverName).append("]");
   const int base = options_.skipReadKept ? kNewMessagesOnly : kNewOrUnreadMessages;
   int count = 0;
   if (options_.messageInfo) out_.outputLine(" ");

@@ -14,7 +14,7 @@ constexpr std::string_view kPegasusMail = "PEGASUS_MAIL";
 // "# " + `first` right-aligned in two + ":" + " XX" for bytes first to last.
 std::string byteLine(const PropertyValue& value, std::size_t first, std::size_t last) {
   std::string line = "# " + padLeft(std::to_string(first), 2) + ":";
-  for (std::size_t index = first; index <= last; ++index) line += " " + hexByte(value.bytes[index]);
+  for (std::size_t index = first; index <= last; ++index) line.append(" ").append(hexByte(value.bytes[index]));
   return line;
 }
 

@@ -23,7 +23,7 @@ void readSiteSettings(platform::FileSystem& files, const Nls& nls, Trace& trace,
   trace.text("# " + path);
   TextFileReader file(files);
   dos::DosError error = file.open(path);
-  trace.text(" " + std::to_string(error));
+  trace.text(std::string(" ").append(std::to_string(error)));
   trace.endLine();
   if (error != dos::kSuccess) return;
 

@@ -14,7 +14,9 @@ std::string cutToTwo(std::string text) {
 }  // namespace
 
 std::string Nls::twoDigits(std::uint16_t number) {
-  return number < 10 ? "0" + std::to_string(number) : std::to_string(number);
+  std::string digits = std::to_string(number);
+  if (number < 10) digits.insert(digits.begin(), '0');
+  return digits;
 }
 
 std::string Nls::formatDate(int year, int month, int day) const {

@@ -425,7 +425,7 @@ std::optional<Mount> NetWareStation::drive(char letter) const {
   for (const std::string& component : mapping->path) {
     const std::string name = hostNameIn(mount->hostDirectory, component);
     mount->hostDirectory += (mount->hostDirectory == "/" ? "" : "/") + name;
-    mount->trueNamePrefix += "\\" + dos::upperAscii(component);
+    mount->trueNamePrefix.append("\\").append(dos::upperAscii(component));
   }
   return mount;
 }
