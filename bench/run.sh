@@ -160,8 +160,6 @@ run_suite() {
   [ -n "$label" ] && return
   pair "-i over every message" "grep -r -m1 -H '^Subject:'" "" "$(capped "$all")" -- \
     "${env_nb[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' "$site/nb"
-  pair "new-mail count ($mail files)" "find -iname '*.cnm'" "" 1 -- \
-    "${env_nb[@]}" "$build/skelmor" -u:mary -- find "$site/pmail/mary" -iname '*.cnm'
   # The count needs each file's size (an empty file is no mail): find that
   # reads the sizes too does the same work.
   pair "new-mail count ($mail files)" "find -iname '*.cnm' -size +0" "" 1 -- \

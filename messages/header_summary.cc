@@ -78,10 +78,12 @@ std::string displaySender(std::string_view address) {
 
 HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
                                 const Nls& nls, HeaderDecoding& decoding, Trace& trace,
-                                const Options& options) {
+                                const Options& options,
+                                std::optional<std::span<const std::uint8_t>> firstBuffer) {
   HeaderSummary summary;
   std::unique_ptr<LineReader> reader =
-      LineReader::open(files, path, kHeaderBufferSize, platform::FileSharing::DenyNone);
+      firstBuffer ? LineReader::withFirstBuffer(files, path, kHeaderBufferSize, *firstBuffer)
+                  : LineReader::openMessage(files, path, kHeaderBufferSize);
   if (!reader) return summary;
   while (!reader->atEnd() && reader->bytesRead() <= kMaxHeaderBytes) {
     std::string line = reader->readLine();

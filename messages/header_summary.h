@@ -4,6 +4,8 @@
 // 2000-byte buffer: lines up to the first empty one.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,10 +48,14 @@ TabularDateLayout tabularDateLayout(bool clock24);
 // A file that cannot be opened gives the empty summary; a header still going
 // on after kMaxHeaderBytes ends there. Continuation lines
 // are not joined; a header named twice keeps its last value, except the
-// attachment lines, which add up.
-HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
-                                const Nls& nls, HeaderDecoding& decoding, Trace& trace,
-                                const Options& options);
+// attachment lines, which add up. The file is opened as a message
+// (FileSystem::openMessage). `firstBuffer`, when given, is the file's first
+// kHeaderBufferSize bytes (fewer for a shorter file) read ahead: the file is
+// then opened only when the header goes on past them.
+HeaderSummary readHeaderSummary(
+    std::string_view path, platform::FileSystem& files, const Nls& nls, HeaderDecoding& decoding,
+    Trace& trace, const Options& options,
+    std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
 
 // The sender as shown: the name of '"Front Desk" <desk>', 'desk (Front
 // Desk)' or 'Front Desk <desk>', else the address ('<desk>', 'desk').

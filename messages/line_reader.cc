@@ -25,6 +25,49 @@ std::unique_ptr<LineReader> LineReader::open(platform::FileSystem& files, std::s
   if (platform::openFile(files, path, platform::FileAccess::Read, sharing, file) !=
       dos::kSuccess)
     return nullptr;
+  return readFirstBuffer(std::move(file), bufferSize);
+}
+
+std::unique_ptr<LineReader> LineReader::openMessage(platform::FileSystem& files,
+                                                    std::string_view path,
+                                                    std::size_t bufferSize) {
+  if (bufferSize < kMinBufferSize) return nullptr;
+  platform::OpenFile file;
+  if (platform::openMessageFile(files, path, file) != dos::kSuccess) return nullptr;
+  return readFirstBuffer(std::move(file), bufferSize);
+}
+
+std::unique_ptr<LineReader> LineReader::withFirstBuffer(platform::FileSystem& files,
+                                                        std::string_view path,
+                                                        std::size_t bufferSize,
+                                                        std::span<const std::uint8_t> firstBytes) {
+  if (bufferSize < kMinBufferSize) return nullptr;
+  std::unique_ptr<LineReader> reader(new LineReader(platform::OpenFile(), bufferSize));
+  const std::size_t count = std::min(firstBytes.size(), bufferSize);
+  std::memcpy(reader->buffer_.data(), firstBytes.data(), count);
+  reader->filled_ = count;
+  reader->bytesRead_ = static_cast<std::uint32_t>(count);
+  reader->restFiles_ = &files;
+  reader->restPath_ = std::string(path);
+  return reader;
+}
+
+bool LineReader::openRest() {
+  if (!restFiles_) return false;
+  platform::FileSystem& files = *restFiles_;
+  restFiles_ = nullptr;  // one try
+  if (platform::openMessageFile(files, restPath_, file_) != dos::kSuccess) return false;
+  std::int64_t position = 0;
+  if (file_.seek(bytesRead_, platform::SeekOrigin::Start, position) != dos::kSuccess ||
+      position != bytesRead_) {
+    static_cast<void>(file_.close());  // only read: nothing to lose
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<LineReader> LineReader::readFirstBuffer(platform::OpenFile file,
+                                                        std::size_t bufferSize) {
   std::unique_ptr<LineReader> reader(new LineReader(std::move(file), bufferSize));
   std::size_t count = 0;
   if (reader->file_.read(reader->buffer_, count) != dos::kSuccess) count = 0;
@@ -44,7 +87,8 @@ void LineReader::refillBuffer(std::size_t wanted) {
   std::memmove(buffer_.data(), buffer_.data() + position_, tail);
   position_ = 0;
   std::size_t count = 0;
-  if (file_.read(std::span(buffer_).subspan(tail), count) != dos::kSuccess)
+  if ((!file_.isOpen() && !openRest()) ||
+      file_.read(std::span(buffer_).subspan(tail), count) != dos::kSuccess)
     count = 0;
   filled_ = tail + count;
   bytesRead_ += static_cast<std::uint32_t>(count);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,17 @@ class LineReader {
   // opened; nothing is left open then.
   static std::unique_ptr<LineReader> open(platform::FileSystem& files, std::string_view path,
                                           std::size_t bufferSize, platform::FileSharing sharing);
+  // Opens a message file (FileSystem::openMessage) and reads its first
+  // buffer; null as open() is.
+  static std::unique_ptr<LineReader> openMessage(platform::FileSystem& files,
+                                                 std::string_view path, std::size_t bufferSize);
+  // A reader of the message file at `path` whose first buffer, `firstBytes`
+  // (at most `bufferSize` of them), was read ahead: the file itself is opened
+  // (openMessage) only when more than those is wanted, and read on from
+  // where they end. Null when `bufferSize` is below kMinBufferSize.
+  static std::unique_ptr<LineReader> withFirstBuffer(platform::FileSystem& files,
+                                                     std::string_view path, std::size_t bufferSize,
+                                                     std::span<const std::uint8_t> firstBytes);
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -43,6 +55,11 @@ class LineReader {
 
  private:
   LineReader(platform::OpenFile file, std::size_t bufferSize);
+  static std::unique_ptr<LineReader> readFirstBuffer(platform::OpenFile file,
+                                                     std::size_t bufferSize);
+  // Opens the file of a reader made withFirstBuffer, at the first byte not
+  // yet read; false when it cannot.
+  bool openRest();
 
   // Makes sure at least `wanted` unread bytes are in the buffer where the
   // file still has them.
@@ -51,6 +68,9 @@ class LineReader {
   std::size_t unread() const { return filled_ - position_; }
 
   platform::OpenFile file_;  // only read: it closes itself
+  // For a reader made withFirstBuffer: where to open the rest.
+  platform::FileSystem* restFiles_ = nullptr;
+  std::string restPath_;
   std::vector<std::uint8_t> buffer_;
   std::size_t position_ = 0;  // index of the next unread byte; unread are [position_, filled_)
   std::size_t filled_ = 0;

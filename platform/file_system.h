@@ -75,6 +75,17 @@ class FileSystem {
   // at `path` is refused, never written through.
   virtual dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                           std::string_view permissionsFrom = {}) = 0;
+  // Opens a message file to read its header: read-only, denying nothing, and
+  // taking no part in the sharing modes. A message reader could only meet a
+  // holder that denies reading, and the only such holder is the program's
+  // own exclusive create of its temporary file, which no reader opens. A
+  // host may also leave out the check of what it opened when the open cannot
+  // block: the caller reads only names a directory search showed as files
+  // with data, and whatever replaced one meanwhile (a directory, a FIFO)
+  // reads nothing. By default an open(path, Read, DenyNone).
+  virtual dos::DosError openMessage(std::string_view path, FileHandle& handle) {
+    return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
+  }
   // Reads up to buffer.size() bytes; bytesRead 0 at the end of the file.
   virtual dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
                         std::size_t& bytesRead) = 0;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -83,17 +84,22 @@ int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& name
 
 dos::DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
                        std::uint8_t attributes, std::vector<DirEntry>& entries,
-                       const HostNames& names, LocalTimes* times) {
+                       HostPathResolver& resolver, const HostNames& names, LocalTimes* times) {
   entries.clear();
   // Each entry's status is read relative to the open directory, one call a
   // file, as find does.
-  DIR* directory = opendir(hostDirectory.c_str());
-  if (!directory) return errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
-  // Unsorted: the entries are sorted once they are known, and no choice
-  // below depends on the order the directory gives.
-  std::vector<std::string> hostNames;
-  unsortedNamesOf(directory, hostNames);
-  const int here = dirfd(directory);
+  const int here = ::open(hostDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (here < 0) return errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
+  // The names as the run first read them (a lookup may have read them
+  // already), unsorted: the entries are sorted once they are known, and no
+  // choice below depends on the order the directory gives.
+  int unreadable = 0;
+  const std::vector<std::string>* readNames = resolver.namesIn(here, unreadable);
+  if (!readNames) {
+    ::close(here);
+    return unreadable == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
+  }
+  const std::vector<std::string>& hostNames = *readNames;
   struct statvfs volume;
   const bool readOnlyVolume = fstatvfs(here, &volume) == 0 && (volume.f_flag & ST_RDONLY);
 
@@ -157,7 +163,7 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
     if (leftOutOfSearch(entry.attributes, attributes)) continue;
     listed.push_back({std::move(entry), name, status.st_mtim});
   }
-  closedir(directory);
+  ::close(here);
   std::sort(listed.begin(), listed.end(), listsBefore);
   entries.reserve(listed.size());
   for (ListedEntry& item : listed) entries.push_back(std::move(item.entry));

@@ -10,6 +10,7 @@
 #include "dos/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/host_names.h"
+#include "platform/linux/host_path_resolver.h"
 #include "platform/local_date_time.h"
 
 namespace tessaryn::platform {
@@ -32,10 +33,12 @@ namespace tessaryn::platform {
 // Names are shown as `names` gives them in DOS (bytes, upper-cased in ASCII,
 // by default), and the pattern is matched against that name.
 // `times`, when given, converts the last-write times (and keeps what it
-// learnt for the next listing).
+// learnt for the next listing). The names are those `resolver` keeps for the
+// run (HostPathResolver::namesIn), so a directory is read once a run.
 dos::DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
                        std::uint8_t attributes, std::vector<DirEntry>& entries,
-                       const HostNames& names = HostNames{}, LocalTimes* times = nullptr);
+                       HostPathResolver& resolver, const HostNames& names = HostNames{},
+                       LocalTimes* times = nullptr);
 
 // The names in a host directory in byte order, "." and ".." left out. The
 // result is 0, or the errno of a directory that cannot be opened (`names`

@@ -253,28 +253,56 @@ void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
   if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
 }
 
-const HostPathResolver::Listing& HostPathResolver::listing(const std::string& hostDirectory) {
-  static const Listing kNothing;
-  struct stat status;
-  if (stat(hostDirectory.c_str(), &status) != 0) return kNothing;
-  std::pair<dev_t, ino_t> key{status.st_dev, status.st_ino};
+HostPathResolver::Listing& HostPathResolver::listingOf(std::pair<dev_t, ino_t> key, int at,
+                                                       const char* path) {
   auto cached = listings_.find(key);
   if (cached != listings_.end()) return cached->second;
-
-  // An unreadable directory lists nothing. Of two names differing only in
-  // case the first in byte order wins, so the same one wins on every run.
   // (One pass, unsorted: a mailbox directory holds thousands of names.)
-  Listing byUpperName;
-  if (DIR* directory = opendir(hostDirectory.c_str())) {
+  Listing listing;
+  const int readable = ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* directory = readable >= 0 ? fdopendir(readable) : nullptr;
+  if (directory) {
     while (dirent* entry = readdir(directory)) {
       std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
+      if (name != "." && name != "..") listing.names.emplace_back(name);
+    }
+    closedir(directory);
+  } else {
+    listing.error = errno;
+    if (readable >= 0) ::close(readable);
+  }
+  return listings_.emplace(key, std::move(listing)).first->second;
+}
+
+const std::vector<std::string>* HostPathResolver::namesIn(int directoryFd, int& error) {
+  struct stat status;
+  if (fstat(directoryFd, &status) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  const Listing& listing = listingOf({status.st_dev, status.st_ino}, directoryFd, ".");
+  error = listing.error;
+  return error == 0 ? &listing.names : nullptr;
+}
+
+const HostPathResolver::NameIndex& HostPathResolver::listing(const std::string& hostDirectory) {
+  static const NameIndex kNothing;
+  struct stat status;
+  if (stat(hostDirectory.c_str(), &status) != 0) return kNothing;
+  // An unreadable directory lists nothing.
+  Listing& listing = listingOf({status.st_dev, status.st_ino}, AT_FDCWD, hostDirectory.c_str());
+  if (!listing.index) {
+    // Of two names differing only in case the first in byte order wins, so
+    // the same one wins on every run.
+    NameIndex byUpperName;
+    byUpperName.reserve(listing.names.size());
+    for (const std::string& name : listing.names) {
       auto [known, added] = byUpperName.try_emplace(names_.folded(names_.toDos(name)), name);
       if (!added && name < known->second) known->second = name;
     }
-    closedir(directory);
+    listing.index = std::move(byUpperName);
   }
-  return listings_.emplace(key, std::move(byUpperName)).first->second;
+  return *listing.index;
 }
 
 }  // namespace tessaryn::platform

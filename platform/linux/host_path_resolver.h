@@ -68,12 +68,27 @@ class HostPathResolver {
   // "..") it was listed by.
   void forgetDirectory(const std::string& hostDirectory);
 
+  // The names in the directory open as `directoryFd` (for reading or as a
+  // path), "." and ".." left out, in the order the directory gives them.
+  // Read once for the run: a directory search and the case-insensitive
+  // lookup share what either read first, until the directory is forgotten.
+  // Null with `error` set (an errno) when the directory cannot be read.
+  const std::vector<std::string>* namesIn(int directoryFd, int& error);
+
  private:
   std::optional<Mount> mountOf(const dos::DosPath& path) const;
   dos::DosError resolve(std::string_view dosPath, HostLocation& location, bool lastAsGiven);
   // Folded DOS name -> the first host name of that DOS name, in byte order.
-  using Listing = std::unordered_map<std::string, std::string>;
-  const Listing& listing(const std::string& hostDirectory);
+  using NameIndex = std::unordered_map<std::string, std::string>;
+  struct Listing {
+    std::vector<std::string> names;  // as the directory gave them
+    int error = 0;                   // the errno of a directory that could not be read
+    std::optional<NameIndex> index;  // made on the first lookup
+  };
+  const NameIndex& listing(const std::string& hostDirectory);
+  // The listing of the directory with the device and inode `key`: the kept
+  // one, else read now from `path` relative to `at` (openat's arguments).
+  Listing& listingOf(std::pair<dev_t, ino_t> key, int at, const char* path);
 
   std::vector<const DriveMappings*> sources_;
   HostNames names_;

@@ -101,6 +101,24 @@ dos::DosError LinuxFileSystem::open(std::string_view path, FileAccess access, Fi
       error = openHostFile(directoryFd, hostPath, O_WRONLY, 0, fd, status);
     return error;
   };
+  if (dos::DosError error = openFound(path, openAt)) return error;
+  // A device read as a file never ends (/dev/zero) or waits for a keyboard
+  // (/dev/tty): the mail system's files and list files are never devices.
+  if (access == FileAccess::Read && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
+    ::close(fd);
+    return dos::kAccessDenied;
+  }
+  if (dos::DosError shared = acquireSharing(fd, access, sharing)) {
+    ::close(fd);
+    return shared;
+  }
+  handle = fd;
+  files_[fd] = OpenFile{fd, access};
+  return dos::kSuccess;
+}
+
+template <typename OpenAt>
+dos::DosError LinuxFileSystem::openFound(std::string_view path, OpenAt openAt) {
   // The name as given first: it is the file when it is there (relative to
   // its directory when the resolver holds that open). Only a name that is
   // not there is looked up again, letter case aside, by its whole path.
@@ -120,19 +138,25 @@ dos::DosError LinuxFileSystem::open(std::string_view path, FileAccess access, Fi
     if (triedIn >= 0 && location.name == tried) resolver_.closeHeldDirectory();
     error = openAt(AT_FDCWD, location.path);
   }
-  if (error) return error;
-  // A device read as a file never ends (/dev/zero) or waits for a keyboard
-  // (/dev/tty): the mail system's files and list files are never devices.
-  if (access == FileAccess::Read && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))) {
-    ::close(fd);
-    return dos::kAccessDenied;
-  }
-  if (dos::DosError shared = acquireSharing(fd, access, sharing)) {
-    ::close(fd);
-    return shared;
-  }
+  return error;
+}
+
+dos::DosError LinuxFileSystem::openMessage(std::string_view path, FileHandle& handle) {
+  // No status check: the open cannot block (a FIFO swapped in meanwhile
+  // opens and reads nothing; a directory fails at the read), and a device
+  // is not among what a search lists as a file with data. No sharing
+  // markers either (see FileSystem::openMessage): two fcntl calls a
+  // message, and on NFS a round trip each that also drops the file's
+  // cached pages; a whole-file read lock another program holds there would
+  // hide the message's header.
+  int fd = -1;
+  auto openAt = [&fd](int directoryFd, const std::string& hostPath) {
+    fd = ::openat(directoryFd, hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return fd < 0 ? dosErrorFromErrno(errno, HostOperation::OpenFile) : dos::kSuccess;
+  };
+  if (dos::DosError error = openFound(path, openAt)) return error;
   handle = fd;
-  files_[fd] = OpenFile{fd, access};
+  files_[fd] = OpenFile{fd, FileAccess::Read};
   return dos::kSuccess;
 }
 
@@ -293,7 +317,7 @@ std::unique_ptr<DirectorySearch> LinuxFileSystem::findFirst(std::string_view pat
   if (error) return nullptr;
 
   std::vector<DirEntry> entries;
-  error = listDirectory(location.path, name, attributes, entries, names_, &times_);
+  error = listDirectory(location.path, name, attributes, entries, resolver_, names_, &times_);
   if (error) return nullptr;
   return std::make_unique<ListedSearch>(std::move(entries));
 }

@@ -29,6 +29,7 @@ class LinuxFileSystem final : public FileSystem {
 
   dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                 FileHandle& handle) override;
+  dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                   std::string_view permissionsFrom = {}) override;
   dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
@@ -55,6 +56,10 @@ class LinuxFileSystem final : public FileSystem {
   };
   // The descriptor of a handle open for `access`; nullptr when there is none.
   const OpenFile* file(FileHandle handle) const;
+  // Finds `path` and opens it with `openAt(directoryFd, hostPath)`: the name
+  // as given first, then as the case-insensitive lookup finds it.
+  template <typename OpenAt>
+  dos::DosError openFound(std::string_view path, OpenAt openAt);
 
   HostPathResolver resolver_;
   HostNames names_;
