@@ -2,6 +2,9 @@
 // directory: drive C: is the directory, JOHN's mailbox is C:\PMAIL\JOHN, and
 // his nb.off switches the noticeboards off, so the output is the mailbox's.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -222,6 +225,23 @@ TEST_F(NewMailListing, ShowsEveryMessageInArrivalOrderThenTheSummary) {
             " \nSubject:     Your new password\nFrom:        Helen Park\n"
             "Attachment:  PASSWORD.TXT\n" +
                 kRule + "\n2 new mail messages in your mailbox  \n");
+}
+
+// A whole-file read lock another program holds on a message (an NFS client turns
+// flock -s into one) does not hide its header: a message is read without the
+// sharing markers such a lock would cover.
+TEST_F(NewMailListing, AMessageAnotherProgramHoldsLockedIsStillShown) {
+  const std::string path = (site / (std::string(kMailbox) + "1A2B3C4D.CNM")).string();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock whole = {};
+  whole.l_type = F_RDLCK;
+  whole.l_whence = SEEK_SET;  // l_start 0, l_len 0: the whole file, markers included
+  ASSERT_EQ(fcntl(fd, F_SETLK, &whole), 0);
+  const std::string output = run("quelp", {"-e", "-g"}).standardOutput;
+  ::close(fd);
+  EXPECT_NE(output.find(" Helen Park              Your new password "), std::string::npos)
+      << output;
 }
 
 TEST_F(NewMailListing, ColumnsWithG) {
