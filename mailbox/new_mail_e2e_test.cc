@@ -231,7 +231,7 @@ TEST_F(NewMailListing, ShowsEveryMessageInArrivalOrderThenTheSummary) {
 // flock -s into one) does not hide its header: a message is read without the
 // sharing markers such a lock would cover.
 TEST_F(NewMailListing, AMessageAnotherProgramHoldsLockedIsStillShown) {
-  const std::string path = (site / (std::string(kMailbox) + "1A2B3C4D.CNM")).string();
+  const std::string path = site / (std::string(kMailbox) + "1A2B3C4D.CNM");
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   struct flock whole = {};
