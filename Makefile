@@ -2,7 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-sanitize fuzz install package release bench bench-micro clean
+.PHONY: all setup build demo test test-sanitize fuzz install package release bench bench-micro clean \
+        windows test-windows
 
 all: build
 
@@ -68,5 +69,31 @@ bench: release
 bench-micro: release
 	$(RELEASE)/bench/read_status_benchmark
 
+# Windows: tessaryn.exe cross-built with MinGW-w64 (cmake/mingw-w64.cmake) in
+# $(WINDOWS_BUILD), checked by running `tessaryn.exe --version` under Wine.
+# What a packager finds there: $(WINDOWS_BUILD)/tessaryn.exe (static: no DLL
+# beyond Windows' own), and skelmor.exe, quelp.exe, vorlund.exe and
+# tessary.exe, copies of it (the mode follows the name without ".exe"). Any
+# Windows program of the build runs under Wine with
+#   scripts/wine-run.sh $(WINDOWS_BUILD)/tessaryn.exe ARGUMENTS...
+# (its own WINEPREFIX, $(WINDOWS_BUILD)/wineprefix, made on first use).
+WINDOWS_BUILD ?= build-windows
+WINE_RUN = scripts/wine-run.sh
+windows: setup
+	@[ -f $(WINDOWS_BUILD)/build.ninja ] || cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target tessaryn
+	$(WINE_RUN) $(WINDOWS_BUILD)/tessaryn.exe --version
+
+# The unit tests cross-built and the end-to-end tests, all run under Wine
+# through CTest's cross-compiling emulator, with one wineserver kept running
+# for the whole run (the tests of Linux-only things carry the label
+# linux-only and are left out).
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) -LE linux-only; \
+	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k; exit $$status
+
 clean:
-	rm -rf $(BUILD) $(RELEASE)
+	rm -rf $(BUILD) $(RELEASE) $(WINDOWS_BUILD)

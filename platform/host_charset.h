@@ -51,7 +51,12 @@ class HostCharset {
 };
 
 // The host character set this environment asks for, as iconv names it; empty
-// for raw bytes (see above).
+// for raw bytes (see above). Each OS's room defines it: on Windows, whose
+// names, command line and environment are Unicode (held as UTF-8), it is
+// always UTF-8.
 std::string hostCharsetName(const System& system);
+
+// "UTF-8" and "UTF8" in any letter case.
+bool isUtf8CharsetName(std::string_view charset);
 
 }  // namespace tessaryn::platform

@@ -24,6 +24,10 @@ packages=(
   time               # make bench: peak memory of a run by hand (/usr/bin/time -v)
   tzdata             # tests: local times across time zones
   libc-l10n          # tests: the C library's messages in German, for reasons in the user's language
+  g++-mingw-w64-x86-64-posix  # make windows: tessaryn.exe cross-built (POSIX threads for std::thread)
+  googletest         # make test-windows: GoogleTest's sources, cross-built with the tests
+  wine               # make test-windows: runs tessaryn.exe and its tests
+  wine64             # make test-windows: the 64-bit Wine loader (/usr/lib/wine/wine64)
 )
 #
 # Set TESSARYN_NO_SETUP=1 to skip the check (for a machine you keep by hand).

@@ -18,7 +18,7 @@
 #include "dos/dos_wildcard.h"
 #include "platform/linux/host_path_resolver.h"
 #include "platform/listed_search.h"
-#include "platform/local_date_time.h"
+#include "platform/linux/local_date_time.h"
 #include "platform/linux/read_only_file.h"
 
 namespace tessaryn::platform {

@@ -11,7 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/host_names.h"
 #include "platform/linux/host_path_resolver.h"
-#include "platform/local_date_time.h"
+#include "platform/linux/local_date_time.h"
 
 namespace tessaryn::platform {
 

@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "platform/linux/host_path_resolver.h"
-#include "platform/local_date_time.h"
+#include "platform/linux/local_date_time.h"
 
 namespace tessaryn::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/local_date_time.h"
+#include "platform/linux/local_date_time.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,0 +1,1 @@
+# The Windows build's test settings (filled in with the Windows tests).

@@ -1,0 +1,79 @@
+#include "platform/windows/windows_country.h"
+
+#include <windows.h>
+
+#include "dos/dos_path.h"
+#include "platform/dos_countries.h"
+#include "platform/windows/wide_text.h"
+
+namespace tessaryn::platform {
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// One of the user's locale settings, as UTF-8; empty when Windows has none.
+std::string localeText(LCTYPE type) {
+  wchar_t buffer[64];
+  const int length = GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, 64);
+  if (length <= 1) return {};
+  return utf8Of(std::wstring_view(buffer, static_cast<std::size_t>(length - 1)));
+}
+
+std::optional<std::uint16_t> localeNumber(LCTYPE type) { return countryNumber(localeText(type)); }
+
+}  // namespace
+
+WindowsCountry::WindowsCountry(const System& system) {
+  std::optional<std::uint16_t> named;
+  if (auto variable = system.environment("DOS_COUNTRY")) named = countryNumber(*variable);
+  if (named) {
+    // A country DOS does not know keeps its number with the United States' data.
+    const CountryData* data = dosCountryData(*named);
+    if (!data) data = dosCountryData(1);
+    info_.countryCode = *named;
+    info_.dateFormat = data->dateFormat;
+    info_.dateSeparator = data->dateSeparator;
+    info_.timeSeparator = data->timeSeparator;
+    info_.timeFormat = data->clock24 ? 1 : 0;
+    currency_ = data->currency;
+    currencyFallback_ = data->currencyFallback;
+  } else {
+    info_.countryCode = localeNumber(LOCALE_ICOUNTRY).value_or(1);
+    info_.dateFormat = std::min<std::uint16_t>(localeNumber(LOCALE_IDATE).value_or(0), 2);
+    const std::string dateSeparator = localeText(LOCALE_SDATE);
+    const std::string timeSeparator = localeText(LOCALE_STIME);
+    if (!dateSeparator.empty()) info_.dateSeparator = dateSeparator.substr(0, 1);
+    if (!timeSeparator.empty()) info_.timeSeparator = timeSeparator.substr(0, 1);
+    info_.timeFormat = localeNumber(LOCALE_ITIME).value_or(0) == 1 ? 1 : 0;
+    currency_ = localeText(LOCALE_SCURRENCY);
+    const CountryData* data = dosCountryData(info_.countryCode);
+    currencyFallback_ = data ? data->currencyFallback : "$";
+    if (currency_.empty()) currency_ = currencyFallback_;
+  }
+  codePage_ = static_cast<std::uint16_t>(GetOEMCP());
+  if (auto variable = system.environment("DOS_CODEPAGE"))
+    if (auto page = countryNumber(*variable); page && *page != 0) {
+      codePage_ = *page;
+      codePageNamed_ = true;
+    }
+  info_.currencySymbol = currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
+
+  if (auto layout = system.environment("DOS_KEYBOARD");
+      layout && layout->size() >= 2 && isAsciiLetter((*layout)[0]) && isAsciiLetter((*layout)[1]))
+    keyboardLayout_ = dos::upperAscii(layout->substr(0, 2));
+}
+
+bool WindowsCountry::adoptCodePage(std::uint16_t codePage) {
+  if (!codePageNamed_) {
+    codePage_ = codePage;
+    info_.currencySymbol = currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
+  }
+  return codePage_ == codePage;
+}
+
+std::optional<std::array<std::uint8_t, 128>> WindowsCountry::upperCaseTable() const {
+  return upperCaseTableOf(codePage_);
+}
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,55 @@
+#include "platform/windows/windows_sound.h"
+
+#include <string_view>
+
+#include "platform/tick_log_device.h"
+#include "platform/wav_device.h"
+#include "platform/windows/wave_out_device.h"
+
+namespace tessaryn::platform {
+
+namespace {
+
+std::unique_ptr<SoundDevice> silent(std::string why) {
+  return std::make_unique<SilentDevice>("none (" + why + ")");
+}
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> openWindowsSpeaker(const std::optional<std::string>& choice) {
+  if (!choice || choice->empty() || *choice == "auto" || *choice == "waveout") {
+    if (std::unique_ptr<SoundDevice> device = openWaveOutDevice()) return device;
+    return silent("no waveOut device");
+  }
+  const std::string_view text = *choice;
+  if (text == "none") return silent("DOS_SPEAKER=none");
+  const std::size_t colon = text.find(':');
+  if (colon != std::string_view::npos && colon + 1 < text.size()) {
+    const std::string_view name = text.substr(0, colon);
+    const std::string file(text.substr(colon + 1));
+    if (name == "wav") {
+      if (std::unique_ptr<SoundDevice> device = WavDevice::create(file)) return device;
+      return silent("cannot write " + file);
+    }
+    if (name == "log") {
+      if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(file)) return device;
+      return silent("cannot write " + file);
+    }
+  }
+  return silent("unknown DOS_SPEAKER=" + *choice);
+}
+
+WindowsSound::WindowsSound(const System& system)
+    : device_(openWindowsSpeaker(system.environment("DOS_SPEAKER"))), tick_(*device_) {}
+
+WindowsSound::~WindowsSound() { shutDown(); }
+
+void WindowsSound::shutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  tick_.stop();
+  device_->silence();
+  device_->close();
+}
+
+}  // namespace tessaryn::platform
