@@ -39,6 +39,8 @@ class WindowsConsole final : public Console {
   // The bytes as a redirected output gets them, "\n" left as it is.
   std::string encode(std::string_view bytes) const override;
   void setCodePage(std::uint16_t codePage) override { codePage_ = codePage; }
+  // The code page of the bytes written now.
+  const std::uint16_t& codePage() const { return codePage_; }
   void releaseTerminal() override { flushStandardOutput(); }
   void reclaimTerminal() override {}
   void flushStandardOutput() override;

@@ -2,9 +2,16 @@
 
 #include <windows.h>
 
+#include "platform/host_charset.h"
+#include "platform/windows/wide_text.h"
+
 namespace tessaryn::platform {
 
-dos::DosError dosErrorFromWindows(std::uint32_t error) {
+namespace {
+
+thread_local HostFailure latestFailure;
+
+dos::DosError mapped(std::uint32_t error) {
   switch (error) {
     case ERROR_SUCCESS:
       return dos::kSuccess;
@@ -36,6 +43,33 @@ dos::DosError dosErrorFromWindows(std::uint32_t error) {
   }
 }
 
+}  // namespace
+
+dos::DosError dosErrorFromWindows(std::uint32_t error) {
+  const dos::DosError dosError = mapped(error);
+  if (error != 0) latestFailure = HostFailure{error, dosError};
+  return dosError;
+}
+
 dos::DosError lastDosError() { return dosErrorFromWindows(GetLastError()); }
+
+HostFailure lastHostFailure() { return latestFailure; }
+
+std::string WindowsFailureReasons::describe(const HostFailure& failure) const {
+  const DWORD error = failure.hostCode != 0 ? failure.hostCode : static_cast<DWORD>(failure.dosError);
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::wstring words = length > 0 && text ? std::wstring(text, length) : std::wstring();
+  if (text) LocalFree(text);
+  // Windows ends its words with a full stop and a line end.
+  while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' ' ||
+                            words.back() == L'.'))
+    words.pop_back();
+  std::string inCodePage = HostCharset("UTF-8").toCodePage(utf8Of(words), codePage_, '?');
+  if (inCodePage.empty()) inCodePage = "error " + std::to_string(error);
+  return inCodePage;
+}
 
 }  // namespace tessaryn::platform

@@ -10,6 +10,7 @@
 #include "platform/station/simulated_netware_shell.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_country.h"
+#include "platform/windows/windows_errors.h"
 #include "platform/windows/windows_file_system.h"
 #include "platform/windows/windows_process_launcher.h"
 #include "platform/windows/windows_sound.h"
@@ -64,6 +65,7 @@ struct WindowsPlatform::Services {
         country(system),
         programSystem(system, country, charset),
         console(system, country.codePage()),
+        reasons(console.codePage()),
         station(loadStation(system, console)),
         environmentDrives(system),
         files(driveSources(station, environmentDrives), HostNames(charset, country)),
@@ -81,6 +83,7 @@ struct WindowsPlatform::Services {
   WindowsCountry country;
   CodePageSystem programSystem;  // the values as the program sees them, in the code page
   WindowsConsole console;
+  WindowsFailureReasons reasons;
   std::optional<NetWareStation> station;
   EnvironmentDrives environmentDrives;
   WindowsFileSystem files;
@@ -100,7 +103,7 @@ WindowsPlatform::WindowsPlatform()
     : services_(std::make_unique<Services>()),
       platform_(std::make_unique<Platform>(Platform{services_->programSystem, services_->files,
                                                     services_->console, services_->country,
-                                                    services_->launcher, services_->netwareShell(),
+                                                    services_->launcher, services_->netwareShell(), services_->reasons,
                                                     services_->sound.speaker(),
                                                     services_->sound.tick()})) {}
 
