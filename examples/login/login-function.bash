@@ -1,26 +1,35 @@
-# A bash function for ~/.bash_profile (or ~/.bashrc): runs skelmor quietly and
-# branches on its exit code, which is the number of new noticeboard messages
-# plus one for each mailbox with new mail.
+# A bash function for ~/.bash_profile: at login it runs skelmor quietly and
+# branches on its exit code, the new or unread noticeboard messages plus one
+# for each mailbox with new mail (so "items": a mailbox counts once, however
+# many messages it holds).
 #
-#   source login-function.bash
-#   tessaryn_at_login          # at login
-#   tessaryn_at_login -u:ann   # options go to skelmor
+#   . /usr/share/doc/tessaryn/examples/login/login-function.bash
+#
+# Sourced from ~/.bash_profile it runs tessaryn_at_login once in an
+# interactive login shell, unless ~/.hushlogin exists; any other shell only
+# gets the function, to call by hand (options go to skelmor):
+#
+#   tessaryn_at_login -u:ann
+#
+# The user is the one the site names (the user-name query program of
+# pmsystem.ini, the NetWare login), else PMUSER, else the Linux login name.
 tessaryn_at_login() {
   local count
-  skelmor -o -q "$@"
+  PMUSER="${PMUSER:-$LOGNAME}" skelmor -o -q "$@" </dev/null
   count=$?
   case $count in
     0)
       ;;  # nothing new: say nothing
     1)
-      echo "There is one new message for you."
+      echo "There is one new or unread item for you. Type quelp to list it."
       ;;
     *)
-      echo "There are $count new messages for you."
+      echo "There are $count new or unread items for you. Type quelp to list them."
       ;;
   esac
-  if ((count > 0)); then
-    echo "Type quelp to list them."
-  fi
   return 0
 }
+
+if [[ $- == *i* ]] && shopt -q login_shell && [[ ! -e ~/.hushlogin ]]; then
+  tessaryn_at_login
+fi

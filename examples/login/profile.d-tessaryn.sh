@@ -1,18 +1,39 @@
-# /etc/profile.d/tessaryn.sh: at login, tell the user what is new on the
-# Pegasus Mail noticeboards and in the mailbox, in one line, and say nothing
-# when nothing is new.
+# /etc/profile.d/tessaryn.sh: at login, tell the user in one line what is new
+# or unread on the Pegasus Mail noticeboards and in the mailbox, and say
+# nothing when nothing is.
 #
 # Install: cp profile.d-tessaryn.sh /etc/profile.d/tessaryn.sh
-# Sourced by the login shell (sh, dash or bash), so plain POSIX sh. Only for a
-# login on a terminal: a scp or a cron job sees nothing. Set the site's NB (and
-# DOS_DRIVE_C, NW_STATION, ...) in /etc/environment or above this line.
-if [ -t 1 ] && command -v skelmor >/dev/null 2>&1; then
-  # -o: no output of its own, only the count as the exit code (0 to 150): the
-  # new or unread noticeboard messages plus one for each mailbox with new mail.
-  skelmor -o -q
+# Set the site's NB (and DOS_DRIVE_C, NW_STATION, ...) for everybody, in
+# /etc/environment or above this line.
+#
+# Sourced by every login shell (sh, dash or bash), so plain POSIX sh, and it
+# leaves behind only PMUSER. It runs only in an interactive login shell (a
+# login on a terminal, `ssh host`, `su -`), not for `ssh host command`, scp, a
+# cron job or a desktop session, and not for a user with ~/.hushlogin.
+#
+# The user is the one the site names (the user-name query program of
+# pmsystem.ini, the NetWare login), else the Linux login name: PMUSER is set to
+# LOGNAME unless it is set already. It stays exported, so that quelp typed
+# later at the prompt lists the mail of the same user.
+case $- in
+  *i*) tessaryn_interactive=yes ;;
+  *) tessaryn_interactive= ;;
+esac
+# bash also reads /etc/profile.d from some non-login shells: skip those.
+if [ -n "${BASH_VERSION-}" ] && ! shopt -q login_shell 2>/dev/null; then
+  tessaryn_interactive=
+fi
+if [ -n "$tessaryn_interactive" ] && [ ! -e "${HOME-}/.hushlogin" ] &&
+  command -v skelmor >/dev/null 2>&1; then
+  PMUSER="${PMUSER:-$LOGNAME}"
+  export PMUSER
+  # -o: no output of its own, -q: no tune; the exit code is the count (0 to
+  # 150): the new or unread noticeboard messages plus one for each mailbox
+  # with new mail, so "items", not "messages".
+  skelmor -o -q </dev/null
   tessaryn_count=$?
   if [ "$tessaryn_count" -gt 0 ]; then
-    echo "Pegasus Mail: $tessaryn_count new or unread messages. Type quelp to list them."
+    echo "Pegasus Mail: $tessaryn_count new or unread items. Type quelp to list them."
   fi
-  unset tessaryn_count
 fi
+unset tessaryn_interactive tessaryn_count
