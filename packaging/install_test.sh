@@ -17,6 +17,12 @@ for page in tessaryn skelmor quelp vorlund; do
   [ -f "$prefix/share/man/man1/$page.1.gz" ] || fail "man page $page.1.gz missing"
 done
 expect_eq "tessary man page" tessaryn.1.gz "$(readlink "$prefix/share/man/man1/tessary.1.gz")"
+# The pages name this installation's directories, not the system's.
+tessaryn_page=$(gzip -dc "$prefix/share/man/man1/tessaryn.1.gz")
+expect_contains "tessaryn.1 configuration directory" "$prefix/etc/tessaryn/pmsystem.ini" "$tessaryn_page"
+expect_contains "tessaryn.1 docs" "$prefix/share/doc/tessaryn/platform.md" "$tessaryn_page"
+expect_contains "skelmor.1 docs" "$prefix/share/doc/tessaryn/examples/login" \
+  "$(gzip -dc "$prefix/share/man/man1/skelmor.1.gz")"
 doc=$prefix/share/doc/tessaryn
 for file in README.md platform.md examples/query-inbox.sh examples/query-user.sh \
             examples/tessaryn.cfg examples/login/profile.d-tessaryn.sh \
@@ -25,8 +31,32 @@ for file in README.md platform.md examples/query-inbox.sh examples/query-user.sh
 done
 [ -x "$doc/examples/query-user.sh" ] || fail "query-user.sh is not executable"
 
+# The samples in etc/tessaryn change nothing until edited: every mode gives
+# the same output and exit code with them (each mode's option file a copy of
+# the sample) as without them.
+conf=$prefix/etc/tessaryn
+for sample in tessaryn.cfg pmsystem.ini; do
+  expect_eq "$sample sample" "$(cat "$source_dir/packaging/etc/$sample")" "$(cat "$conf/$sample" 2>/dev/null)"
+done
+mv "$conf" "$scratch/samples"
+for mode in tessaryn skelmor quelp vorlund; do
+  run_on_site "$prefix/bin/$mode" -z
+  without=$output without_status=$status
+  mkdir -p "$conf"
+  cp "$scratch/samples/pmsystem.ini" "$conf/"
+  cp "$scratch/samples/tessaryn.cfg" "$conf/$mode.cfg"
+  run_on_site "$prefix/bin/$mode" -z
+  expect_eq "$mode output with the samples" "$without" "$output"
+  expect_eq "$mode exit code with the samples" "$without_status" "$status"
+  rm -rf "$conf"
+done
+mv "$scratch/samples" "$conf"
+# Installing again keeps a sample that was edited.
+printf -- '-v\n' >"$conf/tessaryn.cfg"
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+expect_eq "edited tessaryn.cfg after a new install" "-v" "$(cat "$conf/tessaryn.cfg")"
+
 # Every mode through its link, its option file in etc/tessaryn naming the user.
-mkdir -p "$prefix/etc/tessaryn"
 for mode in tessaryn tessary skelmor quelp vorlund; do
   printf -- '-u:%s\r\n' "${mode}user" > "$prefix/etc/tessaryn/$mode.cfg"
 done
@@ -65,6 +95,8 @@ expect_eq "--version exit code" 0 "$status"
 other=$scratch/other
 TESSARYN_NO_SETUP=1 make -s -C "$source_dir" install BUILD="$build_dir" PREFIX="$other" >/dev/null
 expect_eq "make install files" "$(cd "$prefix" && find . -path ./etc -prune -o -print | sort)" \
-  "$(cd "$other" && find . | sort)"
+  "$(cd "$other" && find . -path ./etc -prune -o -print | sort)"
+expect_eq "make install samples" $'./etc/tessaryn/pmsystem.ini\n./etc/tessaryn/tessaryn.cfg' \
+  "$(cd "$other" && find ./etc -type f | sort)"
 
 finish

@@ -26,6 +26,21 @@ expect_eq "files not owned by root" "" "$(printf '%s\n' "$contents" | awk '$2 !=
 expect_eq "files writable by others" "" "$(printf '%s\n' "$contents" | awk '$1 !~ /^l/ && $1 ~ /^.....w|^........w/')"
 expect_contains "program mode" "-rwxr-xr-x root/root" "$(printf '%s\n' "$contents" | grep ' ./usr/bin/tessaryn$')"
 
+# The samples in /etc/tessaryn, as conffiles, so that an upgrade keeps what
+# the site edited.
+expect_contains "contents" "./etc/tessaryn/tessaryn.cfg" "$contents"
+expect_contains "contents" "./etc/tessaryn/pmsystem.ini" "$contents"
+dpkg-deb -e "$deb" "$scratch/control"
+expect_eq "conffiles" $'/etc/tessaryn/tessaryn.cfg\n/etc/tessaryn/pmsystem.ini' \
+  "$(cat "$scratch/control/conffiles" 2>/dev/null)"
+
+# Installed-Size (KiB) is what the files hold, within 10 %: a mode link
+# counts as a link, not as another copy of the program.
+installed=$(dpkg-deb -f "$deb" Installed-Size)
+held=$(printf '%s\n' "$contents" | awk '{ bytes += $3 } END { printf "%d", (bytes + 1023) / 1024 }')
+[ "$installed" -ge $((held * 9 / 10)) ] && [ "$installed" -le $((held * 11 / 10)) ] ||
+  fail "Installed-Size $installed KiB, the files hold $held KiB"
+
 # Nothing Debian's package checker counts as an error or a warning.
 lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian:"$'\n'"$lint"
 
@@ -50,7 +65,18 @@ for page in tessaryn skelmor quelp vorlund tessary; do
   [ "$page" = tessary ] && name=tessaryn
   upper=$(printf '%s' "$name" | tr a-z A-Z)
   expect_contains "$page.1.gz first line" "$upper(1)" "$header"
+  [ "$page" = tessary ] && continue
+  text=$(gzip -dc "$man1/$page.1.gz" | mandoc -T ascii | sed 's/.\x08//g')
+  for section in OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+    printf '%s\n' "$text" | grep -qx "$section" || fail "$page.1.gz has no $section section"
+  done
+  expect_contains "$page.1.gz footer" "tessaryn $version" "$(printf '%s\n' "$text" | tail -n 1)"
 done
+# The pages name the package's own directories.
+tessaryn_page=$(gzip -dc "$man1/tessaryn.1.gz")
+expect_contains "tessaryn.1 configuration directory" "/etc/tessaryn/pmsystem.ini" "$tessaryn_page"
+expect_contains "tessaryn.1 docs" "/usr/share/doc/tessaryn/platform.md" "$tessaryn_page"
+expect_eq "tessaryn.1 placeholders left" "" "$(printf '%s\n' "$tessaryn_page" | grep '@TESSARYN' || true)"
 [ ! -e "$man1/tessaryn.1" ] || fail "an uncompressed tessaryn.1 is in the package"
 
 # The copyright statement and the changelog where Debian looks for them.
