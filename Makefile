@@ -20,8 +20,9 @@ build: setup
 demo: build
 	@examples/demo.sh $(BUILD)
 
+# The failed tests in full, then a short summary (scripts/run_tests.sh).
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@scripts/run_tests.sh $(BUILD) $(JOBS)
 
 # The whole suite built under AddressSanitizer and UndefinedBehaviorSanitizer
 # in a build directory of its own; any report fails the test it came from.
@@ -30,7 +31,7 @@ test-sanitize: setup
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
 	  -DTESSARYN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	@scripts/run_tests.sh $(SANITIZE_BUILD) $(JOBS)
 
 # Every fuzz harness (fuzz/README.md) built with clang and libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then run FUZZ_SECONDS each,

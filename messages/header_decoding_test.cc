@@ -70,6 +70,7 @@ TEST_F(HeaderDecodingTest, EveryWordIsBracketedBySelectingTheCharsetAndTheNameBe
 }
 
 struct IconvCase {
+  const char* name;
   std::uint16_t codePage;
   std::string value;
   std::string expected;
@@ -89,32 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IconvPath,
     ::testing::Values(
         // UTF-8: two-byte letters, three-byte ones, an invalid sequence.
-        IconvCase{437, "=?UTF-8?B?UMWZw61sb2hh?=", "Pr\xA1loha"},           // Příloha: ř is r
-        IconvCase{852, "=?UTF-8?B?UMWZw61sb2hh?=", "P\xFD\xA1loha"},
-        IconvCase{866, "=?UTF-8?B?UMWZw61sb2hh?=", "Priloha"},
-        IconvCase{437, "=?UTF-8?Q?=C5=91r=C3=BC?=", "or\x81"},             // ő has no place in 437
-        IconvCase{852, "=?UTF-8?Q?=C5=91r=C3=BC?=", "\x8Br\x81"},
-        IconvCase{437, "=?UTF-8?Q?=E2=82=AC_5?=", "? 5"},                  // € has no base letter
-        IconvCase{437, "=?UTF-8?Q?=E2=89=A4?=", "\xF3"},                   // ≤ is in 437
-        IconvCase{852, "=?UTF-8?Q?=C5=82?=", "\x88"},                      // ł
-        IconvCase{437, "=?UTF-8?Q?=C5=82?=", "?"},                         // no decomposition
-        IconvCase{437, "=?UTF-8?Q?a=C3(b?=", "a?(b"},                      // invalid sequence
-        IconvCase{866, "=?UTF-8?B?0J/RgNC40LLQtdGC?=", "\x8F\xE0\xA8\xA2\xA5\xE2"},  // Привет
+        IconvCase{"Utf8To437RLosesItsCaron", 437, "=?UTF-8?B?UMWZw61sb2hh?=", "Pr\xA1loha"},  // Příloha
+        IconvCase{"Utf8To852", 852, "=?UTF-8?B?UMWZw61sb2hh?=", "P\xFD\xA1loha"},
+        IconvCase{"Utf8To866LatinPlain", 866, "=?UTF-8?B?UMWZw61sb2hh?=", "Priloha"},
+        IconvCase{"Utf8To437OWithDoubleAcuteHasNoPlace", 437, "=?UTF-8?Q?=C5=91r=C3=BC?=", "or\x81"},
+        IconvCase{"Utf8To852OWithDoubleAcute", 852, "=?UTF-8?Q?=C5=91r=C3=BC?=", "\x8Br\x81"},
+        IconvCase{"Utf8To437EuroHasNoBaseLetter", 437, "=?UTF-8?Q?=E2=82=AC_5?=", "? 5"},
+        IconvCase{"Utf8To437LessOrEqualIsIn437", 437, "=?UTF-8?Q?=E2=89=A4?=", "\xF3"},
+        IconvCase{"Utf8To852LWithStroke", 852, "=?UTF-8?Q?=C5=82?=", "\x88"},
+        IconvCase{"Utf8To437LWithStrokeHasNoDecomposition", 437, "=?UTF-8?Q?=C5=82?=", "?"},
+        IconvCase{"Utf8To437InvalidSequence", 437, "=?UTF-8?Q?a=C3(b?=", "a?(b"},
+        IconvCase{"Utf8To866Cyrillic", 866, "=?UTF-8?B?0J/RgNC40LLQtdGC?=", "\x8F\xE0\xA8\xA2\xA5\xE2"},  // Привет
         // ISO-8859-2 and KOI8-R without a table.
-        IconvCase{437, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: Pr\xA1loha"},
-        IconvCase{852, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: P\xFD\xA1loha"},
-        IconvCase{866, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: Priloha"},
-        IconvCase{866, "=?KOI8-R?Q?=F0=D2=C9=D7=C5=D4?=", "\x8F\xE0\xA8\xA2\xA5\xE2"},
-        IconvCase{437, "=?KOI8-R?Q?=F0=D2=C9=D7=C5=D4?=", "??????"},
-        IconvCase{852, "=?KOI8-R?Q?=F0=D2=C9=D7=C5=D4?=", "??????"},
-        IconvCase{866, "=?KOI8-R?Q?=A3?=", "\xF1"},                        // ё
+        IconvCase{"Latin2To437", 437, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: Pr\xA1loha"},
+        IconvCase{"Latin2To852", 852, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: P\xFD\xA1loha"},
+        IconvCase{"Latin2To866", 866, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: Priloha"},
+        IconvCase{"Koi8rTo866", 866, "=?KOI8-R?Q?=F0=D2=C9=D7=C5=D4?=", "\x8F\xE0\xA8\xA2\xA5\xE2"},
+        IconvCase{"Koi8rTo437", 437, "=?KOI8-R?Q?=F0=D2=C9=D7=C5=D4?=", "??????"},
+        IconvCase{"Koi8rTo852", 852, "=?KOI8-R?Q?=F0=D2=C9=D7=C5=D4?=", "??????"},
+        IconvCase{"Koi8rTo866Yo", 866, "=?KOI8-R?Q?=A3?=", "\xF1"},  // ё
         // Kamenicky and Mazovia, which iconv does not know, from the program's own tables.
-        IconvCase{895, "=?ISO-8859-2?Q?=F8?=", "\xA9"},
-        IconvCase{896, "=?ISO-8859-2?Q?=B1?=", "\x86"},
+        IconvCase{"Latin2ToKamenicky", 895, "=?ISO-8859-2?Q?=F8?=", "\xA9"},
+        IconvCase{"Latin2ToMazovia", 896, "=?ISO-8859-2?Q?=B1?=", "\x86"},
         // A charset with a language, and one nobody knows: bytes as they came.
-        IconvCase{852, "=?ISO-8859-2*cs?Q?=F8?=", "\xFD"},
-        IconvCase{437, "=?X-UNKNOWN?Q?=F8?=", "\xF8"},
-        IconvCase{437, "=?US-ASCII?Q?=F8?=", "\xF8"}));
+        IconvCase{"CharsetWithALanguage", 852, "=?ISO-8859-2*cs?Q?=F8?=", "\xFD"},
+        IconvCase{"UnknownCharsetKeepsTheBytes", 437, "=?X-UNKNOWN?Q?=F8?=", "\xF8"},
+        IconvCase{"UsAsciiKeepsTheBytes", 437, "=?US-ASCII?Q?=F8?=", "\xF8"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeaderDecodingTest, TheConversionChosenIsTraced) {
   decoding.decodeHeaderText("=?UTF-8?Q?a?= =?X-UNKNOWN?Q?b?= =?US-ASCII?Q?c?=");

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "sound/testing/fast_tick.h"
 #include "sound/tunes.h"
@@ -62,6 +65,32 @@ struct TickCase {
 
 class TuneTicks : public ::testing::TestWithParam<TickCase> {};
 
+// A case's name is its description in CamelCase, the tune's signs spelt out
+// ("'>' raises one note" is GreaterRaisesOneNote), so that ctest lists it by
+// what it checks.
+std::string caseName(const ::testing::TestParamInfo<TickCase>& info) {
+  static constexpr std::pair<char, std::string_view> kSigns[] = {
+      {'<', "Less"}, {'>', "Greater"}, {'=', "Equals"}, {';', "Semicolon"},
+      {'+', "Plus"}, {'#', "Hash"},    {'-', "Minus"}};
+  std::string name;
+  bool wordStart = true;
+  for (char c : std::string_view(info.param.what)) {
+    std::string_view sign;
+    for (const auto& [letter, word] : kSigns)
+      if (c == letter) sign = word;
+    if (!sign.empty()) {
+      name += sign;
+      wordStart = true;
+    } else if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      wordStart = false;
+    } else {
+      wordStart = true;
+    }
+  }
+  return name;
+}
+
 TEST_P(TuneTicks, SoundTickByTick) {
   EXPECT_EQ(ticksOf(GetParam().tune), GetParam().ticks) << GetParam().what;
 }
@@ -106,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"N takes the default length and dots", "n49l8n49.", "48x8 -x1 48x6 -x1"},
         TickCase{"a pause", "p4c", "-x9 48x8 -x2"},
         TickCase{"tempo 255, length 64: zero ticks last until the next", "t255l64cd", "48x1 50x1 -x1"},
-        TickCase{"upper and lower case alike", "O3C8", "36x5 -x1"}));
+        TickCase{"upper and lower case alike", "O3C8", "36x5 -x1"}),
+    caseName);
 
 TEST(TunePlayer, EachTuneStartsFromTheDefaults) {
   NoteSpeaker speaker;
