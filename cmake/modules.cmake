@@ -47,6 +47,9 @@ function(tessaryn_module name)
     add_executable(${name}_test ${test_sources})
     target_link_libraries(${name}_test PRIVATE ${name} ${testing_library} ${ARG_TEST_DEPENDS}
                           GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30)
+    # Parameterised cases are named by their name generators; NO_PRETTY_VALUES
+    # keeps the printed parameter (bytes of memory, for a struct) out of the
+    # ctest name.
+    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
   endif()
 endfunction()
