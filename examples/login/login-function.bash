@@ -15,7 +15,7 @@
 # pmsystem.ini, the NetWare login), else PMUSER, else the Linux login name.
 tessaryn_at_login() {
   local count
-  PMUSER="${PMUSER:-$LOGNAME}" skelmor -o -q "$@" </dev/null
+  PMUSER="${PMUSER:-$LOGNAME}" skelmor -o -q "$@"
   count=$?
   case $count in
     0)

@@ -30,7 +30,7 @@ if [ -n "$tessaryn_interactive" ] && [ ! -e "${HOME-}/.hushlogin" ] &&
   # -o: no output of its own, -q: no tune; the exit code is the count (0 to
   # 150): the new or unread noticeboard messages plus one for each mailbox
   # with new mail, so "items", not "messages".
-  skelmor -o -q </dev/null
+  skelmor -o -q
   tessaryn_count=$?
   if [ "$tessaryn_count" -gt 0 ]; then
     echo "Pegasus Mail: $tessaryn_count new or unread items. Type quelp to list them."
