@@ -17,10 +17,10 @@ run_on_site skelmor -o -q
 count=$status
 [ "$count" -gt 1 ] || fail "the sample site should hold more than one new item for JOHN, skelmor says $count"
 
-# at_login USER SHELL FLAGS HOOK [STDIN]: a login of USER with SHELL FLAGS
+# at_login USER SHELL FLAGS HOOK [INPUT]: a login of USER with SHELL FLAGS
 # (-il interactive, -l not), whose login files end in HOOK, as
-# /etc/profile.d/*.sh or a line of ~/.bash_profile would run it; sets
-# `output`. skelmor is found on PATH, as /usr/bin would have it (the
+# /etc/profile.d/*.sh or a line of ~/.bash_profile would run it, and which
+# then reads the commands INPUT; sets `output`. skelmor is found on PATH, as /usr/bin would have it (the
 # system's /etc/profile sets PATH anew, so the home's profile puts the build
 # directory in front). Whatever the machine's own login files print (before
 # the hook) is taken out, so only the recipe's lines remain.
@@ -29,7 +29,7 @@ at_login() {
   local home=$scratch/home/$user
   mkdir -p "$home"
   login_output() {
-    printf '%s' "$input" | env -i HOME="$home" LOGNAME="$user" USER="$user" PATH=/usr/bin:/bin \
+    printf '%s' "$1" | env -i HOME="$home" LOGNAME="$user" USER="$user" PATH=/usr/bin:/bin \
       TERM=dumb DOS_DRIVE_C="$site" NB="$site/nb" timeout 120 "$shell" "$flags" 2>/dev/null
   }
   local profile=.profile
@@ -37,9 +37,9 @@ at_login() {
   rm -f "$home/.profile" "$home/.bash_profile"
   printf 'PATH=%s:$PATH\n' "$build_dir" >"$home/$profile"
   local before
-  before=$(login_output)
+  before=$(login_output '')
   printf '%s\n' "$hook" >>"$home/$profile"
-  output=$(login_output)
+  output=$(login_output "$input")
   output=${output#"$before"}
   output=${output#$'\n'}
 }
@@ -51,8 +51,10 @@ for shell in sh bash; do
   expect_eq "profile.d, $shell, JOHN" "$greeting" "$output"
   at_login ann $shell -il "$profile_d"
   expect_eq "profile.d, $shell, ANN with nothing new" "" "$output"
-  at_login john $shell -l "$profile_d"
-  expect_eq "profile.d, $shell, a login shell that is not interactive" "" "$output"
+  # A login shell that is not interactive (as a desktop session starts) is
+  # told nothing, but gets PMUSER for the quelp typed later in a terminal.
+  at_login john $shell -l "$profile_d" 'echo "PMUSER=$PMUSER"'
+  expect_eq "profile.d, $shell, a login shell that is not interactive" "PMUSER=john" "$output"
 done
 # quelp typed later at the prompt is run for the same user.
 at_login john sh -il "$profile_d" 'echo "PMUSER=$PMUSER"'
@@ -65,7 +67,7 @@ rm "$scratch/home/john/.hushlogin"
 # some of those on other systems).
 status=0
 output=$(env -i HOME="$scratch" LOGNAME=john PATH="$build_dir:/usr/bin:/bin" DOS_DRIVE_C="$site" \
-  NB="$site/nb" bash -ic "$profile_d" 2>/dev/null) || status=$?
+  NB="$site/nb" bash --norc -ic "$profile_d" 2>/dev/null) || status=$?
 expect_eq "profile.d, bash not a login shell" "" "$output"
 
 # The bash function, sourced from ~/.bash_profile.
@@ -74,8 +76,8 @@ at_login john bash -il "$function_hook"
 expect_eq "function, JOHN" "There are $count new or unread items for you. Type quelp to list them." "$output"
 at_login ann bash -il "$function_hook"
 expect_eq "function, ANN with nothing new" "" "$output"
-at_login john bash -l "$function_hook"
-expect_eq "function, a login shell that is not interactive" "" "$output"
+at_login john bash -l "$function_hook" 'echo "PMUSER=$PMUSER"'
+expect_eq "function, a login shell that is not interactive" "PMUSER=john" "$output"
 touch "$scratch/home/john/.hushlogin"
 at_login john bash -il "$function_hook"
 expect_eq "function with ~/.hushlogin" "" "$output"

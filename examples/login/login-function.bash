@@ -30,6 +30,8 @@ tessaryn_at_login() {
   return 0
 }
 
+# quelp typed later at the prompt lists the mail of the same user.
+export PMUSER="${PMUSER:-$LOGNAME}"
 if [[ $- == *i* ]] && shopt -q login_shell && [[ ! -e ~/.hushlogin ]]; then
   tessaryn_at_login
 fi

@@ -7,14 +7,17 @@
 # /etc/environment or above this line.
 #
 # Sourced by every login shell (sh, dash or bash), so plain POSIX sh, and it
-# leaves behind only PMUSER. It runs only in an interactive login shell (a
+# leaves behind only PMUSER. It tells only in an interactive login shell (a
 # login on a terminal, `ssh host`, `su -`), not for `ssh host command`, scp, a
 # cron job or a desktop session, and not for a user with ~/.hushlogin.
 #
 # The user is the one the site names (the user-name query program of
 # pmsystem.ini, the NetWare login), else the Linux login name: PMUSER is set to
-# LOGNAME unless it is set already. It stays exported, so that quelp typed
-# later at the prompt lists the mail of the same user.
+# LOGNAME unless it is set already. It is exported by every login shell, also
+# one that starts a desktop session, so that quelp typed later in a terminal
+# lists the mail of the same user.
+PMUSER="${PMUSER:-$LOGNAME}"
+export PMUSER
 case $- in
   *i*) tessaryn_interactive=yes ;;
   *) tessaryn_interactive= ;;
@@ -25,8 +28,6 @@ if [ -n "${BASH_VERSION-}" ] && ! shopt -q login_shell 2>/dev/null; then
 fi
 if [ -n "$tessaryn_interactive" ] && [ ! -e "${HOME-}/.hushlogin" ] &&
   command -v skelmor >/dev/null 2>&1; then
-  PMUSER="${PMUSER:-$LOGNAME}"
-  export PMUSER
   # -o: no output of its own, -q: no tune; the exit code is the count (0 to
   # 150): the new or unread noticeboard messages plus one for each mailbox
   # with new mail, so "items", not "messages".
