@@ -89,6 +89,12 @@ output=$(env -i HOME="$scratch" LOGNAME=john PATH="$build_dir:/usr/bin:/bin" DOS
   bash -c "$function_hook; tessaryn_at_login -d:$scratch/none" 2>&1) || status=$?
 expect_eq "function by hand, 1 item" "There is one new or unread item for you. Type quelp to list it." "$output"
 
+# Without skelmor on PATH, nothing: not the shell's 127 as a count.
+mkdir -p "$scratch/nothing"
+output=$(env -i HOME="$scratch" LOGNAME=john PATH="$scratch/nothing" DISPLAY=:0 /bin/bash -c \
+  "$function_hook; tessaryn_at_login; . $recipes/profile.d-tessaryn.sh; /bin/sh $recipes/notify.sh" 2>&1)
+expect_eq "recipes without skelmor" "" "$output"
+
 # The desktop notification, as the session's autostart starts it.
 stubs=$scratch/stubs
 mkdir -p "$stubs"

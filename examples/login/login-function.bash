@@ -5,6 +5,7 @@
 #
 #   . /usr/share/doc/tessaryn/examples/login/login-function.bash
 #
+# (or a copy of it: an installation may leave out /usr/share/doc).
 # Sourced from ~/.bash_profile it runs tessaryn_at_login once in an
 # interactive login shell, unless ~/.hushlogin exists; any other shell only
 # gets the function, to call by hand (options go to skelmor):
@@ -15,6 +16,7 @@
 # pmsystem.ini, the NetWare login), else PMUSER, else the Linux login name.
 tessaryn_at_login() {
   local count
+  command -v skelmor >/dev/null || return 0  # not installed: no count to tell
   PMUSER="${PMUSER:-$LOGNAME}" skelmor -o -q "$@"
   count=$?
   case $count in

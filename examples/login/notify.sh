@@ -15,6 +15,7 @@
 # PMUSER, else the Linux login name.
 [ -n "${DISPLAY-}${WAYLAND_DISPLAY-}" ] || exit 0
 [ ! -e "${HOME-}/.hushlogin" ] || exit 0
+command -v skelmor >/dev/null 2>&1 || exit 0
 PMUSER="${PMUSER:-$LOGNAME}"
 export PMUSER
 skelmor -o -q "$@" </dev/null
