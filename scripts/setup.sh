@@ -28,6 +28,10 @@ packages=(
   googletest         # make test-windows: GoogleTest's sources, cross-built with the tests
   wine               # make test-windows: runs tessaryn.exe and its tests
   wine64             # make test-windows: the 64-bit Wine loader (/usr/lib/wine/wine64)
+  zip                # make package-windows: the zip
+  unzip              # tests: unpack the Windows zip
+  wixl               # make package-windows: the MSI (WiX source to MSI)
+  msitools           # make package-windows: msibuild adds the MSI's PATH entry
 )
 #
 # Set TESSARYN_NO_SETUP=1 to skip the check (for a machine you keep by hand).

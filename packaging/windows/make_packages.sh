@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Makes the Windows packages of a built tessaryn.exe:
+#   OUT/tessaryn-VERSION-win64.zip  for a copy on a share (NETLOGON) or by hand
+#   OUT/tessaryn-VERSION-win64.msi  installs to Program Files\tessaryn and adds
+#                                   that folder to the system PATH
+# Both hold the same tree: the program and its mode copies, README.txt, doc\
+# (text and HTML) and examples\ (the logon script, the sample site).
+#
+#   make_packages.sh SOURCE_DIR TESSARYN_EXE VERSION OUT [STRIP]
+#
+# STRIP (the MinGW strip) takes the debug information out of the packaged
+# program; without it the program goes in as built.
+set -euo pipefail
+source_dir=$1
+exe=$2
+version=$3
+out=$4
+strip=${5:-}
+
+name=tessaryn-$version-win64
+stage=$out/$name
+rm -rf "$stage" "$out/$name.zip" "$out/$name.msi" "$out/$name.wix"
+mkdir -p "$stage/doc" "$stage/examples"
+
+# Text for Notepad and for type: CR LF line ends (UTF-8, as written).
+crlf() { sed 's/\r$//; s/$/\r/' "$1" > "$2"; }
+
+# The program, and a copy for each mode: the mode follows the file name, and
+# a copy works wherever it is put, as a link on Windows would not.
+cp "$exe" "$stage/tessaryn.exe"
+[ -z "$strip" ] || "$strip" --strip-debug "$stage/tessaryn.exe"
+for mode in skelmor quelp vorlund tessary; do
+  cp "$stage/tessaryn.exe" "$stage/$mode.exe"
+done
+
+crlf "$source_dir/README.md" "$stage/README.txt"
+crlf "$source_dir/docs/platform.md" "$stage/doc/platform.txt"
+crlf "$source_dir/packaging/copyright" "$stage/doc/copyright.txt"
+# The man pages as HTML, for the browser.
+for page in tessaryn skelmor quelp vorlund; do
+  mandoc -T html "$source_dir/man/$page.1" > "$stage/doc/$page.html"
+done
+
+# Examples: the logon script (already CR LF), its Group Policy note, the
+# sample option file (not beside the program, where it would take effect)
+# and the sample site, its DOS files byte for byte.
+cp "$source_dir/examples/windows/login.bat" "$stage/examples/"
+crlf "$source_dir/examples/windows/group-policy.md" "$stage/examples/group-policy.txt"
+cp "$source_dir/examples/tessaryn.cfg" "$stage/examples/"
+cp -rp "$source_dir/examples/site" "$stage/examples/site"
+find "$stage/examples/site" -name .gitattributes -delete
+
+(cd "$stage" && zip -q -r -X "../$name.zip" .)
+
+# The MSI: the docs and examples as wixl-heat lists them, the rest from
+# tessaryn.wxs. wixl has no Environment element, so the PATH entry goes into
+# the Environment table afterwards: "=-*PATH" is the system PATH, set at
+# install and taken out at uninstall; "[~];" appends to what is there.
+wix=$out/$name.wix
+mkdir -p "$wix"
+# wixl takes the files by paths relative to the directory it runs in; every
+# component is a 64-bit one, as the program is.
+(cd "$stage" && find doc examples -type f | LC_ALL=C sort |
+  wixl-heat -p "" --directory-ref INSTALLDIR --component-group DocsAndExamples \
+    --var var.Stage | sed 's/Guid="\*"/& Win64="yes"/' > "$wix/files.wxs")
+(cd "$stage" && wixl -a x64 -D Version="$version" -D Stage=. -o "$out/$name.msi" \
+  "$source_dir/packaging/windows/tessaryn.wxs" "$wix/files.wxs")
+{
+  printf 'Environment\tName\tValue\tComponent_\n'
+  printf 's72\tl255\tL255\ts72\n'
+  printf 'Environment\tEnvironment\n'
+  printf 'PATH\t=-*PATH\t[~];[INSTALLDIR]\tPrograms\n'
+} > "$wix/Environment.idt"
+msibuild "$out/$name.msi" -i "$wix/Environment.idt" \
+  -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)" \
+  -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
+rm -rf "$wix"
+echo "$out/$name.zip"
+echo "$out/$name.msi"

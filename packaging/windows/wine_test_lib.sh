@@ -1,0 +1,71 @@
+# Shared by the checks of the Windows packages, after test_lib.sh: a Wine
+# prefix of the test's own (an install changes it), the unpacked or installed
+# program run under Wine, and the Linux build run on the same files as the
+# reference the Windows program must match.
+#
+# Arguments after test_lib.sh's three: PACKAGES (the directory with the zip
+# and the MSI) and REFERENCE (the Linux build's directory, with tessaryn and
+# its mode links).
+packages=$4
+reference=$5
+zip=$packages/tessaryn-$version-win64.zip
+msi=$packages/tessaryn-$version-win64.msi
+for needed in "$zip" "$msi" "$reference/tessaryn"; do
+  [ -e "$needed" ] || { echo "missing: $needed" >&2; exit 1; }
+done
+
+# A fresh prefix: nothing installed before, nothing left behind. Its
+# wineserver is ended with the test (by the prefix, so only this test's).
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+end_wine() { wineserver -k 2>/dev/null || true; rm -rf "$scratch"; }
+trap end_wine EXIT
+wineboot -i >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
+
+# The Windows name of a host path, through Wine's drive Z: (the host root).
+windows_path() {
+  local path=$1
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# What both programs see: the sample site at SITE as drive C:, the user JOHN,
+# one country and code page (on Linux its bytes as they are, as Windows
+# writes them redirected), no sound.
+site_env() {
+  printf '%s\n' DOS_SPEAKER=none DOS_COUNTRY=1 DOS_CODEPAGE=437 'NB=C:\NB' PMUSER=john
+}
+
+# on_windows SITE PROGRAM ARGS...: a Windows program (path or name) under
+# Wine; sets `output` (CR LF as LF) and `status`.
+on_windows() {
+  local site=$1
+  shift
+  status=0
+  output=$(env -i PATH=/usr/bin:/bin HOME="$scratch" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    $(site_env) DOS_DRIVE_C="$(windows_path "$site")" wine "$@" </dev/null 2>"$scratch/wine.err") ||
+    status=$?
+  output=${output//$'\r'/}
+}
+
+# on_linux SITE MODE ARGS...: the Linux build's mode on the same site; sets
+# `expected_output` and `expected_status`.
+on_linux() {
+  local site=$1 mode=$2
+  shift 2
+  expected_status=0
+  expected_output=$(env -i PATH=/usr/bin:/bin HOME="$scratch" LANG=C.UTF-8 DOS_CONSOLE=raw \
+    $(site_env) DOS_DRIVE_C="$site" "$reference/$mode" "$@" </dev/null 2>&1) ||
+    expected_status=$?
+}
+
+# same_as_linux WHAT SITE WINDOWS_PROGRAM MODE ARGS...: the Windows program
+# gives the Linux build's output and exit code.
+same_as_linux() {
+  local what=$1 site=$2 program=$3 mode=$4
+  shift 4
+  on_linux "$site" "$mode" "$@"
+  on_windows "$site" "$program" "$@"
+  expect_eq "$what: exit code" "$expected_status" "$status"
+  if [ "$expected_output" != "$output" ]; then
+    fail "$what: output differs from the Linux build's:"$'\n'"$(diff <(printf '%s\n' "$expected_output") <(printf '%s\n' "$output"))"$'\n'"$(cat "$scratch/wine.err")"
+  fi
+}
