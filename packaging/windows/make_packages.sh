@@ -8,8 +8,8 @@
 #
 #   make_packages.sh SOURCE_DIR TESSARYN_EXE VERSION OUT [STRIP]
 #
-# STRIP (the MinGW strip) takes the debug information out of the packaged
-# program; without it the program goes in as built.
+# STRIP (the MinGW strip) takes the symbols and debug information out of the
+# packaged program; without it the program goes in as built.
 set -euo pipefail
 source_dir=$1
 exe=$2
@@ -28,7 +28,7 @@ crlf() { sed 's/\r$//; s/$/\r/' "$1" > "$2"; }
 # The program, and a copy for each mode: the mode follows the file name, and
 # a copy works wherever it is put, as a link on Windows would not.
 cp "$exe" "$stage/tessaryn.exe"
-[ -z "$strip" ] || "$strip" --strip-debug "$stage/tessaryn.exe"
+[ -z "$strip" ] || "$strip" --strip-all "$stage/tessaryn.exe"
 for mode in skelmor quelp vorlund tessary; do
   cp "$stage/tessaryn.exe" "$stage/$mode.exe"
 done
@@ -53,9 +53,12 @@ find "$stage/examples/site" -name .gitattributes -delete
 (cd "$stage" && zip -q -r -X "../$name.zip" .)
 
 # The MSI: the docs and examples as wixl-heat lists them, the rest from
-# tessaryn.wxs. wixl has no Environment element, so the PATH entry goes into
-# the Environment table afterwards: "=-*PATH" is the system PATH, set at
-# install and taken out at uninstall; "[~];" appends to what is there.
+# tessaryn.wxs. Two tables wixl has no elements for are added afterwards,
+# each with the standard actions that apply it:
+# - DuplicateFile: the mode copies, made from tessaryn.exe at install and
+#   removed at uninstall, so that the package holds the program once;
+# - Environment: the PATH entry. "=-*PATH" is the system PATH, set at
+#   install and taken out at uninstall; "[~];" appends to what is there.
 wix=$out/$name.wix
 mkdir -p "$wix"
 # wixl takes the files by paths relative to the directory it runs in; every
@@ -66,14 +69,25 @@ mkdir -p "$wix"
 (cd "$stage" && wixl -a x64 -D Version="$version" -D Stage=. -o "$out/$name.msi" \
   "$source_dir/packaging/windows/tessaryn.wxs" "$wix/files.wxs")
 {
+  printf 'FileKey\tComponent_\tFile_\tDestName\tDestFolder\n'
+  printf 's72\ts72\ts72\tL255\tS72\n'
+  printf 'DuplicateFile\tFileKey\n'
+  for mode in skelmor quelp vorlund tessary; do
+    printf '%s.exe\tPrograms\ttessaryn.exe\t%s.exe\t\n' "$mode" "$mode"
+  done
+} > "$wix/DuplicateFile.idt"
+{
   printf 'Environment\tName\tValue\tComponent_\n'
   printf 's72\tl255\tL255\ts72\n'
   printf 'Environment\tEnvironment\n'
   printf 'PATH\t=-*PATH\t[~];[INSTALLDIR]\tPrograms\n'
 } > "$wix/Environment.idt"
-msibuild "$out/$name.msi" -i "$wix/Environment.idt" \
-  -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)" \
-  -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
+action() {
+  printf "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('%s', %d)" "$1" "$2"
+}
+msibuild "$out/$name.msi" -i "$wix/DuplicateFile.idt" -i "$wix/Environment.idt" \
+  -q "$(action RemoveEnvironmentStrings 3300)" -q "$(action RemoveDuplicateFiles 3400)" \
+  -q "$(action DuplicateFiles 4210)" -q "$(action WriteEnvironmentStrings 5200)"
 rm -rf "$wix"
 echo "$out/$name.zip"
 echo "$out/$name.msi"

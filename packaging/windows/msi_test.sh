@@ -5,7 +5,7 @@
 . "$(dirname "$0")/../test_lib.sh"
 . "$(dirname "$0")/wine_test_lib.sh"
 
-wine msiexec /i "$(windows_path "$msi")" /qn >"$scratch/install.log" 2>&1 ||
+"$wine" msiexec /i "$(windows_path "$msi")" /qn >"$scratch/install.log" 2>&1 ||
   fail "msiexec /i failed:"$'\n'"$(cat "$scratch/install.log")"
 installed="$WINEPREFIX/drive_c/Program Files/tessaryn"
 for file in tessaryn.exe skelmor.exe quelp.exe vorlund.exe tessary.exe README.txt doc/platform.txt \
@@ -21,7 +21,7 @@ expect_eq "skelmor from PATH: output" "$expected_output" "$output"
 expect_eq "skelmor from PATH: exit code" "$expected_status" "$status"
 [ "$status" -gt 0 ] || fail "skelmor from PATH found nothing on the sample site"
 
-wine msiexec /x "$(windows_path "$msi")" /qn >"$scratch/uninstall.log" 2>&1 ||
+"$wine" msiexec /x "$(windows_path "$msi")" /qn >"$scratch/uninstall.log" 2>&1 ||
   fail "msiexec /x failed:"$'\n'"$(cat "$scratch/uninstall.log")"
 [ ! -e "$installed" ] || fail "uninstall left $installed"
 on_windows "$scratch" cmd /c 'echo %PATH%'

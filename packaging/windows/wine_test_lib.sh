@@ -16,10 +16,14 @@ done
 
 # A fresh prefix: nothing installed before, nothing left behind. Its
 # wineserver is ended with the test (by the prefix, so only this test's).
-export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+# The prefix's locale is English (United States), as in the Windows build's
+# own tests; no Mono or Gecko installer is offered when it is made.
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' LANG=en_US.UTF-8
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 end_wine() { wineserver -k 2>/dev/null || true; rm -rf "$scratch"; }
 trap end_wine EXIT
-wineboot -i >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
+"$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
 
 # The Windows name of a host path, through Wine's drive Z: (the host root).
 windows_path() {
@@ -28,10 +32,9 @@ windows_path() {
 }
 
 # What both programs see: the sample site at SITE as drive C:, the user JOHN,
-# one country and code page (on Linux its bytes as they are, as Windows
-# writes them redirected), no sound.
+# one country and code page, written as the code page's bytes, no sound.
 site_env() {
-  printf '%s\n' DOS_SPEAKER=none DOS_COUNTRY=1 DOS_CODEPAGE=437 'NB=C:\NB' PMUSER=john
+  printf '%s\n' DOS_SPEAKER=none DOS_COUNTRY=1 DOS_CODEPAGE=437 DOS_CONSOLE=raw 'NB=C:\NB' PMUSER=john
 }
 
 # on_windows SITE PROGRAM ARGS...: a Windows program (path or name) under
@@ -41,7 +44,8 @@ on_windows() {
   shift
   status=0
   output=$(env -i PATH=/usr/bin:/bin HOME="$scratch" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-    $(site_env) DOS_DRIVE_C="$(windows_path "$site")" wine "$@" </dev/null 2>"$scratch/wine.err") ||
+    LANG=en_US.UTF-8 $(site_env) DOS_DRIVE_C="$(windows_path "$site")" \
+    "$wine" "$@" </dev/null 2>"$scratch/wine.err") ||
     status=$?
   output=${output//$'\r'/}
 }
@@ -52,7 +56,7 @@ on_linux() {
   local site=$1 mode=$2
   shift 2
   expected_status=0
-  expected_output=$(env -i PATH=/usr/bin:/bin HOME="$scratch" LANG=C.UTF-8 DOS_CONSOLE=raw \
+  expected_output=$(env -i PATH=/usr/bin:/bin HOME="$scratch" LANG=C.UTF-8 \
     $(site_env) DOS_DRIVE_C="$site" "$reference/$mode" "$@" </dev/null 2>&1) ||
     expected_status=$?
 }
