@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: all setup build demo test test-sanitize fuzz install package release bench bench-micro clean \
-        windows test-windows
+        windows test-windows package-windows
 
 all: build
 
@@ -89,12 +89,20 @@ windows: setup
 # The unit tests cross-built and the end-to-end tests, all run under Wine
 # through CTest's cross-compiling emulator, with one wineserver kept running
 # for the whole run (the tests of Linux-only things carry the label
-# linux-only and are left out).
-test-windows: windows
+# linux-only and are left out). The checks of the Windows packages compare
+# the Windows program with the Linux build's, so that is built too.
+test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) -LE linux-only; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k; exit $$status
+
+# The Windows packages (packaging/windows/make_packages.sh) in
+# $(WINDOWS_BUILD)/packages: tessaryn-<version>-win64.zip, to unpack anywhere,
+# and tessaryn-<version>-win64.msi, which installs to Program Files and adds
+# that folder to the system PATH.
+package-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target package-windows
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) $(WINDOWS_BUILD)
