@@ -1,7 +1,7 @@
 @echo off
 rem Logon script: tells the user at logon what is new in Pegasus Mail, on the
-rem noticeboards and in the mailbox. group-policy.txt beside it tells how to
-rem assign it to the users.
+rem noticeboards and in the mailbox. The Group Policy note beside it tells
+rem how to assign it to the users.
 rem
 rem tessaryn -m looks at both and ends with an exit code (ERRORLEVEL):
 rem   0 to 199  the count: the new or unread noticeboard messages (at most 99)
@@ -10,6 +10,7 @@ rem   200       the usage screen was shown
 rem   222       no user name ("Illegal Username")
 rem   233       internal error: memory exhausted
 rem   255       no noticeboards (no readable nb.id) and no new mail
+rem (skelmor would count the same but report the special codes as 0.)
 rem "if errorlevel N" holds for N and for every code above it, so the tests
 rem go from the highest code down.
 setlocal
