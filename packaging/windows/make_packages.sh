@@ -4,7 +4,9 @@
 #   OUT/tessaryn-VERSION-win64.msi  installs to Program Files\tessaryn and adds
 #                                   that folder to the system PATH
 # Both hold the same tree: the program and its mode copies, README.txt, doc\
-# (text and HTML) and examples\ (the logon script, the sample site).
+# (the platform notes and the copyright statement, as text) and examples\
+# (the logon script, the sample site). The man pages stay out: they are
+# written for a Linux installation, its directories and its login recipes.
 #
 #   make_packages.sh SOURCE_DIR TESSARYN_EXE VERSION OUT [STRIP]
 #
@@ -36,10 +38,6 @@ done
 crlf "$source_dir/README.md" "$stage/README.txt"
 crlf "$source_dir/docs/platform.md" "$stage/doc/platform.txt"
 crlf "$source_dir/packaging/copyright" "$stage/doc/copyright.txt"
-# The man pages as HTML, for the browser.
-for page in tessaryn skelmor quelp vorlund; do
-  mandoc -T html "$source_dir/man/$page.1" > "$stage/doc/$page.html"
-done
 
 # Examples: the logon script (already CR LF), its Group Policy note, the
 # sample option file (not beside the program, where it would take effect)

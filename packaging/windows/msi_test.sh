@@ -9,7 +9,7 @@
   fail "msiexec /i failed:"$'\n'"$(cat "$scratch/install.log")"
 installed="$WINEPREFIX/drive_c/Program Files/tessaryn"
 for file in tessaryn.exe skelmor.exe quelp.exe vorlund.exe tessary.exe README.txt doc/platform.txt \
-            doc/tessaryn.html examples/login.bat examples/group-policy.txt examples/site/nb/Nb.Id; do
+            doc/copyright.txt examples/login.bat examples/group-policy.txt examples/site/nb/Nb.Id; do
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 cmp -s "$installed/tessaryn.exe" "$installed/skelmor.exe" || fail "skelmor.exe is not a copy of tessaryn.exe"

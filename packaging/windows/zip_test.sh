@@ -8,8 +8,7 @@ unpacked=$scratch/unpacked
 unzip -q "$zip" -d "$unpacked" || fail "unzip failed"
 listing=$(cd "$unpacked" && find . -path './examples/site/*' -prune -o -print | LC_ALL=C sort)
 expect_eq "zip contents" "$(printf '%s\n' . ./README.txt ./doc ./doc/copyright.txt \
-  ./doc/platform.txt ./doc/quelp.html ./doc/skelmor.html ./doc/tessaryn.html ./doc/vorlund.html \
-  ./examples ./examples/group-policy.txt ./examples/login.bat ./examples/site \
+  ./doc/platform.txt ./examples ./examples/group-policy.txt ./examples/login.bat ./examples/site \
   ./examples/tessaryn.cfg ./quelp.exe ./skelmor.exe ./tessary.exe ./tessaryn.exe ./vorlund.exe)" \
   "$listing"
 
@@ -24,7 +23,6 @@ for text in README.txt doc/platform.txt doc/copyright.txt examples/group-policy.
   lone=$(grep -c $'[^\r]$\|^$' "$unpacked/$text" || true)
   expect_eq "$text: lines without CR" 0 "$lone"
 done
-expect_contains "tessaryn.html" "<html" "$(cat "$unpacked/doc/tessaryn.html")"
 # The sample site byte for byte (its DOS files, its read status NB.PM#).
 diff -r -x .gitattributes "$source_dir/examples/site" "$unpacked/examples/site" >"$scratch/site.diff" ||
   fail "the sample site differs from examples/site:"$'\n'"$(cat "$scratch/site.diff")"
