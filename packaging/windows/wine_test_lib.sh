@@ -38,16 +38,21 @@ site_env() {
 }
 
 # on_windows SITE PROGRAM ARGS...: a Windows program (path or name) under
-# Wine; sets `output` (CR LF as LF) and `status`.
+# Wine; sets `status`, `output` (CR LF as LF) and `lone_lf`, the number of
+# lines that do not end in CR LF, as every line a Windows program writes
+# redirected should.
 on_windows() {
   local site=$1
   shift
   status=0
-  output=$(env -i PATH=/usr/bin:/bin HOME="$scratch" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+  env -i PATH=/usr/bin:/bin HOME="$scratch" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     LANG=en_US.UTF-8 $(site_env) DOS_DRIVE_C="$(windows_path "$site")" \
-    "$wine" "$@" </dev/null 2>"$scratch/wine.err") ||
-    status=$?
-  output=${output//$'\r'/}
+    "$wine" "$@" </dev/null >"$scratch/wine.out" 2>"$scratch/wine.err" || status=$?
+  output=$(cat "$scratch/wine.out"; echo .)
+  output=${output%.}
+  lone_lf=$(printf '%s' "$output" | grep -c $'[^\r]$\|^$' || true)
+  output=${output//$'\r\n'/$'\n'}
+  output=${output%$'\n'}
 }
 
 # on_linux SITE MODE ARGS...: the Linux build's mode on the same site; sets
@@ -69,6 +74,7 @@ same_as_linux() {
   on_linux "$site" "$mode" "$@"
   on_windows "$site" "$program" "$@"
   expect_eq "$what: exit code" "$expected_status" "$status"
+  expect_eq "$what: lines not ended by CR LF" 0 "$lone_lf"
   if [ "$expected_output" != "$output" ]; then
     fail "$what: output differs from the Linux build's:"$'\n'"$(diff <(printf '%s\n' "$expected_output") <(printf '%s\n' "$output"))"$'\n'"$(cat "$scratch/wine.err")"
   fi
