@@ -17,8 +17,10 @@ done
 # A fresh prefix: nothing installed before, nothing left behind. Its
 # wineserver is ended with the test (by the prefix, so only this test's).
 # The prefix's locale is English (United States), as in the Windows build's
-# own tests; no Mono or Gecko installer is offered when it is made.
-export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' LANG=en_US.UTF-8
+# own tests; no Mono or Gecko installer is offered when it is made, and no
+# sound driver is loaded (the checks play no tunes).
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all LANG=en_US.UTF-8 \
+  WINEDLLOVERRIDES='mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d'
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 end_wine() { wineserver -k 2>/dev/null || true; rm -rf "$scratch"; }
@@ -46,7 +48,7 @@ on_windows() {
   shift
   status=0
   env -i PATH=/usr/bin:/bin HOME="$scratch" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-    LANG=en_US.UTF-8 $(site_env) DOS_DRIVE_C="$(windows_path "$site")" \
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LANG=en_US.UTF-8 $(site_env) DOS_DRIVE_C="$(windows_path "$site")" \
     "$wine" "$@" </dev/null >"$scratch/wine.out" 2>"$scratch/wine.err" || status=$?
   output=$(cat "$scratch/wine.out"; echo .)
   output=${output%.}
