@@ -25,6 +25,11 @@ function(tessaryn_module name)
   list(APPEND test_sources ${found})
   file(GLOB testing_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
   list(REMOVE_ITEM all_sources ${test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/main.cc)
+  # Tests that drive the program through POSIX calls are not built for
+  # Windows (cmake/windows_tests.cmake).
+  foreach(posix_only ${TESSARYN_POSIX_TEST_SOURCES})
+    list(REMOVE_ITEM test_sources ${PROJECT_SOURCE_DIR}/${posix_only})
+  endforeach()
   if(testing_sources AND test_sources)
     list(REMOVE_ITEM testing_sources ${test_sources})
   endif()

@@ -2,8 +2,12 @@
 // directory: drive C: is the directory, JOHN's mailbox is C:\PMAIL\JOHN, and
 // his nb.off switches the noticeboards off, so the output is the mailbox's.
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -227,6 +231,7 @@ TEST_F(NewMailListing, ShowsEveryMessageInArrivalOrderThenTheSummary) {
                 kRule + "\n2 new mail messages in your mailbox  \n");
 }
 
+#ifndef _WIN32
 // A whole-file read lock another program holds on a message (an NFS client turns
 // flock -s into one) does not hide its header: a message is read without the
 // sharing markers such a lock would cover.
@@ -243,6 +248,20 @@ TEST_F(NewMailListing, AMessageAnotherProgramHoldsLockedIsStillShown) {
   EXPECT_NE(output.find(" Helen Park              Your new password "), std::string::npos)
       << output;
 }
+#else
+// A message another process holds open with no sharing is a locked file, as
+// on a DOS network: it is listed with an empty summary (its line shows
+// nothing of its header), and the run goes on with the rest.
+TEST_F(NewMailListing, AMessageAnotherProcessHoldsWithNoSharingHasAnEmptySummary) {
+  const std::string path = site / (std::string(kMailbox) + "1A2B3C4D.CNM");
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ProgramResult result = run("quelp", {"-e", "-g"});
+  CloseHandle(held);
+  EXPECT_EQ(result.standardOutput.find("Helen Park"), std::string::npos) << result.standardOutput;
+  EXPECT_NE(result.standardOutput.find("2 new mail messages"), std::string::npos) << result.standardOutput;
+}
+#endif
 
 TEST_F(NewMailListing, ColumnsWithG) {
   EXPECT_EQ(run("quelp", {"-e", "-g"}).standardOutput,

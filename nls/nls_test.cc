@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dos/code_pages.h"
-#include "platform/linux/linux_country.h"
+#include "platform/host_country.h"
 #include "platform/testing/fake_country.h"
 #include "platform/testing/fake_system.h"
 
@@ -91,8 +91,8 @@ TEST_F(SystemValues, UpperCaseWithoutATableStillCoversAsciiLetters) {
 TEST(UpperCase, AccentedLettersOfACodePage852Console) {
   testing::FakeSystem system(
       std::map<std::string, std::string, std::less<>>{{"DOS_COUNTRY", "42"}});
-  platform::LinuxCountry country(system);
-  Nls nls(country, system);
+  const std::unique_ptr<platform::Country> country = platform::hostCountry(system);
+  Nls nls(*country, system);
   const std::string name = dos::encodeFromUtf8("příliš žluťoučký kůň, pěl ódy", 852);
   EXPECT_EQ(dos::decodeToUtf8(nls.upperCase(name), 852), "PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ, PĚL ÓDY");
 }

@@ -24,6 +24,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=
 # The user's locale in the prefix: English (United States), OEM code page
 # 437, as the Linux build's tests have with LANG=C.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# The tests' scratch directories (testsupport/temp_dir.cc): off drive C:, which
+# the tests map to their sites.
+export TESSARYN_TEST_TEMP=${TESSARYN_TEST_TEMP:-Z:\\tmp}
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 if [ ! -d "$WINEPREFIX" ]; then

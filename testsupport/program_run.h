@@ -29,8 +29,9 @@ struct ProgramRun {
 
 struct ProgramResult {
   int exitCode = -1;  // the child's exit status; -1 when it did not exit normally
-  std::string standardOutput;
-  std::string standardError;
+  std::string standardOutput;  // on Windows with each CR LF as "\n"
+  std::string standardError;   // the same
+  std::string rawStandardOutput;  // as written, line ends included (Windows only)
 };
 
 // Starts the child and waits for it; fails the current test when it cannot start.

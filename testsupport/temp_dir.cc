@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,11 +20,30 @@ std::string crlf(std::string_view text) {
   return result;
 }
 
+#ifdef _WIN32
+// A fresh directory under TESSARYN_TEST_TEMP (the Wine run's Z:\tmp, off the
+// drive C: that the tests map to their sites), else the temporary directory.
+TempDir::TempDir() {
+  const char* base = std::getenv("TESSARYN_TEST_TEMP");
+  const fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate = root / ("tessaryn-test-" + std::to_string(random()));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      path_ = candidate.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a temporary directory");
+}
+#else
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "tessaryn-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
+#endif
 
 TempDir::~TempDir() {
   std::error_code ignored;

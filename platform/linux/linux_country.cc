@@ -5,6 +5,7 @@
 #include "dos/code_pages.h"
 #include "dos/dos_path.h"
 #include "platform/dos_countries.h"
+#include "platform/host_country.h"
 
 namespace tessaryn::platform {
 
@@ -98,6 +99,14 @@ bool LinuxCountry::adoptCodePage(std::uint16_t codePage) {
 
 std::optional<std::array<std::uint8_t, 128>> LinuxCountry::upperCaseTable() const {
   return upperCaseTableOf(codePage_);
+}
+
+}  // namespace tessaryn::platform
+
+namespace tessaryn::platform {
+
+std::unique_ptr<Country> hostCountry(const System& system) {
+  return std::make_unique<LinuxCountry>(system);
 }
 
 }  // namespace tessaryn::platform

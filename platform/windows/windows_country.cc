@@ -4,6 +4,7 @@
 
 #include "dos/dos_path.h"
 #include "platform/dos_countries.h"
+#include "platform/host_country.h"
 #include "platform/windows/wide_text.h"
 
 namespace tessaryn::platform {
@@ -51,7 +52,9 @@ WindowsCountry::WindowsCountry(const System& system) {
     currencyFallback_ = data ? data->currencyFallback : "$";
     if (currency_.empty()) currency_ = currencyFallback_;
   }
-  codePage_ = static_cast<std::uint16_t>(GetOEMCP());
+  // A named country comes with its usual code page, as on Linux.
+  codePage_ = named ? dosCountryData(*named) ? dosCountryData(*named)->codePage : 437
+                    : static_cast<std::uint16_t>(GetOEMCP());
   if (auto variable = system.environment("DOS_CODEPAGE"))
     if (auto page = countryNumber(*variable); page && *page != 0) {
       codePage_ = *page;
@@ -74,6 +77,14 @@ bool WindowsCountry::adoptCodePage(std::uint16_t codePage) {
 
 std::optional<std::array<std::uint8_t, 128>> WindowsCountry::upperCaseTable() const {
   return upperCaseTableOf(codePage_);
+}
+
+}  // namespace tessaryn::platform
+
+namespace tessaryn::platform {
+
+std::unique_ptr<Country> hostCountry(const System& system) {
+  return std::make_unique<WindowsCountry>(system);
 }
 
 }  // namespace tessaryn::platform

@@ -5,8 +5,9 @@
 //   Linux); otherwise the locale's country code (the international dialling
 //   code, which DOS's country codes are), date order and separators, clock
 //   and currency symbol.
-// - DOS_CODEPAGE: the active code page; otherwise the OEM code page (the
-//   one the console uses), unless the program adopts another for its language.
+// - DOS_CODEPAGE: the active code page; otherwise the named country's usual
+//   one, or without DOS_COUNTRY the OEM code page (the one the console
+//   uses), unless the program adopts another for its language.
 // - DOS_KEYBOARD: the keyboard driver's two-letter layout; unset: none.
 
 #include <optional>
