@@ -72,7 +72,31 @@ make_site() {
   "$generator" noticeboards "$site/big-nb" 1 0 "$b" all
 }
 
+# make_diamond DIR BOARDS: a root and BOARDS noticeboards below it, one new
+# message each; two links from the root to the first board, two from each
+# board to the next and two from the last back to the first. The ways to the
+# last board double with every board; the walk lists each board once.
+make_diamond() {
+  local nb=$1/nb n=$2 i next
+  mkdir -p "$1/pmail/john" "$nb"
+  : >"$nb/nb.id"
+  for ((i = 1; i <= n; i++)); do
+    mkdir -p "$nb/B$i"
+    : >"$nb/B$i/nb.id"
+    printf 'From: a@b\r\nSubject: board %d\r\n\r\nbody\r\n' "$i" >"$nb/B$i/00000001.CNB"
+  done
+  ln -s B1 "$nb/L1"
+  ln -s B1 "$nb/L2"
+  for ((i = 1; i <= n; i++)); do
+    next=$((i == n ? 1 : i + 1))
+    ln -s "../B$next" "$nb/B$i/L1"
+    ln -s "../B$next" "$nb/B$i/L2"
+  done
+}
+
 echo "Generating the sites in $work ..." >&2
+diamond_boards=16
+make_diamond "$work/diamond" "$diamond_boards"
 make_site "$work/full" "$fanout" "$depth" "$messages" "$mail" "$records" "$big"
 make_site "$work/tenth" "$fanout" "$((depth - 1))" "$messages" "$((mail / 10))" "$((records / 10))" \
   "$((big / 10))"
@@ -203,6 +227,10 @@ tenth_scan=${median_of["noticeboard scan (a tenth)"]}
 tenth_mark=${median_of["-y on one noticeboard ($((big / 10)) new) (a tenth)"]}
 tenth_load=${median_of["read status load ($records records)"]}
 records=$saved_records
+pair "diamond of links ($diamond_boards boards, $((2 * diamond_boards + 2)) links)" \
+  "find -iname '*.cnb' (no links)" "" "$diamond_boards" -- \
+  $(site_env "$work/diamond" "$work/diamond/nb") "$build/tessaryn" -u:john -- \
+  find "$work/diamond/nb" -iname '*.cnb'
 
 echo
 echo "Sites: $boards noticeboards, $files messages; $mail new-mail files; $records read-status records."

@@ -145,6 +145,12 @@ class CountingFiles final : public platform::FileSystem {
     return files_.trueName(path, canonical);
   }
   std::optional<std::string> hostPath(std::string_view path) override { return files_.hostPath(path); }
+  dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override {
+    return files_.identify(path, identity);
+  }
+  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override {
+    return files_.liesInside(path, root, inside);
+  }
 
  private:
   platform::FileSystem& files_;

@@ -233,6 +233,46 @@ TEST_F(NoticeboardsEndToEnd, HostileTreeNeitherCrashesNorHangs) {
 }
 
 
+// A diamond chain: sixteen noticeboards B01 to B16 below the root, two links
+// from the root to B01, two from each to the next, and two from B16 back to
+// B01 (34 links). The ways to B16 double with every board; each board is
+// walked once all the same, and counted once.
+TEST(NoticeboardLinks, EveryDirectoryIsWalkedOnceHoweverManyWaysLeadToIt) {
+  TempDir tmp;
+  tmp.write("nb/nb.id", "");
+  tmp.makeDir("pmail/john");
+  auto board = [](int n) {
+    std::string name = std::to_string(n);
+    return "B" + std::string(2 - name.size(), '0') + name;
+  };
+  for (int n = 1; n <= 16; ++n) {
+    tmp.write("nb/" + board(n) + "/nb.id", "");
+    tmp.write("nb/" + board(n) + "/00000001.cnb", message(board(n)));
+  }
+  fs::create_directory_symlink(board(1), tmp / "nb/L1");
+  fs::create_directory_symlink(board(1), tmp / "nb/L2");
+  for (int n = 1; n <= 16; ++n) {
+    const std::string next = "../" + board(n == 16 ? 1 : n + 1);
+    fs::create_directory_symlink(next, tmp / ("nb/" + board(n) + "/L1"));
+    fs::create_directory_symlink(next, tmp / ("nb/" + board(n) + "/L2"));
+  }
+
+  const ProgramResult result =
+      testing::run(testing::siteRun(tmp.path(), {"-oh", "-vt", "-l:20", "-x"}));
+  EXPECT_EQ(result.exitCode, 16);
+  int detailLines = 0, skipped = 0;
+  for (const std::string& line : linesOf(result.standardOutput)) {
+    if (line.starts_with("    1  ")) ++detailLines;
+    if (line.ends_with(" walked already")) ++skipped;
+  }
+  EXPECT_EQ(detailLines, 16);
+  EXPECT_GT(skipped, 0);
+  EXPECT_NE(result.standardOutput.find(
+                "\n16 new or unread noticeboard messages; 16 total noticeboard messages \n"),
+            std::string::npos)
+      << result.standardOutput;
+}
+
 // The sample NetWare station: the noticeboards lie on FS1 (drive N:), whose
 // bindery puts JOHN in STAFF and makes ADMIN supervisor-equivalent. Staff
 // and Managers are restricted to their groups.

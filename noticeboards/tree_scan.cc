@@ -60,10 +60,21 @@ struct NoticeboardScan::Noticeboard {
   std::uint32_t key = 0;
   std::optional<ReadStatusList::Node> readNode;
   std::int16_t own = 0, ownAll = 0, total = 0, totalAll = 0;
+  // Whether -k may delete here: the directory lies inside the root. Asked
+  // at the first expired message.
+  std::optional<bool> removable;
 };
 
 void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_view parentFullName,
                                       std::int16_t& total, std::int16_t& totalAll) {
+  // A directory that another way led to already: its noticeboard and what
+  // lies below it have been counted.
+  platform::FileIdentity identity;
+  const bool identified = files_.identify(directory, identity) == dos::kSuccess;
+  if (identified && walked_.contains(identity)) {
+    trace_.line(std::string("# ").append(directory).append(" walked already"));
+    return;
+  }
   ++depth_;
   const bool atRoot = depth_ == kRootDepth;
   Noticeboard board;
@@ -96,6 +107,7 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
       board.key = nameKey(board.fullName);
       board.readNode = findReadRecord(readStatus_, board.key, depth_,
                                       static_cast<std::uint8_t>(board.fullName.size()));
+      if (identified) walked_.insert(identity);
       listNoticeboard(board);
       finishNoticeboard(board);
     }
@@ -130,7 +142,7 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
 void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntry& entry) {
   // Listings on the DOS file systems are upper case; a host listing may not be.
   const std::string name = nls_.upperCase(entry.name);
-  if (extensionOf(name) != "CNB") return;
+  if (extensionOf(name) != "CNB" || (entry.attributes & platform::attribute::kDevice)) return;
   if (entry.size == 0) {
     // An empty message file is no message; in the expiry mode it counts as
     // expired (and -k removes it). No header was read: its lines are empty.
@@ -174,13 +186,28 @@ void NoticeboardScan::countMessage(Noticeboard& board, std::string_view fileName
                                    const HeaderSummary& summary) {
   if (options_.messageInfo) printMessageInfo(out_, options_, summary);
   addCount(board.own, 1);
+  if (options_.expiryMode && options_.killExpired) removeExpired(board, fileName);
+}
+
+void NoticeboardScan::removeExpired(Noticeboard& board, std::string_view fileName) {
+  if (!board.removable) {
+    bool inside = false;
+    const dos::DosError error = files_.liesInside(board.directory, root_, inside);
+    board.removable = error == dos::kSuccess && inside;
+    const std::string what =
+        std::string("cannot delete the expired messages in ").append(shownText(board.directory));
+    if (error != dos::kSuccess)
+      diagnostics_.reportFailure(what, error);
+    else if (!inside)
+      diagnostics_.report(what, "the directory lies outside the noticeboard root");
+  }
   // Removed once; a file that cannot be removed (read-only, in use) stays
   // counted, and the standard error says why.
-  if (options_.expiryMode && options_.killExpired) {
-    const std::string path = board.directory + "\\" + std::string(fileName);
-    if (const dos::DosError error = files_.erase(path))
-      diagnostics_.reportFailure("cannot delete the expired message " + path, error);
-  }
+  if (!*board.removable) return;
+  const std::string path = board.directory + "\\" + std::string(fileName);
+  if (const dos::DosError error = files_.erase(path))
+    diagnostics_.reportFailure(std::string("cannot delete the expired message ").append(shownText(path)),
+                               error);
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
@@ -223,6 +250,8 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
 
 NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root) {
   rootName_.clear();
+  root_ = root;
+  walked_.clear();
   std::int16_t count = 0;
   std::int16_t allMessages = 0;
   scanNoticeboard(root, "", count, allMessages);

@@ -6,10 +6,21 @@
 //
 // A directory is a noticeboard when its "nb.id" opens; a noticeboard the user
 // may not see, or that the selection does not want, is skipped together with
-// everything below it. A message is a ".CNB" file of non-zero size; its
-// identifier is its hexadecimal base name.
+// everything below it. A message is a ".CNB" file of non-zero size (a file:
+// a FIFO, socket or device by that name is none); its identifier is its
+// hexadecimal base name.
+//
+// Each directory is walked once a run, however many ways (directory links)
+// lead to it: a way to one walked already is skipped and traced, so the
+// counts are those of the real directories, and links cannot make the walk
+// longer than the tree. -k deletes only in directories that lie, by their
+// real paths, inside the root; an expired message elsewhere (reached through
+// a link) stays counted and listed, and the standard error says so once for
+// its noticeboard.
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -45,8 +56,8 @@ class NoticeboardScan {
   // headers are read (with -i, -g and the expiry check) through `decoding`;
   // `nowPacked`, the run's start as a DOS date-time, is what message ages
   // are counted to. In the expiry mode -k removes the expired messages.
-  // What the output cannot show (a message that could not be removed) goes
-  // to `diagnostics`.
+  // What the output cannot show (a message that could not be removed, or
+  // that -k must leave) goes to `diagnostics`.
   NoticeboardScan(platform::FileSystem& files, const Nls& nls, const Catalogue& catalogue,
                   ConsoleOutput& out, Trace& trace, Diagnostics& diagnostics,
                   const Options& options, const NoticeboardViewer& viewer,
@@ -74,6 +85,7 @@ class NoticeboardScan {
   bool countedByExpiry(const Noticeboard& board, const platform::DirEntry& entry,
                        const HeaderSummary& summary);
   void countMessage(Noticeboard& board, std::string_view fileName, const HeaderSummary& summary);
+  void removeExpired(Noticeboard& board, std::string_view fileName);
   void finishNoticeboard(Noticeboard& board);
   void printSummary(std::int16_t count, std::int16_t allMessages);
 
@@ -93,6 +105,8 @@ class NoticeboardScan {
   // subdirectories at 0, theirs at 1, and so on.
   std::uint8_t depth_ = 254;
   std::string rootName_;
+  std::string root_;  // the root directory as the scan was given it
+  std::set<platform::FileIdentity> walked_;  // the directories listed so far
 };
 
 

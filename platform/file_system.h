@@ -37,6 +37,9 @@ inline constexpr std::uint8_t kVolumeLabel = 0x08;
 inline constexpr std::uint8_t kDirectory = 0x10;
 inline constexpr std::uint8_t kArchive = 0x20;
 inline constexpr std::uint8_t kAll = 0x3F;
+// In a listed entry only: no file but a device, as DOS marks its devices; a
+// host lists its FIFOs, sockets and device nodes so. Such an entry's size is 0.
+inline constexpr std::uint8_t kDevice = 0x40;
 }  // namespace attribute
 
 struct DirEntry {
@@ -44,6 +47,14 @@ struct DirEntry {
   std::uint32_t size = 0;       // bytes; 0 for directories
   std::uint32_t packedTime = 0;  // last write, DOS packed date (high word) and time (low word)
   std::uint8_t attributes = 0;
+};
+
+// What a path names on the host, links followed: two paths name one file or
+// directory exactly when their identities are equal.
+struct FileIdentity {
+  std::uint64_t volume = 0;  // the device (Linux), the volume serial number (Windows)
+  std::uint64_t file = 0;    // the inode (Linux), the file index (Windows)
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
 // One directory search: the entries of a pattern, first to last.
@@ -119,6 +130,18 @@ class FileSystem {
   // Where a DOS path lies on the host, for starting programs; empty when it
   // cannot be resolved.
   virtual std::optional<std::string> hostPath(std::string_view path) = 0;
+
+  // The identity of the file or directory `path` names, links followed
+  // (kFileNotFound or kPathNotFound when there is none).
+  virtual dos::DosError identify(std::string_view path, FileIdentity& identity) = 0;
+
+  // Whether the directory `path` is the directory `root` or lies below it
+  // where the host really keeps them: both with every link and ".." resolved
+  // (the real path; on Windows the final path). A link inside `root` to a
+  // directory elsewhere leads outside it. When either cannot be resolved the
+  // error is returned and `inside` is false.
+  virtual dos::DosError liesInside(std::string_view path, std::string_view root,
+                                   bool& inside) = 0;
 
   // Locks the directory `path` against other instances of the program that
   // lock it, waiting up to `wait` while one holds it (kLockViolation when it

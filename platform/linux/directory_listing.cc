@@ -149,6 +149,8 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
         if (!target || ancestors->count(*target)) continue;
       }
       entry.attributes |= attribute::kDirectory;
+    } else if (!S_ISREG(status.st_mode)) {
+      entry.attributes |= attribute::kDevice;
     } else {
       entry.size = status.st_size > off_t{UINT32_MAX} ? UINT32_MAX
                                                        : static_cast<std::uint32_t>(status.st_size);

@@ -20,8 +20,8 @@ namespace tessaryn::platform {
 // precision), files written at the same moment by name; names compare as the
 // host writes them, byte by byte. "." and ".." are left out, and so is an entry that cannot be
 // examined (a dangling link, one removed meanwhile). Attributes: directory;
-// read-only for a file this process may not write; hidden for a name
-// beginning with ".". An entry whose hidden or directory bit is not in
+// device for a FIFO, socket or device node (size 0); read-only for a file
+// this process may not write; hidden for a name beginning with ".". An entry whose hidden or directory bit is not in
 // `attributes` is left out, as on DOS.
 //
 // A symbolic link to a directory that is the listed directory or one of the

@@ -352,6 +352,39 @@ std::optional<std::string> LinuxFileSystem::hostPath(std::string_view path) {
   return location.path;
 }
 
+dos::DosError LinuxFileSystem::identify(std::string_view path, FileIdentity& identity) {
+  HostLocation location;
+  if (dos::DosError error = resolver_.resolve(path, location)) return error;
+  if (!location.exists) return dos::kFileNotFound;
+  struct stat status;
+  if (stat(location.path.c_str(), &status) != 0)
+    return dosErrorFromErrno(errno, HostOperation::OpenFile);
+  identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino)};
+  return dos::kSuccess;
+}
+
+dos::DosError LinuxFileSystem::liesInside(std::string_view path, std::string_view root,
+                                          bool& inside) {
+  inside = false;
+  std::string real[2];
+  const std::string_view paths[2] = {path, root};
+  for (int i = 0; i < 2; ++i) {
+    HostLocation location;
+    if (dos::DosError error = resolver_.resolve(paths[i], location)) return error;
+    if (!location.exists) return dos::kPathNotFound;
+    std::optional<std::string> resolved = realHostPath(location.path);
+    if (!resolved) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+    real[i] = std::move(*resolved);
+  }
+  const std::string& directory = real[0];
+  const std::string& top = real[1];
+  // By whole names: /srv/nb2 does not lie in /srv/nb.
+  inside = directory == top || top == "/" ||
+           (directory.starts_with(top) && directory[top.size()] == '/');
+  return dos::kSuccess;
+}
+
 dos::DosError LinuxFileSystem::lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                                         std::unique_ptr<DirectoryLock>& lock) {
   HostLocation location;

@@ -46,6 +46,8 @@ class LinuxFileSystem final : public FileSystem {
                                              dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  dos::DosError identify(std::string_view path, FileIdentity& identity) override;
+  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override;
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override;
 

@@ -521,5 +521,48 @@ TEST_F(LinuxFileSystemTest, HostPathIsWhereTheFileLies) {
   EXPECT_EQ(files.hostPath("C:\\NODIR\\QUERY.EXE"), std::nullopt);
 }
 
+// Links followed: a link and its target are one directory, and a link
+// inside a tree to a directory beside it leads out of the tree. Names are
+// whole: NB2 does not lie in NB.
+TEST_F(LinuxFileSystemTest, IdentitiesAndRealPlacesFollowLinks) {
+  tmp.makeDir("Site/NB/Staff/News");
+  tmp.makeDir("Site/NB2");
+  std::filesystem::create_directory_symlink("Staff", tmp / "Site/NB/ToStaff");
+  std::filesystem::create_directory_symlink("../../NB2", tmp / "Site/NB/Staff/Out");
+  std::filesystem::create_directory_symlink("NB", tmp / "Site/NbLink");
+
+  FileIdentity staff, toStaff, news;
+  ASSERT_EQ(files.identify("C:\\NB\\STAFF", staff), dos::kSuccess);
+  ASSERT_EQ(files.identify("C:\\NB\\TOSTAFF", toStaff), dos::kSuccess);
+  ASSERT_EQ(files.identify("C:\\NB\\STAFF\\NEWS", news), dos::kSuccess);
+  EXPECT_EQ(staff, toStaff);
+  EXPECT_NE(staff, news);
+  EXPECT_EQ(files.identify("C:\\NB\\MISSING", news), dos::kFileNotFound);
+
+  struct Case {
+    const char* path;
+    const char* root;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"C:\\NB", "C:\\NB", true},
+      {"C:\\NB\\STAFF\\NEWS", "C:\\NB", true},
+      {"C:\\NB\\TOSTAFF\\NEWS", "C:\\NB", true},
+      {"C:\\NBLINK\\STAFF", "C:\\NB", true},    // the root by another way
+      {"C:\\NB\\STAFF", "C:\\NBLINK", true},
+      {"C:\\NB\\STAFF\\OUT", "C:\\NB", false},  // the link leads to NB2
+      {"C:\\NB2", "C:\\NB", false},
+      {"C:\\NB", "C:\\NB\\STAFF", false},
+  };
+  for (const Case& c : cases) {
+    bool inside = !c.inside;
+    EXPECT_EQ(files.liesInside(c.path, c.root, inside), dos::kSuccess) << c.path;
+    EXPECT_EQ(inside, c.inside) << c.path << " in " << c.root;
+  }
+  bool inside = true;
+  EXPECT_NE(files.liesInside("C:\\NB\\MISSING", "C:\\NB", inside), dos::kSuccess);
+  EXPECT_FALSE(inside);
+}
+
 }  // namespace
 }  // namespace tessaryn::platform

@@ -37,6 +37,11 @@ class HostPathsOnly final : public FileSystem {
     return nullptr;
   }
   dos::DosError trueName(std::string_view, std::string&) override { return dos::kPathNotFound; }
+  dos::DosError identify(std::string_view, FileIdentity&) override { return dos::kPathNotFound; }
+  dos::DosError liesInside(std::string_view, std::string_view, bool& inside) override {
+    inside = false;
+    return dos::kPathNotFound;
+  }
 };
 
 class LinuxProcessLauncherTest : public ::testing::Test {

@@ -52,6 +52,12 @@ class FaultInjectingFileSystem final : public FileSystem {
                                              dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  dos::DosError identify(std::string_view path, FileIdentity& identity) override {
+    return inner_.identify(path, identity);
+  }
+  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override {
+    return inner_.liesInside(path, root, inside);
+  }
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override {
     if (lockError_ != dos::kSuccess) return lockError_;

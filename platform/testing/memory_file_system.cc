@@ -227,4 +227,22 @@ DosError MemoryFileSystem::trueName(std::string_view path, std::string& canonica
   return dos::kSuccess;
 }
 
+DosError MemoryFileSystem::identify(std::string_view path, platform::FileIdentity& identity) {
+  const std::string key = keyOf(path);
+  if (!files_.contains(key) && !directories_.contains(key))
+    return directoryExists(parentOf(key)) ? dos::kFileNotFound : dos::kPathNotFound;
+  const auto [known, added] = identities_.try_emplace(key, identities_.size() + 1);
+  identity = platform::FileIdentity{0, known->second};
+  return dos::kSuccess;
+}
+
+DosError MemoryFileSystem::liesInside(std::string_view path, std::string_view root, bool& inside) {
+  inside = false;
+  const std::string directory = keyOf(path), top = keyOf(root);
+  if (!directoryExists(directory) || !directoryExists(top)) return dos::kPathNotFound;
+  inside = directory == top || top.empty() ||
+           (directory.starts_with(top) && directory[top.size()] == '\\');
+  return dos::kSuccess;
+}
+
 }  // namespace tessaryn::testing

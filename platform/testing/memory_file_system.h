@@ -8,7 +8,7 @@
 // subdirectories in name order, then the files by last write and then by
 // name; names are given as written, and a file's last write is 0 until a test
 // sets it. Every open() is recorded with its access and sharing, and so is
-// every path whose true name is asked for.
+// every path whose true name is asked for. There are no links.
 
 #include <cstdint>
 #include <map>
@@ -74,6 +74,10 @@ class MemoryFileSystem final : public platform::FileSystem {
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   // Files in memory lie nowhere on the host.
   std::optional<std::string> hostPath(std::string_view) override { return std::nullopt; }
+  // There are no links: each file and directory has an identity of its own,
+  // and a directory lies inside those on its path.
+  dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override;
+  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override;
 
  private:
   struct File {
@@ -100,6 +104,7 @@ class MemoryFileSystem final : public platform::FileSystem {
   std::vector<OpenCall> opens_;
   std::map<std::string, TrueNameAnswer> trueNames_;  // by key
   std::vector<std::string> trueNameQueries_;
+  std::map<std::string, std::uint64_t> identities_;  // by key, handed out as asked for
 };
 
 }  // namespace tessaryn::testing
