@@ -473,6 +473,73 @@ dos::DosError WindowsFileSystem::trueName(std::string_view path, std::string& ca
   return dos::kSuccess;
 }
 
+namespace {
+
+// What `path` names, links followed, opened only to be asked about (a
+// directory too); INVALID_HANDLE_VALUE when it cannot be.
+HANDLE openForQuery(const std::string& path) {
+  return CreateFileW(wideOf(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The path the system keeps the file or directory under, links and junctions
+// resolved, in upper case, without a "\" at its end.
+dos::DosError finalPathOf(const std::string& hostPath, std::wstring& final) {
+  HANDLE handle = openForQuery(hostPath);
+  if (handle == INVALID_HANDLE_VALUE) return lastDosError();
+  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, kFlags);
+  dos::DosError error = dos::kSuccess;
+  if (length == 0) {
+    error = lastDosError();
+  } else {
+    final.assign(length, L'\0');
+    length = GetFinalPathNameByHandleW(handle, final.data(), length, kFlags);
+    if (length == 0) error = lastDosError();
+    final.resize(length);
+  }
+  CloseHandle(handle);
+  if (error) return error;
+  CharUpperBuffW(final.data(), static_cast<DWORD>(final.size()));
+  while (!final.empty() && final.back() == L'\\') final.pop_back();
+  return dos::kSuccess;
+}
+
+}  // namespace
+
+dos::DosError WindowsFileSystem::identify(std::string_view path, FileIdentity& identity) {
+  std::string hostPath;
+  if (dos::DosError error = existingPath(path, hostPath)) return error;
+  HANDLE handle = openForQuery(hostPath);
+  if (handle == INVALID_HANDLE_VALUE) return lastDosError();
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information);
+  const dos::DosError error = known ? dos::kSuccess : lastDosError();
+  CloseHandle(handle);
+  if (known)
+    identity = FileIdentity{information.dwVolumeSerialNumber,
+                            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                                information.nFileIndexLow};
+  return error;
+}
+
+dos::DosError WindowsFileSystem::liesInside(std::string_view path, std::string_view root,
+                                            bool& inside) {
+  inside = false;
+  std::wstring final[2];
+  const std::string_view paths[2] = {path, root};
+  for (int i = 0; i < 2; ++i) {
+    std::string hostPath;
+    if (dos::DosError error = existingPath(paths[i], hostPath)) return error;
+    if (dos::DosError error = finalPathOf(hostPath, final[i])) return error;
+  }
+  const std::wstring& directory = final[0];
+  const std::wstring& top = final[1];
+  // By whole names: C:\NB2 does not lie in C:\NB.
+  inside = directory == top || (directory.starts_with(top) && directory[top.size()] == L'\\');
+  return dos::kSuccess;
+}
+
 std::optional<std::string> WindowsFileSystem::hostPath(std::string_view path) {
   std::string hostPath;
   if (existingPath(path, hostPath) == dos::kSuccess) return hostPath;

@@ -46,6 +46,10 @@ class WindowsFileSystem final : public FileSystem {
                                              dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  // The volume serial number and file index (GetFileInformationByHandle).
+  dos::DosError identify(std::string_view path, FileIdentity& identity) override;
+  // By the final paths (GetFinalPathNameByHandleW), letter case aside.
+  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override;
   // A lock file in the directory ("TESSARYN.LCK"), opened with no sharing
   // and deleted when closed, also when the holder is killed.
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
