@@ -4,10 +4,6 @@
 // and what it must leave in place.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -144,8 +140,7 @@ TEST_F(ExpiryEndToEnd, KillRemovesWhatItCanAndStillCountsTheRest) {
 // -k deletes only files of directories inside the tree. A link can lead a
 // noticeboard out of it: its expired messages are counted and listed as any
 // others, but stay, and the standard error says so once for it. A link to a
-// noticeboard inside the tree is only another way in. A FIFO or a socket
-// named like a message is no file: neither counted nor deleted.
+// noticeboard inside the tree is only another way in.
 TEST_F(ExpiryEndToEnd, KillDeletesOnlyFilesInsideTheTree) {
   // Elsewhere: a noticeboard beside the tree with two expired messages.
   tmp.write("elsewhere/nb.id", "");
@@ -154,7 +149,7 @@ TEST_F(ExpiryEndToEnd, KillDeletesOnlyFilesInsideTheTree) {
   tmp.write("nb/B/nb.id", "");
   struct Case {
     std::string name;
-    std::string linkAt;  // a link to `linkTo`; empty for none
+    std::string linkAt;  // a link to `linkTo`
     std::string linkTo;
     int exitCode;       // the count: 4 in the tree, and elsewhere's 2 when a link leads there
     std::string error;  // the standard error, before the line of Keep's read-only message
@@ -169,24 +164,11 @@ TEST_F(ExpiryEndToEnd, KillDeletesOnlyFilesInsideTheTree) {
       {"a link named like a message", "nb/B/00000003.CNB", "../../elsewhere", 6,
        outside + "00000003.CNB" + because},
       {"a link to a noticeboard of the tree", "nb/B/L", "../Keep", 4, "", "B\\L"},
-      {"a FIFO and a socket", "", "", 4, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    if (!c.linkAt.empty()) fs::create_directory_symlink(c.linkTo, tmp / c.linkAt);
-    const bool specialFiles = c.linkAt.empty();
-    int socketFd = -1;
-    if (specialFiles) {
-      ASSERT_EQ(mkfifo((tmp / "nb/00000006.cnb").c_str(), 0600), 0);
-      socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      const std::string socketPath = tmp / "nb/00000007.cnb";
-      ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-      socketPath.copy(address.sun_path, socketPath.size());
-      ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    }
+    fs::create_directory_symlink(c.linkTo, tmp / c.linkAt);
     const ProgramResult result = run("vorlund", {"-oh", "-k"});
     EXPECT_EQ(result.exitCode, c.exitCode);
     const std::string count = std::to_string(c.exitCode);
@@ -199,15 +181,7 @@ TEST_F(ExpiryEndToEnd, KillDeletesOnlyFilesInsideTheTree) {
     EXPECT_TRUE(exists("elsewhere/00000042.cnb"));
     EXPECT_FALSE(exists("nb/00000001.cnb"));  // what lies inside goes as before
     EXPECT_FALSE(exists("nb/Keep/00000012.cnb"));
-    if (specialFiles) {
-      EXPECT_TRUE(exists("nb/00000006.cnb"));
-      EXPECT_TRUE(exists("nb/00000007.cnb"));
-      close(socketFd);
-      fs::remove(tmp / "nb/00000006.cnb");
-      fs::remove(tmp / "nb/00000007.cnb");
-    } else {
-      fs::remove(tmp / c.linkAt);
-    }
+    fs::remove(tmp / c.linkAt);
   }
 }
 

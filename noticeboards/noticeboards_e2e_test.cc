@@ -3,7 +3,10 @@
 // C:\PMAIL\JOHN is <tmp>/pmail/john, and NB points at <tmp>/nb.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -271,6 +274,35 @@ TEST(NoticeboardLinks, EveryDirectoryIsWalkedOnceHoweverManyWaysLeadToIt) {
                 "\n16 new or unread noticeboard messages; 16 total noticeboard messages \n"),
             std::string::npos)
       << result.standardOutput;
+}
+
+// Only files are messages: a FIFO or a socket named like one is neither
+// counted nor, by vorlund -k, deleted as an empty message. The empty file
+// beside them is.
+TEST_F(NoticeboardsEndToEnd, AFifoOrASocketNamedLikeAMessageIsNone) {
+  ASSERT_EQ(mkfifo((tmp / "nb/00000006.cnb").c_str(), 0600), 0);
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = tmp / "nb/00000007.cnb";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  testing::ProgramRun vorlund = testing::siteRun(tmp.path(), {"-oh", "-k", "-v"});
+  vorlund.program = testing::buildPath("vorlund");
+  const ProgramResult result = testing::run(vorlund);
+  EXPECT_EQ(result.exitCode, 1);  // Sales's empty file
+  EXPECT_NE(result.standardOutput.find(
+                "\n1 expired noticeboard messages; 10 total noticeboard messages \n"),
+            std::string::npos)
+      << result.standardOutput;
+  EXPECT_FALSE(fs::exists(tmp / "nb/Sales/00000062.cnb"));
+  EXPECT_TRUE(fs::is_fifo(tmp / "nb/00000006.cnb"));
+  EXPECT_TRUE(fs::is_socket(tmp / "nb/00000007.cnb"));
+  EXPECT_EQ(run({"-oh", "-v"}).exitCode, 6);  // nor counted outside the expiry mode
+  close(socketFd);
 }
 
 // The sample NetWare station: the noticeboards lie on FS1 (drive N:), whose
