@@ -1,8 +1,10 @@
 // Sender and subject values as any mail may carry them: encoded words in any
 // charset, decoded through a site's table or iconv into each code page.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -40,8 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string value = input.rest();
   const std::string decoded = decoding.decodeHeaderText(value);
   if (decoded.size() > kMaxHeaderText) __builtin_trap();
-  // Text without an encoded word is never touched.
-  if (value.find("=?") == std::string::npos && decoded != value.substr(0, kMaxHeaderText)) __builtin_trap();
+  // Text without an encoded word is never touched, unless it is UTF-8:
+  // then each character is one byte of the code page.
+  if (value.find("=?") == std::string::npos) {
+    if (const std::optional<std::u32string> unicode = rawUtf8Text(value)) {
+      if (decoded.size() != std::min(unicode->size(), kMaxHeaderText)) __builtin_trap();
+    } else if (decoded != value.substr(0, kMaxHeaderText)) {
+      __builtin_trap();
+    }
+  }
 
   if (decodeQuotedPrintable(value, choices & 128).size() > value.size()) __builtin_trap();
   const Base64Decoding base64 = decodeBase64(value);

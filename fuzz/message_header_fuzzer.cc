@@ -1,13 +1,18 @@
-// A message file as any sender or poster may have written it: read line by
-// line, read into a header summary, and printed as information lines.
+// A message file as any sender or poster may have written it: its header
+// read from the file and split into fields, read into a header summary, and
+// printed as information lines; and the same bytes as the folded value of
+// one header, which must stay that one header.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "messages/header_summary.h"
-#include "messages/line_reader.h"
+#include "messages/header_fields.h"
 #include "messages/message_info.h"
 #include "services/testing/fake_services.h"
 
@@ -16,18 +21,42 @@ using namespace tessaryn;
 namespace {
 
 constexpr const char* kPath = "C:\\NB\\00000001.CNB";
+constexpr const char* kForgedPath = "C:\\NB\\00000002.CNB";
 
-// Every line fits, no byte is handed out twice, and the end comes.
-void readAllLines(testing::FakeServices& fake, std::size_t fileSize, std::size_t bufferSize) {
-  auto reader = LineReader::open(fake.files, kPath, bufferSize, platform::FileSharing::DenyNone);
-  if (!reader) __builtin_trap();
-  std::size_t handedOut = 0, lines = 0;
-  while (!reader->atEnd()) {
-    const std::string line = reader->readLine();
-    if (line.size() > LineReader::kMaxLine) __builtin_trap();
-    handedOut += line.size();
-    if (handedOut > fileSize || ++lines > fileSize + 1) __builtin_trap();
+// The header read from the file has the fields of the file's first
+// kMaxHeaderBytes bytes, however its reads fell.
+void readWholeHeader(testing::FakeServices& fake, const std::string& contents,
+                     const Nls::UpperCaseTable& upperCase) {
+  const std::optional<std::string> bytes = readHeaderBytes(fake.files, kPath);
+  if (!bytes || bytes->size() > contents.size() || !contents.starts_with(*bytes)) __builtin_trap();
+  if (headerFields(*bytes, upperCase) !=
+      headerFields(std::string_view(contents).substr(0, kMaxHeaderBytes), upperCase))
+    __builtin_trap();
+}
+
+// `text` as the value of one Subject header, every line after its first
+// folded (led by a tab, so never empty). Whatever the value holds, no other
+// header may come from it: not a sender, a date, an attachment, nor above
+// all an expiry date that would have -k delete the message.
+void noHeaderFromTheMiddleOfAValue(testing::FakeServices& fake, std::string_view text,
+                                   HeaderDecoding& decoding, Options options) {
+  std::string header = "Subject: ";
+  for (char c : text) {
+    header += c;
+    if (c == '\n') header += '\t';
   }
+  header += "\r\n\r\nFrom: the body\r\n";
+  const std::vector<HeaderField> fields = headerFields(header, fake.nls.upperCaseTable());
+  if (fields.size() != 1 || fields[0].name != HeaderName::Subject) __builtin_trap();
+
+  fake.files.addFile(kForgedPath, header);
+  options.expiryCheck = true;
+  options.tabular = false;  // the column form of no date is blanks
+  const HeaderSummary summary =
+      readHeaderSummary(kForgedPath, fake.files, fake.nls, decoding, fake.trace, options);
+  if (!summary.from.empty() || !summary.date.empty() || !summary.enclosures.empty() ||
+      summary.totalEnclosures != 0 || summary.expiryDay != 0)
+    __builtin_trap();
 }
 
 }  // namespace
@@ -35,7 +64,9 @@ void readAllLines(testing::FakeServices& fake, std::size_t fileSize, std::size_t
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   const std::uint8_t choices = input.byte();
-  const std::size_t bufferSize = LineReader::kMinBufferSize + input.word() % 2048;
+  // Two bytes the harness once read as a buffer size, still skipped so that
+  // the seeds keep their meaning.
+  static_cast<void>(input.word());
   // Built once (the catalogue costs more than a header); what an input
   // changes is set anew below.
   static testing::FakeServices fake;
@@ -62,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.files = testing::MemoryFileSystem();
   fake.files.addFile(kPath, contents);
 
-  readAllLines(fake, contents.size(), bufferSize);
-
   CharsetTables charsets(fake.files, fake.trace, fake.location);
   HeaderDecoding decoding(fake.nls, charsets, fake.trace);
+  readWholeHeader(fake, contents, fake.nls.upperCaseTable());
+  noHeaderFromTheMiddleOfAValue(fake, contents, decoding, options);
   const HeaderSummary summary =
       readHeaderSummary(kPath, fake.files, fake.nls, decoding, fake.trace, options);
   for (const std::string* field : {&summary.from, &summary.subject, &summary.date,

@@ -1,7 +1,10 @@
 #include "messages/encoded_words.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+
+#include "dos/code_pages.h"
 
 namespace tessaryn {
 
@@ -88,26 +91,49 @@ Base64Decoding decodeBase64(std::string_view text) {
   return result;
 }
 
+std::optional<std::u32string> rawUtf8Text(std::string_view bytes) {
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+  if (ascii) return std::nullopt;
+  std::u32string text;
+  text.reserve(bytes.size());
+  for (std::size_t position = 0; position < bytes.size();) {
+    const std::optional<char32_t> c = dos::nextUtf8(bytes, position);
+    if (!c) return std::nullopt;
+    text += *c;
+  }
+  return text;
+}
+
 std::string decodeHeaderText(std::string_view value, const CharsetNameCase& upperCase,
-                             const WordTranslation& translate) {
+                             const WordTranslation& translate,
+                             const RawUtf8Translation& translateRawUtf8) {
   std::string result;
+  auto appendText = [&](std::string_view text) {
+    if (result.size() >= kMaxHeaderText || text.empty()) return;
+    if (std::optional<std::u32string> unicode = rawUtf8Text(text))
+      appendCut(result, translateRawUtf8(*unicode));
+    else
+      appendCut(result, text);
+  };
   std::string_view rest = value;
+  bool afterWord = false;
   while (!rest.empty() && result.size() < kMaxHeaderText) {
     const std::size_t start = rest.find("=?");
     if (start == std::string_view::npos) break;
-    appendCut(result, rest.substr(0, start));
-    rest.remove_prefix(start);
 
     // "=?" charset "?" encoding "?" text "?="
-    const std::size_t charsetEnd = rest.find('?', 2);
+    const std::size_t charsetEnd = rest.find('?', start + 2);
     if (charsetEnd == std::string_view::npos) break;
     const std::size_t encodingEnd = rest.find('?', charsetEnd + 1);
     if (encodingEnd == std::string_view::npos) break;
     const std::size_t textEnd = rest.find("?=", encodingEnd + 1);
     if (textEnd == std::string_view::npos) break;
 
+    const std::string_view before = rest.substr(0, start);
+    if (!afterWord || before.find_first_not_of(" \t") != std::string_view::npos) appendText(before);
     const std::string charset =
-        upperCase(rest.substr(2, charsetEnd - 2)).substr(0, kMaxCharsetName);
+        upperCase(rest.substr(start + 2, charsetEnd - start - 2)).substr(0, kMaxCharsetName);
     const char encoding = upperAsciiLetter(rest[charsetEnd + 1]);
     const std::string_view encoded = rest.substr(encodingEnd + 1, textEnd - encodingEnd - 1);
     std::string decoded;
@@ -119,9 +145,10 @@ std::string decodeHeaderText(std::string_view value, const CharsetNameCase& uppe
       decoded = encoded;
     }
     appendCut(result, translate(charset, decoded));
+    afterWord = true;
     rest.remove_prefix(textEnd + 2);
   }
-  appendCut(result, rest);
+  appendText(rest);
   return result;
 }
 

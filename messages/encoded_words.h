@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,13 +39,25 @@ using CharsetNameCase = std::function<std::string(std::string_view)>;
 // Turns the decoded bytes of one encoded word, in the charset it names
 // (upper-cased, at most 19 characters), into the text to show.
 using WordTranslation = std::function<std::string(std::string_view charset, std::string_view bytes)>;
+// Turns text written in UTF-8 outside encoded words, as Unicode, into the
+// text to show.
+using RawUtf8Translation = std::function<std::string(std::u32string_view text)>;
 
 // `value` with every complete encoded word ("=?" charset "?" encoding "?"
-// text "?=") replaced by its decoded, translated text. Text outside encoded
-// words, blanks between two words included, is kept byte for byte; an
-// incomplete word is kept with the rest of the value; an encoding other than
-// B and Q leaves the word's text as it is. Cut to 255 bytes.
+// text "?=") replaced by its decoded, translated text. White space (blanks
+// and tabs) between two encoded words is dropped: "=?X?Q?Sch?= =?X?Q?ule?="
+// is "Schule"; white space beside other text stays. Each stretch of text
+// outside encoded words that is well-formed UTF-8 holding at least one
+// character beyond ASCII goes through `translateRawUtf8`; any other stretch
+// is kept byte for byte. An incomplete word is kept with the rest of the
+// value; an encoding other than B and Q leaves the word's text as it is.
+// Cut to 255 bytes.
 std::string decodeHeaderText(std::string_view value, const CharsetNameCase& upperCase,
-                             const WordTranslation& translate);
+                             const WordTranslation& translate,
+                             const RawUtf8Translation& translateRawUtf8);
+
+// The Unicode text of `bytes` when they are well-formed UTF-8 and hold at
+// least one character beyond ASCII; nullopt otherwise.
+std::optional<std::u32string> rawUtf8Text(std::string_view bytes);
 
 }  // namespace tessaryn

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,19 +67,29 @@ TEST(Base64Test, Cases) {
   }
 }
 
-// Translation stand-in: "[charset:bytes]", so the tests see what reached it.
+// Translation stand-in: "[charset:bytes]" for a word, "<U+hex ...>" for raw
+// UTF-8, so the tests see what reached it.
 struct RecordingTranslation {
   std::vector<std::string> charsets;
   std::string operator()(std::string_view charset, std::string_view bytes) {
     charsets.emplace_back(charset);
     return "[" + std::string(charset) + ":" + std::string(bytes) + "]";
   }
+  static std::string raw(std::u32string_view text) {
+    std::string shown = "<";
+    for (char32_t c : text) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%s%X", shown.size() > 1 ? " " : "", static_cast<unsigned>(c));
+      shown += hex;
+    }
+    return shown + ">";
+  }
 };
 
 std::string decode(std::string_view value, RecordingTranslation& recorder) {
   return decodeHeaderText(value, dos::upperAscii, [&](std::string_view charset, std::string_view bytes) {
     return recorder(charset, bytes);
-  });
+  }, RecordingTranslation::raw);
 }
 
 TEST(DecodeHeaderTextTest, Cases) {
@@ -95,7 +106,12 @@ TEST(DecodeHeaderTextTest, Cases) {
       {"Why? Q?x?=", "Why? Q?x?="},  // no "=?"
       {"=?X?Q?=4=?=", "[X:=4]"},
       {"=?X?B?SGVs-G8=?=", "[X:Hel]"},  // what came before the bad group
-      {"a =?X?Q?b?= =?X?Q?c?=", "a [X:b] [X:c]"},  // blanks between words stay
+      // White space between two words goes, beside other text it stays.
+      {"a =?X?Q?b?= =?X?Q?c?=", "a [X:b][X:c]"},
+      {"=?X?Q?a?= \t =?Y?Q?b?=\t=?X?Q?c?= d", "[X:a][Y:b][X:c] d"},
+      {"=?X?Q?a?= - =?X?Q?b?=", "[X:a] - [X:b]"},
+      {"=?X?Q?a?= =?broken", "[X:a] =?broken"},  // the second is no word
+      {"=?X?Q?a?= x=?X?Q?b?=", "[X:a] x[X:b]"},
       {"=?X?Q?a_b?=", "[X:a b]"},
       {"=?X?A?a_b=41?=", "[X:a_b=41]"},  // an unknown encoding is kept
       {"=?X??a?=", "[X:a]"},              // an empty encoding field: kept
@@ -123,10 +139,23 @@ TEST(DecodeHeaderTextTest, ResultIsCutTo255Bytes) {
   EXPECT_EQ(decode(std::string(300, 'z'), recorder), std::string(255, 'z'));
 }
 
-TEST(DecodeHeaderTextTest, TextOutsideWordsIsNotTranslated) {
-  RecordingTranslation recorder;
-  EXPECT_EQ(decode("\xE9t\xE9 =?X?Q?=E9?= \xE9", recorder), "\xE9t\xE9 [X:\xE9] \xE9");
-  EXPECT_EQ(recorder.charsets, std::vector<std::string>{"X"});
+TEST(DecodeHeaderTextTest, TextOutsideWordsIsTranslatedOnlyWhenItIsUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      // Latin-1: not UTF-8, kept byte for byte.
+      {"\xE9t\xE9 =?X?Q?=E9?= \xE9", "\xE9t\xE9 [X:\xE9] \xE9"},
+      {"Jana Nov\xC3\xA1kov\xC3\xA1", "<4A 61 6E 61 20 4E 6F 76 E1 6B 6F 76 E1>"},
+      // Each stretch between words on its own.
+      {"Sch\xC5\xAF =?X?Q?a?= \xE9", "<53 63 68 16F 20>[X:a] \xE9"},
+      {"=?X?Q?a?= =?broken \xE2\x82\xAC", "[X:a]<20 3D 3F 62 72 6F 6B 65 6E 20 20AC>"},
+      {"\xC3", "\xC3"},                       // a sequence cut short
+      {"\xC0\xA9", "\xC0\xA9"},               // an overlong form
+      {"\xED\xA0\x80", "\xED\xA0\x80"},       // a surrogate
+      {"plain ASCII", "plain ASCII"},
+  };
+  for (const auto& [value, expected] : cases) {
+    RecordingTranslation recorder;
+    EXPECT_EQ(decode(value, recorder), expected) << value;
+  }
 }
 
 }  // namespace

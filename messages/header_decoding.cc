@@ -22,7 +22,14 @@ std::string_view withoutLanguage(std::string_view charset) { return charset.subs
 std::string HeaderDecoding::decodeHeaderText(std::string_view value) {
   return tessaryn::decodeHeaderText(
       value, [this](std::string_view name) { return nls_.upperCase(name); },
-      [this](std::string_view charset, std::string_view bytes) { return translateWord(charset, bytes); });
+      [this](std::string_view charset, std::string_view bytes) { return translateWord(charset, bytes); },
+      [this](std::u32string_view text) { return translateRawUtf8(text); });
+}
+
+std::string HeaderDecoding::translateRawUtf8(std::u32string_view text) {
+  const std::uint16_t codePage = printedCodePage();
+  trace_.line("# Conversion=raw UTF-8 to " + std::to_string(codePage));
+  return dos::encodeWithBaseLetters(text, codePage);
 }
 
 std::string HeaderDecoding::translateWord(std::string_view charset, std::string_view bytes) {

@@ -9,7 +9,9 @@
 // table of single bytes can translate) is converted to Unicode with iconv
 // and then to the code page the listing is printed in, each character the
 // code page lacks as its base letter, else "?". A charset neither knows
-// keeps its bytes.
+// keeps its bytes. Text outside encoded words that is well-formed UTF-8
+// (RFC 6532 mail) goes to that code page the same way; other text outside
+// them keeps its bytes.
 
 #include <cstdint>
 #include <string>
@@ -28,12 +30,13 @@ class HeaderDecoding {
   HeaderDecoding(const Nls& nls, CharsetTables& charsets, Trace& trace)
       : nls_(nls), charsets_(charsets), trace_(trace) {}
 
-  // The value with every encoded word decoded; text outside encoded words is
-  // kept byte for byte. At most 255 bytes.
+  // The value with every encoded word decoded (see encoded_words.h). At
+  // most 255 bytes.
   std::string decodeHeaderText(std::string_view value);
 
  private:
   std::string translateWord(std::string_view charset, std::string_view bytes);
+  std::string translateRawUtf8(std::u32string_view text);
   // The code page of the texts the program prints: what the console shows
   // them in once they are converted to its alphabet.
   std::uint16_t printedCodePage() const;

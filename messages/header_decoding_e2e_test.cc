@@ -82,7 +82,7 @@ class HeaderDecodingEndToEnd : public ::testing::Test {
 TEST_F(HeaderDecodingEndToEnd, Latin2WordsThroughTheSitesTable) {
   siteTable();
   mail("1A2B3C4D.CNM", "=?iso-8859-2?Q?Ji=F8=ED?= <jiri@example.org>",
-       "Re: =?ISO-8859-2?Q?P=F8=EDloha?= =?ISO-8859-2?Q?=E8=2E_2?=");
+       "Re: =?ISO-8859-2?Q?P=F8=EDloha_?= =?ISO-8859-2?Q?=E8=2E_2?=");
 
   const ProgramResult raw = quelp("raw", "852");
   EXPECT_EQ(fields(raw.standardOutput),
@@ -103,7 +103,7 @@ TEST_F(HeaderDecodingEndToEnd, Latin2WordsThroughTheSitesTable) {
 
 TEST_F(HeaderDecodingEndToEnd, Utf8WordsWithoutATable) {
   mail("1A2B3C4D.CNM", "=?UTF-8?B?SmnFmcOtIE5vdsOhaw==?= <jiri@example.org>",
-       "=?utf-8?b?UMWZw61sb2hhIMSNLiAy?= =?UTF-8?Q?=E2=82=AC_=C5=91?=");
+       "=?utf-8?b?UMWZw61sb2hhIMSNLiAy?= =?UTF-8?Q?_=E2=82=AC_=C5=91?=");
 
   const struct {
     std::string codePage;
@@ -131,7 +131,7 @@ TEST_F(HeaderDecodingEndToEnd, NoticeboardInformationLinesWithBothKinds) {
   siteTable();
   site.write("nb/nb.id", "LONGNAME: Board\r\n");
   mail("00000001.cnb", "=?UTF-8?Q?Ji=C5=99=C3=AD?= <jiri@example.org>",
-       "=?ISO-8859-2?Q?P=F8=EDloha?= =?UTF-8?B?xI0uIDI=?=", "nb/");
+       "=?ISO-8859-2?Q?P=F8=EDloha?= =?UTF-8?B?IMSNLiAy?=", "nb/");
 
   const ProgramResult raw = run("tessaryn", "raw", "852", {"-i", "-oh"});
   EXPECT_EQ(fields(raw.standardOutput),

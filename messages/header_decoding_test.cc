@@ -123,6 +123,20 @@ TEST_F(HeaderDecodingTest, TheConversionChosenIsTraced) {
   EXPECT_EQ(conversions(), (Lines{"# Conversion=iconv UTF-8 to 437", "# Conversion=none X-UNKNOWN"}));
 }
 
+TEST_F(HeaderDecodingTest, RawUtf8GoesToTheCodePageAsWordsDoOtherBytesStay) {
+  // A site's table for UTF-8 translates words byte by byte; raw text is read
+  // as the UTF-8 it is.
+  fake.files.addFile("C:\\PM\\pegasus.rsc", resourceFileWithTables({{"UTF-8", tableMapping({{0xC3, 0x01}})}}));
+  EXPECT_EQ(decoding.decodeHeaderText("Jana Nov\xC3\xA1kov\xC3\xA1 <jana@example.org>"),
+            "Jana Nov\xA0kov\xA0 <jana@example.org>");
+  EXPECT_EQ(conversions(), Lines{"# Conversion=raw UTF-8 to 437"});
+  EXPECT_EQ(decoding.decodeHeaderText("P\xC5\x99\xC3\xADloha \xE2\x82\xAC"), "Pr\xA1loha ?");  // ř is r, € ?
+  EXPECT_EQ(decoding.decodeHeaderText("Caf\xE9 cr\xE8me"), "Caf\xE9 cr\xE8me");  // Latin-1
+  EXPECT_EQ(conversions(), Lines{"# Conversion=raw UTF-8 to 437"});
+  nls.selectSourceAlphabet(Alphabet::Latin2);
+  EXPECT_EQ(decoding.decodeHeaderText("P\xC5\x99\xC3\xADloha"), "P\xFD\xA1loha");
+}
+
 TEST_F(HeaderDecodingTest, CzechTextsAreWrittenInLatin2WhateverTheConsole) {
   // The Czech catalogue is stored in code page 852 and converted from there to
   // the console's alphabet on the way out, so decoded words join it in 852.

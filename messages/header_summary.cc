@@ -1,10 +1,12 @@
 #include "messages/header_summary.h"
 
-#include <memory>
+#include <algorithm>
+#include <cstring>
+#include <span>
 
-#include "services/text.h"
 #include "messages/header_date.h"
-#include "messages/line_reader.h"
+#include "platform/open_file.h"
+#include "services/text.h"
 
 namespace tessaryn {
 
@@ -76,42 +78,72 @@ std::string displaySender(std::string_view address) {
   return name.empty() ? mailbox : name;
 }
 
-HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
-                                const Nls& nls, HeaderDecoding& decoding, Trace& trace,
-                                const Options& options,
-                                std::optional<std::span<const std::uint8_t>> firstBuffer) {
+std::optional<std::string> readHeaderBytes(platform::FileSystem& files, std::string_view path,
+                                           std::optional<std::span<const std::uint8_t>> firstBuffer) {
+  platform::OpenFile file;
+  std::string bytes(kHeaderBufferSize, '\0');
+  std::size_t filled = 0, scanned = 0;
+  if (firstBuffer) {
+    filled = std::min(firstBuffer->size(), kHeaderBufferSize);
+    std::memcpy(bytes.data(), firstBuffer->data(), filled);
+    if (filled < kHeaderBufferSize || findHeaderEnd(std::string_view(bytes), scanned)) {
+      bytes.resize(filled);
+      return bytes;
+    }
+    // The header goes on: the file from where the bytes read ahead end.
+    std::int64_t position = 0;
+    if (platform::openMessageFile(files, path, file) != dos::kSuccess ||
+        file.seek(static_cast<std::int64_t>(filled), platform::SeekOrigin::Start, position) !=
+            dos::kSuccess ||
+        position != static_cast<std::int64_t>(filled))
+      return bytes;
+    bytes.resize(2 * kHeaderBufferSize);
+  } else if (platform::openMessageFile(files, path, file) != dos::kSuccess) {
+    return std::nullopt;
+  }
+  for (;;) {
+    const std::size_t wanted = bytes.size() - filled;
+    std::size_t count = 0;
+    const std::span<std::uint8_t> room(reinterpret_cast<std::uint8_t*>(bytes.data()) + filled, wanted);
+    if (file.read(room, count) != dos::kSuccess) count = 0;
+    filled += count;
+    if (count < wanted || findHeaderEnd(std::string_view(bytes).substr(0, filled), scanned) ||
+        filled >= kMaxHeaderBytes)
+      break;
+    bytes.resize(std::min<std::size_t>(bytes.size() * 2, kMaxHeaderBytes));
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+HeaderSummary summariseHeader(const std::vector<HeaderField>& fields, const Nls& nls,
+                              HeaderDecoding& decoding, Trace& trace, const Options& options) {
   HeaderSummary summary;
-  std::unique_ptr<LineReader> reader =
-      firstBuffer ? LineReader::withFirstBuffer(files, path, kHeaderBufferSize, *firstBuffer)
-                  : LineReader::openMessage(files, path, kHeaderBufferSize);
-  if (!reader) return summary;
-  while (!reader->atEnd() && reader->bytesRead() <= kMaxHeaderBytes) {
-    std::string line = reader->readLine();
-    line.erase(line.find_last_not_of(' ') + 1);
-    if (line.empty()) break;  // the end of the header
-    if (line.front() == ' ') continue;  // a continuation line
-    // The name before the first ":", compared in upper case without blanks,
-    // so that 'Subject :' and 'sub ject:' are both "SUBJECT".
-    const std::size_t colon = line.find(':');
-    const std::string_view rawName =
-        colon == std::string::npos ? std::string_view() : std::string_view(line).substr(0, colon);
-    const std::string name = removeBlanks(nls.upperCase(rawName));
-    if (name == "FROM") {
-      summary.from = decoding.decodeHeaderText(headerValue(line));
-    } else if (name == "SUBJECT") {
-      summary.subject = decoding.decodeHeaderText(headerValue(line));
-    } else if (name == "DATE") {
-      summary.date = headerValue(line);
-    } else if (name == "X-FINFO" || name == "X-ENCLOSURE-INFO") {
-      appendEnclosure(summary.enclosures, headerValue(line));
-    } else if (name == "X-TOTAL-ENCLOSURES") {
-      summary.totalEnclosures = headerNumber(line);
-    } else if (name == "EXPIRY-DATE" && options.expiryCheck) {
-      trace.line("#    " + line);
-      summary.expiryDay = dayNumber(parseHeaderDate(headerValue(line), nls));
+  for (const HeaderField& field : fields) {
+    const std::string_view line = field.line;
+    switch (field.name) {
+      case HeaderName::From:
+        summary.from = decoding.decodeHeaderText(headerValue(line));
+        break;
+      case HeaderName::Subject:
+        summary.subject = decoding.decodeHeaderText(headerValue(line));
+        break;
+      case HeaderName::Date:
+        summary.date = cutTo(headerValue(line), kMaxText);
+        break;
+      case HeaderName::Enclosure:
+        appendEnclosure(summary.enclosures, cutTo(headerValue(line), kMaxText));
+        break;
+      case HeaderName::TotalEnclosures:
+        summary.totalEnclosures = headerNumber(line);
+        break;
+      case HeaderName::ExpiryDate:
+        if (!options.expiryCheck) break;
+        trace.line("#    " + cutTo(line, kMaxText));
+        summary.expiryDay = dayNumber(parseHeaderDate(headerValue(line), nls));
+        break;
     }
   }
-  reader.reset();
   summary.from = displaySender(summary.from);
   if (options.tabular) {
     const TabularDateLayout layout = tabularDateLayout(nls.clock24());
@@ -122,6 +154,15 @@ HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& fil
         kMaxText);
   }
   return summary;
+}
+
+HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
+                                const Nls& nls, HeaderDecoding& decoding, Trace& trace,
+                                const Options& options,
+                                std::optional<std::span<const std::uint8_t>> firstBuffer) {
+  const std::optional<std::string> bytes = readHeaderBytes(files, path, firstBuffer);
+  if (!bytes) return {};
+  return summariseHeader(headerFields(*bytes, nls.upperCaseTable()), nls, decoding, trace, options);
 }
 
 }  // namespace tessaryn

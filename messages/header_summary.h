@@ -1,17 +1,19 @@
 #pragma once
 // The header of a message file read into a summary: sender, subject, date,
-// attachments and expiry date. Only the header is read, through one
-// 2000-byte buffer: lines up to the first empty one.
+// attachments and expiry date. Only the header is read: its lines up to the
+// first empty one (see header_fields.h), most often in one 2000-byte read.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/options.h"
 #include "services/trace.h"
 #include "messages/header_decoding.h"
+#include "messages/header_fields.h"
 #include "nls/nls.h"
 #include "platform/file_system.h"
 
@@ -27,9 +29,11 @@ struct HeaderSummary {
   bool operator==(const HeaderSummary&) const = default;
 };
 
+// The first read of a message file; a header that goes on past it is read
+// on in reads twice as large each time.
 inline constexpr std::size_t kHeaderBufferSize = 2000;
-// A header is not read past this many bytes: a file without an end to its
-// header (binary junk, a huge sparse file) costs no more than this.
+// A header is not read past this many bytes of the file: a file without an
+// end to its header (binary junk, a huge sparse file) costs no more than this.
 inline constexpr std::uint32_t kMaxHeaderBytes = 1 << 20;
 
 // The date column of the tabular lines: the date padded to dateWidth, then
@@ -43,19 +47,35 @@ struct TabularDateLayout {
 TabularDateLayout tabularDateLayout(bool clock24);
 
 // Reads the header of the message file at `path`, opened read-only and
-// denying nothing to others. "Expiry-Date:" is read (and traced) only with
-// options.expiryCheck; with options.tabular the date is in the column form.
-// A file that cannot be opened gives the empty summary; a header still going
-// on after kMaxHeaderBytes ends there. Continuation lines
-// are not joined; a header named twice keeps its last value, except the
-// attachment lines, which add up. The file is opened as a message
-// (FileSystem::openMessage). `firstBuffer`, when given, is the file's first
-// kHeaderBufferSize bytes (fewer for a shorter file) read ahead: the file is
-// then opened only when the header goes on past them.
+// denying nothing to others (FileSystem::openMessage): readHeaderBytes,
+// headerFields and summariseHeader in turn. A file that cannot be opened
+// gives the empty summary. `firstBuffer`: see readHeaderBytes.
 HeaderSummary readHeaderSummary(
     std::string_view path, platform::FileSystem& files, const Nls& nls, HeaderDecoding& decoding,
     Trace& trace, const Options& options,
     std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
+
+// The bytes at the start of the message file at `path` that hold its header:
+// up to the empty line that ends it, or the whole file, or its first
+// kMaxHeaderBytes, whichever comes first (a read may bring a little more).
+// The file is opened as a message (FileSystem::openMessage); nullopt when it
+// cannot be. A read that fails or returns less than asked is taken as the
+// end of the file. `firstBuffer`, when given, is the file's first
+// kHeaderBufferSize bytes (fewer for a shorter file) read ahead: the file is
+// then opened only when the header goes on past them, and read on from
+// where they end; when it cannot be, the header is what they hold.
+std::optional<std::string> readHeaderBytes(
+    platform::FileSystem& files, std::string_view path,
+    std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
+
+// The summary of a header's fields, taken in file order: sender and subject
+// decoded (header_decoding.h), "Expiry-Date:" read (and traced) only with
+// options.expiryCheck, and with options.tabular the date in the column form.
+// A header named twice keeps its last value, except the attachment lines,
+// which add up. What the summary keeps of a long value is cut to kMaxText,
+// as it is shown; sender and subject are cut once decoded.
+HeaderSummary summariseHeader(const std::vector<HeaderField>& fields, const Nls& nls,
+                              HeaderDecoding& decoding, Trace& trace, const Options& options);
 
 // The sender as shown: the name of '"Front Desk" <desk>', 'desk (Front
 // Desk)' or 'Front Desk <desk>', else the address ('<desk>', 'desk').

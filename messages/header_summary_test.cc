@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "messages/day_number.h"
 #include "services/testing/fake_services.h"
 
@@ -83,13 +88,104 @@ TEST_F(ReadHeaderSummary, NamesAreComparedInUpperCaseWithoutBlanks) {
 TEST_F(ReadHeaderSummary, HeaderShapesThatGiveLittleOrNothing) {
   EXPECT_EQ(read("\nSubject: after the header\n"), HeaderSummary{});
   EXPECT_EQ(read("   \nSubject: x\n"), HeaderSummary{});  // a blank line ends it too
+  EXPECT_EQ(read(" \r\nSubject: x\n"), HeaderSummary{});
   EXPECT_EQ(read(""), HeaderSummary{});
-  // Continuation lines are not joined; a tab-led line is not one.
-  EXPECT_EQ(read("Subject: Hello\n  world\n").subject, "Hello");
-  EXPECT_EQ(read("Subject: Hello\n\tSubject: tab\n").subject, "tab");
   EXPECT_EQ(read("no colon here\nSubject: x\n").subject, "x");
   EXPECT_EQ(read("X-Total-Enclosures: abc\n").totalEnclosures, 0);
   EXPECT_EQ(read("X-Total-Enclosures: -2\n").totalEnclosures, -2);
+}
+
+// A header as today's mail writes it: lines of any length, folded lines,
+// subjects split into encoded words, raw UTF-8.
+struct HeaderCase {
+  std::string name;
+  std::string header;
+  std::string subject;
+  std::string from;
+  std::int32_t expiryDay = 0;
+};
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
+
+std::string letters(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('a' + i % 26);
+  return text;
+}
+
+const std::int32_t kExpiry1990 = dayNumber(1990, 1, 1);
+
+std::vector<HeaderCase> headerCases() {
+  std::vector<HeaderCase> cases;
+  // A line of every length around the old limits, with CR LF and LF: read
+  // whole, with no empty line after it, so the headers that follow count.
+  for (std::size_t length : {250, 251, 252, 253, 254, 255, 256, 508, 509, 510, 511}) {
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+      const std::string value = letters(length - 9);  // "Subject: " and the value
+      cases.push_back({"Line" + std::to_string(length) + (lineEnd == "\n" ? "Lf" : "CrLf"),
+                       "Subject: " + value + lineEnd + "From: after" + lineEnd +
+                           "Expiry-Date: Mon, 1 Jan 1990 00:00:00" + lineEnd + lineEnd,
+                       value.substr(0, 255), "after", kExpiry1990});
+    }
+  }
+  // The line break of a folded line is taken out; what leads the next line stays.
+  cases.push_back({"FoldedInTwoWithABlank", "Subject: Meeting moved\r\n to Friday\r\nFrom: desk\r\n\r\n",
+                   "Meeting moved to Friday", "desk"});
+  cases.push_back({"FoldedInTwoWithATab", "Subject: Meeting moved\r\n\tto Friday\r\n\r\n",
+                   "Meeting moved\tto Friday", ""});
+  cases.push_back({"FoldedInThree", "Subject: Meeting \r\n  moved\n\tto Friday\nFrom: desk\n",
+                   "Meeting  moved\tto Friday", "desk"});
+  cases.push_back({"FoldedSender", "From: Front Desk\r\n <desk@example.org>\r\n", "", "Front Desk"});
+  cases.push_back({"FoldedExpiryDate", "Expiry-Date: Mon, 1 Jan 1990\r\n 00:00:00\r\n", "", "", kExpiry1990});
+  // Encoded words over three folded lines join with nothing between them
+  // (code page 437: ů is u, ý is y).
+  cases.push_back({"EncodedWordsQUtf8",
+                   "Subject: =?UTF-8?Q?Gr=C3=BC?=\r\n =?UTF-8?Q?=C3=9Fe_aus_M?=\r\n\t=?utf-8?q?=C3=BCnchen?=\r\n",
+                   "Gr\x81\xE1" "e aus M\x81nchen", ""});
+  cases.push_back({"EncodedWordsBUtf8",
+                   "Subject: =?UTF-8?B?R3LDvA==?=\r\n =?UTF-8?B?w59lIGF1cyBN?=\r\n =?UTF-8?B?w7xuY2hlbg==?=\r\n",
+                   "Gr\x81\xE1" "e aus M\x81nchen", ""});
+  cases.push_back({"EncodedWordsQLatin2",
+                   "Subject: =?ISO-8859-2?Q?Sch=F9?=\r\n =?ISO-8859-2?Q?ze_?=\r\n\t=?ISO-8859-2?Q?v=FDboru?=\r\n",
+                   "Schuze vyboru", ""});
+  cases.push_back({"EncodedWordsBLatin2",
+                   "Subject: =?ISO-8859-2?B?U2No+Q==?=\r\n =?ISO-8859-2?B?emUg?=\r\n =?ISO-8859-2?B?dv1ib3J1?=\r\n",
+                   "Schuze vyboru", ""});
+  // A piece of a long value never starts a header of its own.
+  cases.push_back({"ExpiryDateInsideALongSubject",
+                   "Subject: " + letters(246) + "Expiry-Date: Mon, 1 Jan 1990 00:00:00 and on\r\n\r\n",
+                   (letters(246) + "Expiry-Date: Mon, 1 Jan 1990 00:00:00 and on").substr(0, 255), ""});
+  cases.push_back({"TabLedLineIsFoldedNotAHeader", "Subject: real\r\n\tSubject: forged\r\n",
+                   "real\tSubject: forged", ""});
+  cases.push_back({"FoldedLineOfAHeaderNotKept",
+                   "Received: from mx\r\n\tSubject: forged\r\n Expiry-Date: Mon, 1 Jan 1990 00:00:00\r\n", "", ""});
+  cases.push_back({"FoldedLineWithNoHeaderAbove", "\tSubject: forged\r\nFrom: desk\r\n", "", "desk"});
+  // Raw UTF-8 is read as such; Latin-1 keeps its bytes.
+  cases.push_back({"RawUtf8", "From: Jana Nov\xC3\xA1kov\xC3\xA1 <jana@example.org>\r\nSubject: Sch\xC5\xAFze\r\n",
+                   "Sch" "uze", "Jana Nov\xA0kov\xA0"});
+  cases.push_back({"RawLatin1", "From: Jana Nov\xE1kov\xE1 <jana@example.org>\r\nSubject: Caf\xE9\r\n",
+                   "Caf\xE9", "Jana Nov\xE1kov\xE1"});
+  return cases;
+}
+
+class HeaderCases : public ReadHeaderSummary, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderCases, ReadAsMailMeansThem) {
+  fake.options.expiryCheck = true;
+  const HeaderSummary summary = read(GetParam().header);
+  EXPECT_EQ(summary.subject, GetParam().subject);
+  EXPECT_EQ(summary.from, GetParam().from);
+  EXPECT_EQ(summary.expiryDay, GetParam().expiryDay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeaderCases, ::testing::ValuesIn(headerCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(ReadHeaderSummary, FoldedAttachmentAndDateLinesAreJoinedAndCut) {
+  const HeaderSummary summary = read("X-FInfo: LONG\r\n NAME.TXT\r\nDate: Wed, 12 Mar 97\r\n\t10:20:30 +0100\r\n"
+                                     "X-Enclosure-Info: " + std::string(300, 'x') + "\r\n");
+  EXPECT_EQ(summary.enclosures, "LONG NAME.TXT\n" + std::string(255 - 14, 'x'));
+  EXPECT_EQ(summary.date, "Wed, 12 Mar 97\t10:20:30 +0100");
+  EXPECT_EQ(read("Date: " + std::string(300, 'd') + "\n").date, std::string(255, 'd'));
 }
 
 TEST_F(ReadHeaderSummary, ExpiryDateOnlyWithTheExpiryCheck) {
@@ -102,6 +198,12 @@ TEST_F(ReadHeaderSummary, ExpiryDateOnlyWithTheExpiryCheck) {
   EXPECT_EQ(read(header).expiryDay, dayNumber(1997, 3, 13));
   EXPECT_EQ(fake.takeLines(), std::vector<std::string>{"#    Expiry-Date: 13 Mar 97 00:00:00"});
   EXPECT_EQ(read("Expiry-Date: 13 March 97 00:00:00\n").expiryDay, 0);  // not a date
+  // The trace shows the header unfolded, cut as a text is.
+  fake.takeLines();
+  EXPECT_EQ(read("Expiry-Date: 13 Mar 97\r\n 00:00:00" + std::string(300, ' ') + "x\r\n").expiryDay,
+            dayNumber(1997, 3, 13));
+  EXPECT_EQ(fake.takeLines(), std::vector<std::string>{"#    " + ("Expiry-Date: 13 Mar 97 00:00:00" +
+                                                                std::string(300, ' ')).substr(0, 255)});
 }
 
 TEST_F(ReadHeaderSummary, AttachmentLinesAreCutAt255) {
@@ -149,6 +251,33 @@ TEST_F(ReadHeaderSummary, ReadsOneBufferForAShortHeader) {
   ASSERT_EQ(fake.files.opens().size(), 1u);
   EXPECT_EQ(fake.files.opens()[0].access, platform::FileAccess::Read);
   EXPECT_EQ(fake.files.opens()[0].sharing, platform::FileSharing::DenyNone);
+  fake.files.addFile("M.CNB", "Subject: big\r\n\r\n" + std::string(1 << 20, 'x'));
+  EXPECT_EQ(readHeaderBytes(fake.files, "M.CNB")->size(), kHeaderBufferSize);
+}
+
+// The header's end may lie anywhere in the reads, and lines of any length
+// across them come whole.
+TEST_F(ReadHeaderSummary, ReadsOnUntilTheHeaderEnds) {
+  for (std::size_t padding : {1980, 1990, 1999, 2000, 2001, 3999, 4000, 4001, 9000}) {
+    const std::string header = "References: <" + std::string(padding, 'r') + ">\r\nSubject: after\r\n";
+    EXPECT_EQ(read(header + "\r\nSubject: body\r\n" + std::string(10000, 'b')).subject, "after") << padding;
+    fake.files.addFile("M.CNB", header + "\r\n" + std::string(10000, 'b'));
+    const std::optional<std::string> bytes = readHeaderBytes(fake.files, "M.CNB");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(bytes->starts_with(header + "\r\n")) << padding;
+    EXPECT_LT(bytes->size(), 2 * (header.size() + 2) + kHeaderBufferSize) << padding;
+  }
+  EXPECT_EQ(readHeaderBytes(fake.files, "NB\\MISSING.CNB"), std::nullopt);
+}
+
+TEST(FindHeaderEnd, LooksOnlyAtWholeLinesAndGoesOnWhereItStopped) {
+  std::size_t scanned = 0;
+  EXPECT_FALSE(findHeaderEnd("Subject: a\r\n  \r", scanned));
+  EXPECT_EQ(scanned, 12u);  // the line that may still go on is looked at again
+  EXPECT_FALSE(findHeaderEnd("Subject: a\r\n  \r x\n", scanned));
+  EXPECT_EQ(scanned, 18u);
+  EXPECT_TRUE(findHeaderEnd("Subject: a\r\n  \r x\n \r\nbody", scanned));
+  EXPECT_EQ(scanned, 21u);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ class Nls {
   std::string toConsole(std::string_view text) const;
   std::string fromConsole(std::string_view text) const;
   std::string upperCase(std::string_view text) const;
+  // The byte-for-byte table behind upperCase, built at its first use; a
+  // reader that must not touch the Nls (another thread) is handed this.
+  using UpperCaseTable = std::array<std::uint8_t, 256>;
+  const UpperCaseTable& upperCaseTable() const;
 
   // Dates and times.
   static std::string twoDigits(std::uint16_t number);
@@ -79,7 +83,7 @@ class Nls {
   std::array<std::uint8_t, 256> outputTable_{};
   std::array<std::uint8_t, 256> inputTable_{};
   mutable std::optional<std::uint16_t> codePage_;
-  mutable std::optional<std::array<std::uint8_t, 256>> upperTable_;
+  mutable std::optional<UpperCaseTable> upperTable_;
 };
 
 }  // namespace tessaryn

@@ -2,9 +2,9 @@
 
 namespace tessaryn {
 
-std::string Nls::upperCase(std::string_view text) const {
+const Nls::UpperCaseTable& Nls::upperCaseTable() const {
   if (!upperTable_) {
-    std::array<std::uint8_t, 256> table{};
+    UpperCaseTable table{};
     for (int i = 0; i < 256; ++i)
       table[static_cast<std::size_t>(i)] =
           static_cast<std::uint8_t>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
@@ -16,8 +16,13 @@ std::string Nls::upperCase(std::string_view text) const {
     }
     upperTable_ = table;
   }
+  return *upperTable_;
+}
+
+std::string Nls::upperCase(std::string_view text) const {
+  const UpperCaseTable& table = upperCaseTable();
   std::string result(text);
-  for (char& c : result) c = static_cast<char>((*upperTable_)[static_cast<std::uint8_t>(c)]);
+  for (char& c : result) c = static_cast<char>(table[static_cast<std::uint8_t>(c)]);
   return result;
 }
 
