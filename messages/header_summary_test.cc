@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,28 @@ TEST_F(ReadHeaderSummary, ReadsOnUntilTheHeaderEnds) {
     EXPECT_LT(bytes->size(), 2 * (header.size() + 2) + kHeaderBufferSize) << padding;
   }
   EXPECT_EQ(readHeaderBytes(fake.files, "NB\\MISSING.CNB"), std::nullopt);
+}
+
+// Bytes read ahead stand for the file's first read: the file is opened only
+// for a header that goes on past them, and read on from where they end.
+TEST_F(ReadHeaderSummary, BytesReadAheadAreTheFirstRead) {
+  const std::string longHeader = "References: <" + std::string(3000, 'r') + ">\r\nSubject: after\r\n\r\nBody";
+  fake.files.addFile("M.CNB", longHeader);
+  auto readAhead = [&](std::string_view first) {
+    return readHeaderBytes(fake.files, "M.CNB",
+                           std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()));
+  };
+  EXPECT_EQ(readAhead("Subject: short\r\n"), "Subject: short\r\n");  // a short file: all of it
+  const std::string first = longHeader.substr(0, kHeaderBufferSize);
+  EXPECT_EQ(readAhead("Subject: ended\r\n\r\n" + first.substr(19)), "Subject: ended\r\n\r\n" + first.substr(19));
+  EXPECT_TRUE(fake.files.opens().empty());
+  EXPECT_EQ(readAhead(first), longHeader);
+  EXPECT_EQ(fake.files.opens().size(), 1u);
+  EXPECT_EQ(fake.files.openHandles(), 0);
+  // A file gone meanwhile: the header is what was read ahead.
+  EXPECT_EQ(readHeaderBytes(fake.files, "GONE.CNB",
+                            std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size())),
+            first);
 }
 
 TEST(FindHeaderEnd, LooksOnlyAtWholeLinesAndGoesOnWhereItStopped) {
