@@ -43,7 +43,7 @@ void onHeapExhausted() {
 }  // namespace
 
 int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace) {
-  if (end.reason == RunEndReason::VersionShown) return 0;
+  if (end.reason == RunEndReason::VersionShown || end.reason == RunEndReason::HelpShown) return 0;
   std::int16_t code = end.code;
   if (options.skelmorCompat && (code < 0 || code > 150)) code = 0;
   trace.line("# ERRORLEVEL=" + std::to_string(code));

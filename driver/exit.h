@@ -17,8 +17,8 @@ namespace tessaryn {
 
 // The process's exit status for `end`, under the exit-code rules (the
 // new-mail-count behaviour reports codes outside 0 to 150 as 0), after the
-// trace line and the pauses -a and -p ask for. --version ends with 0 and
-// none of these.
+// trace line and the pauses -a and -p ask for. --version and --help end with
+// 0 and none of these.
 int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace);
 
 // reportInternalError, the internal-error tune (even under -q; none when

@@ -31,7 +31,7 @@ void OptionParser::parseOption(std::string_view text, int index) {
   if (trimmed.empty()) return;
   // The two long options a Linux user tries first, as whole command-line parameters.
   if (index > 0 && trimmed == "--help") {
-    screen_ = Screen::Usage;
+    screen_ = Screen::Help;
     return;
   }
   if (index > 0 && trimmed == "--version") {

@@ -19,7 +19,7 @@ namespace tessaryn {
 class OptionParser {
  public:
   // The screens an option asks for instead of a run.
-  enum class Screen { None, Usage, Version };
+  enum class Screen { None, Usage, Help, Version };
 
   OptionParser(platform::Platform& platform, const Nls& nls, NetWare& netware, ConsoleOutput& out,
                const Catalogue& catalogue, Options& options, Selection& selection)
@@ -29,8 +29,8 @@ class OptionParser {
   // Applies one option text to the options; `index` is 0 for a line of the
   // option file and 1 upwards for command-line parameters. An unknown letter
   // is recorded in illegalOption (indexes up to 20). -? and -h ask for the
-  // usage screen instead of the run; so does --help on the command line,
-  // and --version there for the version. Once a screen is asked for, the
+  // usage screen instead of the run; --help on the command line for its text
+  // without pages, and --version there for the version. Once a screen is asked for, the
   // caller reads no more options.
   void parseOption(std::string_view text, int index);
   Screen screenAsked() const { return screen_; }

@@ -1,6 +1,7 @@
 // Option reading as the user meets it: the built program started under a
 // link's name, with its option file beside the link.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,13 +76,32 @@ TEST_F(OptionsEndToEnd, UserNamesThatWouldLeaveTheMailDirectoryAreRefused) {
   }
 }
 
-TEST_F(OptionsEndToEnd, LongHelpShowsTheModesUsageScreenAndLongVersionOneLine) {
-  for (const char* mode : {"tessaryn", "skelmor", "quelp", "vorlund"}) {
+// --help is the usage screen's text without its pages: every line of -?
+// but the prompts and the lines that fill a page, exit code 0 in every mode.
+TEST_F(OptionsEndToEnd, LongHelpShowsTheModesUsageTextUnpagedAndLongVersionOneLine) {
+  const std::string prompt = "Press any key for continue...";
+  auto textLines = [&](const std::string& output) {
+    std::vector<std::string> lines;
+    for (std::string line : tt::linesOf(output)) {
+      if (line.rfind(prompt, 0) == 0) line.erase(0, prompt.size());
+      if (line != " " && !line.empty()) lines.push_back(line);
+    }
+    return lines;
+  };
+  for (const char* mode : {"tessaryn", "skelmor", "quelp", "vorlund", "tessary"}) {
     const std::string program = linkAs(mode);
     auto usage = start(program, {"-?"}, {{"PMUSER", "john"}});
-    auto help = start(program, {"-u:ann", "--help"}, {{"PMUSER", "john"}});
-    EXPECT_EQ(help.exitCode, usage.exitCode) << mode;
-    EXPECT_EQ(help.standardOutput, usage.standardOutput) << mode;
+    auto help = start(program, {"-u:ann", "-b", "--help"}, {{"PMUSER", "john"}});
+    EXPECT_EQ(help.exitCode, 0) << mode;
+    EXPECT_EQ(help.standardOutput.find(prompt), std::string::npos) << mode;
+    std::vector<std::string> expected = textLines(usage.standardOutput);
+    // On a page of 25 lines -? repeats the usage line at the top of its second page.
+    if (std::string(mode) != "vorlund") {
+      auto second = std::find(expected.begin() + 2, expected.end(), expected[1]);
+      ASSERT_NE(second, expected.end()) << mode;
+      expected.erase(second);
+    }
+    EXPECT_EQ(textLines(help.standardOutput), expected) << mode;
 
     auto version = start(program, {"-q", "--version", "-?"}, {{"PMUSER", "john"}});
     EXPECT_EQ(version.exitCode, 0) << mode;

@@ -151,6 +151,7 @@ OptionsRead readOptions(platform::Platform& platform, Nls& nls, NetWare& netware
   switch (parser.screenAsked()) {
     case OptionParser::Screen::Usage:
       return OptionsRead{{}, showUsage(out, catalogue, nls, platform.console, options)};
+    case OptionParser::Screen::Help: return OptionsRead{{}, showHelp(out, catalogue, nls, options)};
     case OptionParser::Screen::Version: return OptionsRead{{}, showVersion(output)};
     case OptionParser::Screen::None: break;
   }

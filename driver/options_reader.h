@@ -26,8 +26,8 @@ namespace tessaryn {
 // What reading the options found: the user, or the end of the run.
 struct OptionsRead {
   User user;
-  // Set when the run ends here: the usage screen (exit code 200), the
-  // version, or "Illegal Username" (exit code 222).
+  // Set when the run ends here: the usage screen (exit code 200), the help
+  // text or the version (0), or "Illegal Username" (exit code 222).
   std::optional<RunEnd> end;
 };
 

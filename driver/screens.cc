@@ -61,13 +61,13 @@ void printHeader(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, const
   out.outputLine(substitute(catalogue.msg(73), shown));
 }
 
-RunEnd showUsage(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls,
-                 platform::Console& console, Options& options) {
-  options.pageLength = static_cast<std::uint16_t>(console.lastRow());
+namespace {
+
+// The usage text of the mode under the header; paged as `options` says.
+void printUsage(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, Options& options) {
   options.noOutput = false;
   User usageUser;
   usageUser.name = std::string(kUsageUser);
-  out.clearScreen();
   printHeader(out, catalogue, nls, options, usageUser);
   auto messages = [&](int first, int last) { printMessages(out, catalogue, first, last); };
   if (options.expiryMode) {
@@ -95,7 +95,22 @@ RunEnd showUsage(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls,
   }
   blankLines(out, 1);
   messages(70, 70);
+}
+
+}  // namespace
+
+RunEnd showUsage(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls,
+                 platform::Console& console, Options& options) {
+  options.pageLength = static_cast<std::uint16_t>(console.lastRow());
+  out.clearScreen();
+  printUsage(out, catalogue, nls, options);
   return usageShown();
+}
+
+RunEnd showHelp(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, Options& options) {
+  options.pageLength = kNoPaging;
+  printUsage(out, catalogue, nls, options);
+  return helpShown();
 }
 
 }  // namespace tessaryn

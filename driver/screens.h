@@ -29,6 +29,11 @@ void printHeader(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, const
 RunEnd showUsage(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls,
                  platform::Console& console, Options& options);
 
+// --help: the whole text of the mode's usage screen on the program output,
+// without pages (no prompt, no key wait) and without clearing the screen,
+// so that it can be read in a pager or a pipe; the run ends with exit code 0.
+RunEnd showHelp(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, Options& options);
+
 // Writes "tessaryn" and the version as one line (option --version); the run
 // ends with exit code 0.
 RunEnd showVersion(ProgramOutput& output);

@@ -138,6 +138,28 @@ TEST_F(Terminal, UsageScreenClearsPagesAtTheBottomRowAndContinuesOnAKey) {
   EXPECT_GE(TmuxPane::rowOf(pane.lastScreen(), "Options for Quelp mode only:"), 0) << pane.dump();
 }
 
+// --help into a pipe, started from a terminal, under each of the program's
+// names: the reader has the text at once and the run ends with 0, with no
+// page prompt or key wait (which the usage screen of -? holds a minute a
+// page) and nothing on the screen cleared.
+TEST_F(Terminal, LongHelpIntoAPipeNeitherWaitsNorClears) {
+  tt::TempDir dir;
+  const char* const modes[] = {"tessaryn", "skelmor", "quelp", "vorlund", "tessary"};
+  std::string command = "seq 1 3";
+  for (const std::string mode : modes) {
+    std::filesystem::create_symlink(program, dir / mode);
+    command += "; { " + (dir / mode) + " --help; echo \"[" + mode + " $?]\" >&2; } | head -2";
+  }
+  TmuxPane pane(tmux, command);
+  ASSERT_TRUE(pane.waitForText("[exit 0]")) << pane.dump();
+  const auto& rows = pane.lastScreen();
+  EXPECT_EQ(rows[0], "1") << pane.dump();
+  for (const std::string mode : modes)
+    EXPECT_GE(TmuxPane::rowOf(rows, "[" + mode + " 0]"), 0) << mode << "\n" << pane.dump();
+  EXPECT_EQ(TmuxPane::rowOf(rows, kPrompt), -1) << pane.dump();
+  EXPECT_GE(TmuxPane::rowOf(rows, kTitle), 0) << pane.dump();
+}
+
 TEST_F(Terminal, PageWaitEndsWithoutAKey) {
   std::string faketime = findTool("faketime");
   if (faketime.empty()) GTEST_SKIP() << "faketime is not installed";
