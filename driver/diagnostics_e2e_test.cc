@@ -99,6 +99,112 @@ TEST_F(DiagnosticsEndToEnd, ExpiredMessagesThatCannotBeDeletedAreNamed) {
   EXPECT_TRUE(tmp.exists("nb/00000001.CNB"));
 }
 
+TEST_F(DiagnosticsEndToEnd, AReadStatusThatCannotBeSavedIsNamed) {
+  fs::permissions(tmp / "pmail/john", kReadOnly);
+  const ProgramResult unsaved = run("tessaryn", {"-y"});
+  EXPECT_EQ(unsaved.standardError,
+            "tessaryn: cannot save the read status C:\\PMAIL\\JOHN\\NB.PM#: Permission denied\n");
+  // The same run where it can be saved: the same output, and no line.
+  fs::permissions(tmp / "pmail/john", fs::perms::all);
+  const ProgramResult saved = run("tessaryn", {"-y"});
+  EXPECT_EQ(saved.standardError, "");
+  EXPECT_EQ(unsaved.standardOutput, saved.standardOutput);
+  EXPECT_EQ(unsaved.exitCode, 2);
+  EXPECT_EQ(saved.exitCode, 2);
+  EXPECT_EQ(run("tessaryn", {}).exitCode, 0);
+}
+
+// A read-only NB.PM# is the user's wish that it not change: no line.
+TEST_F(DiagnosticsEndToEnd, AReadOnlyReadStatusIsNotAFault) {
+  ASSERT_EQ(run("tessaryn", {"-y", "-o"}).exitCode, 2);
+  tmp.write("nb/00000003.CNB", "Subject: three\r\n");
+  fs::permissions(tmp / "nb/00000003.CNB", allReadWrite);
+  fs::permissions(tmp / "pmail/john/NB.PM#", fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::others_read);
+  const ProgramResult result = run("tessaryn", {"-y", "-o"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "");
+}
+
+TEST_F(DiagnosticsEndToEnd, AMailboxOrReadStatusThatCannotBeReadIsNamed) {
+  fs::permissions(tmp / "pmail/john", fs::perms::none);
+  const ProgramResult closed = run("skelmor", {});
+  EXPECT_EQ(closed.exitCode, 2);
+  EXPECT_EQ(closed.standardOutput,
+            " \nPegasus Mail new message information - 2.20  1995-2026 Tessaryn Tym\n"
+            "for user JOHN\n \n    2  <Root/Top Level>\n \n"
+            "2 new or unread noticeboard messages\n");
+  EXPECT_EQ(closed.standardError,
+            "tessaryn: cannot read the mailbox C:\\PMAIL\\JOHN: Permission denied\n");
+
+  fs::permissions(tmp / "pmail/john", fs::perms::all);
+  ASSERT_EQ(run("tessaryn", {"-y", "-o"}).exitCode, 2);
+  fs::permissions(tmp / "pmail/john/NB.PM#", fs::perms::none);
+  const ProgramResult unread = run("tessaryn", {"-o"});
+  EXPECT_EQ(unread.exitCode, 2);  // what it records is not known
+  EXPECT_EQ(unread.standardError,
+            "tessaryn: cannot read the read status C:\\PMAIL\\JOHN\\NB.PM#: Permission denied\n");
+}
+
+// Each root that is not there, or cannot be read, prints the summary of a
+// root without noticeboards, and names itself on the standard error.
+TEST_F(DiagnosticsEndToEnd, ANoticeboardRootThatIsNotThereOrCannotBeReadIsNamed) {
+  tmp.makeDir("empty");
+  tmp.makeDir("closed");
+  fs::permissions(tmp / "empty", fs::perms::all);
+  fs::permissions(tmp / "closed", fs::perms::none);
+  const ProgramResult noNoticeboards = run("skelmor", {}, {{"NB", tmp / "empty"}});
+  EXPECT_EQ(noNoticeboards.standardError, "");  // a root without nb.id is no fault
+  struct Case {
+    std::string root;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"/nonexistent", "No such file or directory"},
+      {tmp / "closed", "Permission denied"},
+      {"C:\\missing", "No such file or directory"},  // on a drive that is mapped
+      {"X:\\NB", "No such file or directory"},       // on one that is not
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = run("skelmor", {}, {{"NB", c.root}});
+    EXPECT_EQ(result.standardError, "tessaryn: noticeboard root " + c.root + ": " + c.reason + "\n");
+    EXPECT_EQ(result.standardOutput, noNoticeboards.standardOutput) << c.root;
+    EXPECT_EQ(result.exitCode, noNoticeboards.exitCode) << c.root;
+  }
+}
+
+// What the trace file would have held goes to the standard output.
+TEST_F(DiagnosticsEndToEnd, ATraceFileThatCannotBeOpenedIsNamed) {
+  tmp.makeDir("logs");
+  for (const std::string file : {"logs/trace.log", "+logs/trace.log"}) {
+    fs::permissions(tmp / "logs", kReadOnly);
+    const ProgramResult unopened = run("tessaryn", {"-x:" + file});
+    EXPECT_EQ(unopened.standardError,
+              "tessaryn: cannot open the trace file logs/trace.log: Permission denied\n");
+    fs::permissions(tmp / "logs", fs::perms::all);
+    const ProgramResult opened = run("tessaryn", {"-x:" + file});
+    EXPECT_EQ(opened.standardError, "");
+    EXPECT_EQ(opened.exitCode, unopened.exitCode);
+    std::string written = tmp.read("logs/trace.log");
+    if (file.front() == '+') written.erase(0, written.find('\n') + 1);  // the separator
+    EXPECT_EQ(unopened.standardOutput, written) << file;
+    fs::remove(tmp / "logs/trace.log");
+  }
+}
+
+TEST_F(DiagnosticsEndToEnd, ASpeakerFileThatCannotBeWrittenIsNamed) {
+  tmp.makeDir("sound");
+  fs::permissions(tmp / "sound", kReadOnly);
+  const ProgramResult silent = run("tessaryn", {}, {{"DOS_SPEAKER", "none"}});
+  for (const std::string device : {"wav:sound/tune.wav", "log:sound/tune.log"}) {
+    const ProgramResult result = run("tessaryn", {}, {{"DOS_SPEAKER", device}});
+    EXPECT_EQ(result.standardError,
+              "tessaryn: cannot open the speaker device " + device + ": Permission denied\n");
+    EXPECT_EQ(result.standardOutput, silent.standardOutput) << device;
+    EXPECT_EQ(result.exitCode, silent.exitCode) << device;
+  }
+}
+
 // The reason is the C library's, in the language the user's locale names.
 TEST_F(DiagnosticsEndToEnd, TheReasonIsInTheUsersLanguage) {
   if (!fs::exists("/usr/share/locale/de/LC_MESSAGES/libc.mo"))

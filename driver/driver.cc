@@ -28,6 +28,7 @@
 #include "services/catalogue.h"
 #include "services/console_output.h"
 #include "services/diagnostics.h"
+#include "services/failure_witness.h"
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
@@ -47,16 +48,26 @@ std::string environmentValue(const platform::System& system, std::string_view na
   return system.environment(name).value_or("");
 }
 
+// A speaker device that was asked for (a file to record the tunes into) and
+// could not be opened leaves the run silent; the standard error says why.
+void reportSpeakerFailure(const platform::Platform& platform, Diagnostics& diagnostics) {
+  if (const std::optional<platform::HostFailure> failure = platform.speaker.openFailure())
+    diagnostics.reportFailure(
+        "cannot open the speaker device " + environmentValue(platform.system, "DOS_SPEAKER"),
+        *failure);
+}
+
 // Before the main sequence: the services every later step relies on.
 void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOutput& output,
-             Trace& trace, ProgramLocation& location, MailboxSettings& mailbox,
-             CharsetTables& charsets, TunePlayer& tunes) {
+             Trace& trace, Diagnostics& diagnostics, ProgramLocation& location,
+             MailboxSettings& mailbox, CharsetTables& charsets, TunePlayer& tunes) {
   // The console is ready once the platform is; its last row is known.
   nls.setSourceAlphabetByName("CS");
   platform.console.setCodePage(nls.consoleCodePage());
   netware.detectPresence();
   location = locateProgram(platform.system.programPath());
-  openTraceAndOutput(platform.system.parameters(), nls, output, trace);
+  openTraceAndOutput(platform.system.parameters(), nls, output, trace, diagnostics);
+  reportSpeakerFailure(platform, diagnostics);
   clearMailSettings(mailbox);
   charsets.initCharsets();
   tunes.hookTick();
@@ -96,7 +107,8 @@ RunStart establishRun(platform::Platform& platform, Nls& nls, NetWare& netware,
 // Where the user's mail lies, and what is already known of the noticeboards:
 // the read status, and the server of the noticeboard root.
 std::string locateMail(platform::Platform& platform, NetWare& netware, const Nls& nls,
-                       Trace& trace, ProgramOutput& output, const Catalogue& catalogue,
+                       Trace& trace, Diagnostics& diagnostics, ProgramOutput& output,
+                       const Catalogue& catalogue,
                        const ProgramLocation& location, const Options& options, User& user,
                        MailboxSettings& mailbox, Selection& selection, ReadStatusList& readStatus,
                        CharsetTables& charsets) {
@@ -108,8 +120,10 @@ std::string locateMail(platform::Platform& platform, NetWare& netware, const Nls
   if (!options.expiryMode) {
     if (mailbox.homeIsMailbox) {
       readSwitchFiles(platform.files, mailbox.homeMailbox, options.markRead, selection);
-      if (!selection.rootSwitchedOff())
-        readStatus = loadReadStatus(platform.files, trace, mailbox.homeMailbox);
+      const bool loaded = !selection.rootSwitchedOff();
+      if (loaded) readStatus = loadReadStatus(platform.files, trace, mailbox.homeMailbox);
+      reportUnreadableMailbox(platform.files, diagnostics, mailbox.homeMailbox,
+                              loaded ? &readStatus : nullptr);
     } else {
       // As for a user without switch files or a read status.
       trace.line("# no mailbox in \"" + mailbox.homeMailbox +
@@ -134,6 +148,21 @@ void printRunHeading(const platform::System& system, Nls& nls, ConsoleOutput& ou
       out.outputLine(catalogue.msg(kIllegalOptionMessage) + parameters[index - 1]);
 }
 
+// A read status that -y could not save: one line, with the cause the save's
+// calls met. A read-only NB.PM# is the user's wish that it not change (the
+// trace says so); one that could not be read was named when it was loaded.
+void reportReadStatusSave(const std::optional<SaveResult>& save, const FailureWitness& witness,
+                          std::string_view homeMailbox, Diagnostics& diagnostics) {
+  if (!save || *save == SaveResult::Saved || *save == SaveResult::ReadOnly ||
+      *save == SaveResult::OldFileUnread)
+    return;
+  const dos::DosError fallback =
+      *save == SaveResult::NotLocked ? dos::kLockViolation : dos::kAccessDenied;
+  diagnostics.reportFailure(
+      "cannot save the read status " + std::string(homeMailbox) + "\\NB.PM#",
+      witness.cause().value_or(platform::HostFailure{0, fallback}));
+}
+
 // The noticeboard check; returns the run's count so far: the noticeboards'
 // count, or 0 when they are switched off.
 std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, const Nls& nls,
@@ -150,7 +179,8 @@ std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, co
     if (options.checkMailbox) out.outputLine(" ");
     return 0;
   }
-  if (root.empty()) {
+  const bool rootNamed = !root.empty();
+  if (!rootNamed) {
     // Not cut: the program's own directory may be longer than a root given by NB.
     root = fileBesideProgram(location, files, "NB");
     trace.line("# RootDir=" + root);
@@ -165,11 +195,18 @@ std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, co
                        readStatus, decoding, nowPacked);
   const std::optional<std::string_view> homeMailbox =
       mailbox.homeIsMailbox ? std::optional<std::string_view>(mailbox.homeMailbox) : std::nullopt;
-  const NoticeboardCheck check = checkNoticeboardTree(scan, root, options, files, netware, nls,
+  // The save is watched for the call that made it fail.
+  FailureWitness saveFiles(files, diagnostics.reasons());
+  const NoticeboardCheck check = checkNoticeboardTree(scan, root, options, saveFiles, netware, nls,
                                                       trace, homeMailbox, readStatus);
+  // A root named by NB or -d that is not there is a fault; a site without
+  // noticeboards leaves the default root beside the program away.
+  if (rootNamed && check.summary.count < 0)
+    reportUnreadableRoot(files, diagnostics, root, check.summary.rootError);
   // A save that fails has traced why and left NB.PM# as it was; the count
   // the run reports stands either way.
-  static_cast<void>(check.readStatusSave);
+  if (homeMailbox)
+    reportReadStatusSave(check.readStatusSave, saveFiles, *homeMailbox, diagnostics);
   return check.summary.count;
 }
 
@@ -242,7 +279,8 @@ int runProgram(platform::Platform& platform) {
   TunePlayer tunePlayer(platform.speaker, platform.tick);
   EndTunes tunes(tunePlayer, platform.speaker, platform.console, trace);
 
-  startUp(platform, nls, netware, programOutput, trace, location, mailbox, charsets, tunePlayer);
+  startUp(platform, nls, netware, programOutput, trace, diagnostics, location, mailbox, charsets,
+          tunePlayer);
   const HeapErrorHandler heapErrors(programOutput, options, out, trace, platform.system, &tunes);
 
   // The main sequence. From here the options are read once; afterwards they
@@ -253,8 +291,8 @@ int runProgram(platform::Platform& platform) {
   User& user = start.user;
   const Options& settled = options;
   const std::string noticeboardServer =
-      locateMail(platform, netware, nls, trace, programOutput, catalogue, location, settled, user,
-                 mailbox, selection, readStatus, charsets);
+      locateMail(platform, netware, nls, trace, diagnostics, programOutput, catalogue, location,
+                 settled, user, mailbox, selection, readStatus, charsets);
   printRunHeading(platform.system, nls, out, catalogue, settled, user, selection);
   // The run's count: the exit code. Each check hands back the count with
   // what it found added.

@@ -57,6 +57,7 @@ NoticeboardDescriptor readDescriptor(platform::FileSystem& files, const Nls& nls
   TextFileReader reader(files);
   dos::DosError error = reader.open(path);
   trace.line("# " + path + ", err=" + std::to_string(error));
+  descriptor.openError = error;
   if (error != dos::kSuccess) return descriptor;
   descriptor.opened = true;
   descriptor.access = viewer.supervisorEquivalent;

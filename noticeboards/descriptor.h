@@ -24,6 +24,7 @@ namespace tessaryn {
 
 struct NoticeboardDescriptor {
   bool opened = false;
+  dos::DosError openError = dos::kSuccess;  // why "nb.id" did not open
   std::optional<std::string> shortName;  // set only by a SHORTNAME line
   std::optional<std::string> longName;   // set only by a LONGNAME line
   std::int16_t expiryDays = -1;          // -1 without an EXPIRY line

@@ -1,6 +1,16 @@
 #include "noticeboards/noticeboard_check.h"
 
+#include "platform/open_file.h"
+
 namespace tessaryn {
+
+namespace {
+
+bool isMissing(dos::DosError error) {
+  return error == dos::kFileNotFound || error == dos::kPathNotFound;
+}
+
+}  // namespace
 
 void readSwitchFiles(platform::FileSystem& files, std::string_view homeMailbox, bool markRead,
                      Selection& selection) {
@@ -12,6 +22,40 @@ void readSwitchFiles(platform::FileSystem& files, std::string_view homeMailbox, 
     // A missing "nb.on" says nothing.
     static_cast<void>(selection.readSelectFile(files, home + "\\nb.on"));
   }
+}
+
+void reportUnreadableMailbox(platform::FileSystem& files, Diagnostics& diagnostics,
+                             std::string_view homeMailbox, const ReadStatusList* readStatus) {
+  const std::string home(homeMailbox);
+  dos::DosError error = dos::kSuccess;
+  if (!files.findFirst(home + "\\*.*", platform::attribute::kAll, error) &&
+      error != dos::kNoMoreFiles && !isMissing(error)) {
+    diagnostics.reportFailure("cannot read the mailbox " + home, error);
+    return;
+  }
+  if (!readStatus || !readStatus->fileUnread()) return;
+  // The load keeps no error; the file is asked again for it. One that opens
+  // now (a read that failed on the way, a lock that was not had) says nothing.
+  const std::string path = home + "\\NB.PM#";
+  platform::OpenFile file;
+  error = platform::openFile(files, path, platform::FileAccess::Read,
+                             platform::FileSharing::DenyNone, file);
+  if (error != dos::kSuccess && !isMissing(error))
+    diagnostics.reportFailure("cannot read the read status " + path, error);
+}
+
+void reportUnreadableRoot(platform::FileSystem& files, Diagnostics& diagnostics,
+                          std::string_view root, dos::DosError openError) {
+  const std::string what = "noticeboard root " + std::string(root);
+  // "nb.id" is there but could not be read (no right to, held by another program).
+  if (!isMissing(openError)) {
+    diagnostics.reportFailure(what, openError);
+    return;
+  }
+  dos::DosError error = dos::kSuccess;
+  if (!files.findFirst(std::string(root) + "\\*.*", platform::attribute::kAll, error) &&
+      error != dos::kNoMoreFiles && error != dos::kFileNotFound)
+    diagnostics.reportFailure(what, error);
 }
 
 std::string serverOfTrueName(std::string_view trueName) {

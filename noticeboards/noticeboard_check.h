@@ -13,6 +13,7 @@
 #include "noticeboards/selection.h"
 #include "noticeboards/tree_scan.h"
 #include "platform/file_system.h"
+#include "services/diagnostics.h"
 #include "services/options.h"
 #include "services/trace.h"
 
@@ -22,6 +23,20 @@ namespace tessaryn {
 // from the home mailbox, into the selection.
 void readSwitchFiles(platform::FileSystem& files, std::string_view homeMailbox, bool markRead,
                      Selection& selection);
+
+// One line on the standard error when the home mailbox is there but cannot
+// be listed, or when its "NB.PM#" is there but could not be read into
+// `readStatus` (none: the read status was not loaded). A mailbox or read
+// status that is not there is no fault.
+void reportUnreadableMailbox(platform::FileSystem& files, Diagnostics& diagnostics,
+                             std::string_view homeMailbox, const ReadStatusList* readStatus);
+
+// One line on the standard error when the noticeboard root, whose "nb.id"
+// did not open with `openError`, is not there (a drive it names among it) or
+// cannot be read. A root without "nb.id" holds no noticeboards, as the
+// summary says: no fault.
+void reportUnreadableRoot(platform::FileSystem& files, Diagnostics& diagnostics,
+                          std::string_view root, dos::DosError openError);
 
 // The server named by a true name of the form \\SERVER\...; empty for any
 // other form.

@@ -90,7 +90,10 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
   const NoticeboardDescriptor descriptor =
       readDescriptor(files_, nls_, trace_, viewer_, options_.expiryMode, directory);
   if (!descriptor.opened) {
-    if (atRoot) board.total = -1;  // noticeboards not defined
+    if (atRoot) {
+      board.total = -1;  // noticeboards not defined
+      rootError_ = descriptor.openError;
+    }
   } else if (descriptor.access) {
     if (descriptor.shortName) board.shortName = *descriptor.shortName;
     if (descriptor.longName) board.longName = *descriptor.longName;
@@ -252,11 +255,12 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
   rootName_.clear();
   root_ = root;
   walked_.clear();
+  rootError_ = dos::kSuccess;
   std::int16_t count = 0;
   std::int16_t allMessages = 0;
   scanNoticeboard(root, "", count, allMessages);
   printSummary(count, allMessages);
-  return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount)};
+  return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootError_};
 }
 
 void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages) {

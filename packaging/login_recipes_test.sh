@@ -83,7 +83,8 @@ at_login john bash -il "$function_hook"
 expect_eq "function with ~/.hushlogin" "" "$output"
 rm "$scratch/home/john/.hushlogin"
 # Called by hand, with options for skelmor: only the mailbox (no noticeboards
-# at -d) is one item.
+# at -d, a root without nb.id) is one item.
+mkdir -p "$scratch/none"
 status=0
 output=$(env -i HOME="$scratch" LOGNAME=john PATH="$build_dir:/usr/bin:/bin" DOS_DRIVE_C="$site" \
   bash -c "$function_hook; tessaryn_at_login -d:$scratch/none" 2>&1) || status=$?

@@ -3,6 +3,7 @@
 // it: the speaker itself, plus what the tick and the ways out need.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -25,17 +26,22 @@ class SoundDevice : public Speaker {
   virtual void close() {}
 };
 
-// Plays nothing; the description tells why.
+// Plays nothing; the description tells why, and for a device asked for that
+// could not be opened, so does the failure.
 class SilentDevice final : public SoundDevice {
  public:
-  explicit SilentDevice(std::string description) : description_(std::move(description)) {}
+  explicit SilentDevice(std::string description,
+                        std::optional<HostFailure> failure = std::nullopt)
+      : description_(std::move(description)), failure_(failure) {}
   bool audible() const override { return false; }
   void sound(std::uint16_t) override {}
   void silence() override {}
   std::string description() const override { return description_; }
+  std::optional<HostFailure> openFailure() const override { return failure_; }
 
  private:
   std::string description_;
+  std::optional<HostFailure> failure_;
 };
 
 }  // namespace tessaryn::platform

@@ -3,8 +3,10 @@
 // (divisor d sounds at kTimerClockHz / d Hz).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/failure_reasons.h"
 #include "platform/timer_tick.h"
 
 namespace tessaryn::platform {
@@ -18,6 +20,9 @@ class Speaker {
   virtual void silence() = 0;
   // Which device this is, for the trace ("pcspkr /dev/input/event3", "none").
   virtual std::string description() const = 0;
+  // Why the device asked for by name (a file to record into) could not be
+  // opened, so that this one is silent; none for any other device.
+  virtual std::optional<HostFailure> openFailure() const { return std::nullopt; }
 };
 
 // No device: every tone is silence.

@@ -27,6 +27,8 @@ class Diagnostics {
   // For a failure the platform kept from earlier.
   void reportFailure(std::string_view what, const platform::HostFailure& failure);
   int reported() const { return reported_; }
+  // What failures are worded by.
+  const platform::FailureReasons& reasons() const { return reasons_; }
 
  private:
   platform::Console& console_;

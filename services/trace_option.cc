@@ -28,20 +28,28 @@ std::optional<TraceOption> traceOptionIn(const Nls& nls, std::string_view parame
   return found;
 }
 
-// Opens the named file as the program output; false when it cannot be
-// opened or, when appending, the separator cannot be written.
-bool openTraceFile(ProgramOutput& output, std::string_view file) {
+// Opens the named file as the program output; false, and the standard error
+// says why, when it cannot be opened or, when appending, the separator cannot
+// be written.
+bool openTraceFile(ProgramOutput& output, Diagnostics& diagnostics, std::string_view file) {
   bool append = file.front() == '+';
   if (append) file.remove_prefix(1);
-  if (output.useFile(file, append) != dos::kSuccess) return false;
-  if (append && !output.write(std::string(kTraceSeparator) + "\n")) return false;
+  if (const dos::DosError error = output.useFile(file, append)) {
+    diagnostics.reportFailure("cannot open the trace file " + std::string(file), error);
+    return false;
+  }
+  if (append && !output.write(std::string(kTraceSeparator) + "\n")) {
+    diagnostics.reportFailure("cannot write the trace file " + std::string(file),
+                              dos::kWriteFault);
+    return false;
+  }
   return true;
 }
 
 }  // namespace
 
 void openTraceAndOutput(const std::vector<std::string>& parameters, const Nls& nls,
-                        ProgramOutput& output, Trace& trace) {
+                        ProgramOutput& output, Trace& trace, Diagnostics& diagnostics) {
   bool traceOn = false;
   bool fileNamed = false;
   for (const std::string& parameter : parameters) {
@@ -54,7 +62,7 @@ void openTraceAndOutput(const std::vector<std::string>& parameters, const Nls& n
     // The file named before is closed first, so that naming the same file
     // again reopens it rather than clashing with the handle still open.
     output.useStandardOutput();
-    if (!openTraceFile(output, option->file)) output.useStandardOutput();
+    if (!openTraceFile(output, diagnostics, option->file)) output.useStandardOutput();
   }
   trace.setOn(traceOn);
   if (!fileNamed) {

@@ -4,13 +4,14 @@
 // itself; -x:file sends everything the program writes to a file created (or
 // emptied) for this run; -x:+file appends to it after a separator line. A
 // file that cannot be opened leaves the output on the standard output, with
-// the trace still on.
+// the trace still on, and the standard error says why.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nls/nls.h"
+#include "services/diagnostics.h"
 #include "services/program_output.h"
 #include "services/trace.h"
 
@@ -23,6 +24,6 @@ inline constexpr std::string_view kTraceSeparator =
 // Sets the trace on or off from the command-line `parameters` and opens the
 // program output. Start-up.
 void openTraceAndOutput(const std::vector<std::string>& parameters, const Nls& nls,
-                        ProgramOutput& output, Trace& trace);
+                        ProgramOutput& output, Trace& trace, Diagnostics& diagnostics);
 
 }  // namespace tessaryn

@@ -34,7 +34,8 @@ TEST(TraceOption, ChoosesTheTraceAndTheProgramOutput) {
   for (const auto& c : cases) {
     FakeServices fake;
     fake.startAs("C:\\PM\\TESSARYN.EXE", c.parameters);
-    openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace);
+    openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace,
+                     fake.diagnostics);
     EXPECT_EQ(fake.trace.on(), c.traceOn);
     fake.programOutput.writeLine("seen");
     std::string where = c.parameters.empty() ? "" : c.parameters[0];
@@ -48,7 +49,8 @@ TEST(TraceOption, FileNameKeepsItsCaseAndTheLastFileWins) {
   FakeServices fake;
   fake.startAs("C:\\PM\\TESSARYN.EXE", {"-X:first.log", "-x:+Second.Log"});
   fake.files.addFile("second.log", "earlier run\n");
-  openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace);
+  openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace,
+                     fake.diagnostics);
   fake.trace.line("# NB=");
   EXPECT_EQ(fake.files.contents("first.log"), "");
   EXPECT_EQ(fake.files.contents("second.log"),
@@ -60,7 +62,8 @@ TEST(TraceOption, FileNameKeepsItsCaseAndTheLastFileWins) {
 TEST(TraceOption, AppendCreatesAMissingFileWithTheSeparator) {
   FakeServices fake;
   fake.startAs("C:\\PM\\TESSARYN.EXE", {"-x:+new.log"});
-  openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace);
+  openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace,
+                     fake.diagnostics);
   EXPECT_EQ(fake.files.contents("new.log"), std::string(kTraceSeparator) + "\n");
 }
 

@@ -16,6 +16,7 @@
 #include "dos/dos_date_time.h"
 #include "dos/dos_path.h"
 #include "dos/dos_wildcard.h"
+#include "platform/linux/host_errors.h"
 #include "platform/linux/host_path_resolver.h"
 #include "platform/listed_search.h"
 #include "platform/linux/local_date_time.h"
@@ -89,7 +90,8 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
   // Each entry's status is read relative to the open directory, one call a
   // file, as find does.
   const int here = ::open(hostDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (here < 0) return errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
+  if (here < 0)
+    return keepHostFailure(errno, errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
   // The names as the run first read them (a lookup may have read them
   // already), unsorted: the entries are sorted once they are known, and no
   // choice below depends on the order the directory gives.
@@ -97,7 +99,8 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
   const std::vector<std::string>* readNames = resolver.namesIn(here, unreadable);
   if (!readNames) {
     ::close(here);
-    return unreadable == EACCES ? dos::kAccessDenied : dos::kPathNotFound;
+    return keepHostFailure(unreadable,
+                           unreadable == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
   }
   const std::vector<std::string>& hostNames = *readNames;
   struct statvfs volume;

@@ -56,9 +56,12 @@ dos::DosError mappedError(int error, HostOperation operation) {
 }  // namespace
 
 dos::DosError dosErrorFromErrno(int error, HostOperation operation) {
-  const dos::DosError mapped = mappedError(error, operation);
-  if (error > 0) latestFailure = HostFailure{static_cast<std::uint32_t>(error), mapped};
-  return mapped;
+  return keepHostFailure(error, mappedError(error, operation));
+}
+
+dos::DosError keepHostFailure(int error, dos::DosError given) {
+  if (error > 0) latestFailure = HostFailure{static_cast<std::uint32_t>(error), given};
+  return given;
 }
 
 HostFailure lastHostFailure() { return latestFailure; }

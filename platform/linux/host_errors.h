@@ -16,6 +16,10 @@ enum class HostOperation { OpenFile, OpenDirectory, Read, Write };
 // host failure.
 dos::DosError dosErrorFromErrno(int error, HostOperation operation);
 
+// Keeps `error` as this thread's latest host failure, for a caller that
+// turns it into `given` its own way; returns `given`.
+dos::DosError keepHostFailure(int error, dos::DosError given);
+
 // The latest failure dosErrorFromErrno mapped on this thread; hostCode 0
 // before any.
 HostFailure lastHostFailure();

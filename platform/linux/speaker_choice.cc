@@ -1,8 +1,10 @@
 #include "platform/linux/speaker_choice.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "platform/linux/alsa_device.h"
+#include "platform/linux/host_errors.h"
 #include "platform/linux/pc_speaker_device.h"
 #include "platform/tick_log_device.h"
 #include "platform/wav_device.h"
@@ -15,6 +17,16 @@ constexpr std::string_view kDefaultAlsaDevice = "default";
 
 std::unique_ptr<SoundDevice> silent(std::string why) {
   return std::make_unique<SilentDevice>("none (" + why + ")");
+}
+
+// A file device that could not be made: silent, with the host's error of the
+// call that failed (an open or the first write).
+std::unique_ptr<SoundDevice> unopenedFile(const std::string& path, int error) {
+  HostFailure failure{0, dos::kWriteFault};
+  if (error != 0)
+    failure = HostFailure{static_cast<std::uint32_t>(error),
+                          dosErrorFromErrno(error, HostOperation::OpenFile)};
+  return std::make_unique<SilentDevice>("none (cannot write " + path + ")", failure);
 }
 
 std::unique_ptr<SoundDevice> openAlsaOrSay(const std::string& name) {
@@ -56,11 +68,13 @@ std::unique_ptr<SoundDevice> openSpeaker(const SpeakerChoice& choice) {
     case Kind::Alsa:
       return openAlsaOrSay(choice.argument);
     case Kind::Wav:
+      errno = 0;
       if (std::unique_ptr<SoundDevice> device = WavDevice::create(choice.argument)) return device;
-      return silent("cannot write " + choice.argument);
+      return unopenedFile(choice.argument, errno);
     case Kind::Log:
+      errno = 0;
       if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(choice.argument)) return device;
-      return silent("cannot write " + choice.argument);
+      return unopenedFile(choice.argument, errno);
     case Kind::Auto:
       break;
   }

@@ -8,7 +8,8 @@
 //   wav:FILE         the tunes rendered into a WAV file;
 //   log:FILE         one line per tick into a text file.
 // A device that cannot be opened, or an unknown value, gives none. Nothing is
-// printed; the description says what was chosen and why.
+// printed; the description says what was chosen and why, and a file that
+// cannot be written is the device's openFailure().
 
 #include <memory>
 #include <optional>
