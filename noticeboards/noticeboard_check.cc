@@ -74,7 +74,7 @@ NoticeboardCheck checkNoticeboardTree(NoticeboardScan& scan, std::string_view ro
                                       const Options& options, platform::FileSystem& files,
                                       NetWare& netware, const Nls& nls, Trace& trace,
                                       std::optional<std::string_view> homeMailbox,
-                                      const ReadStatusList& readStatus) {
+                                      ReadStatusList& readStatus) {
   NoticeboardCheck check{scan.runNoticeboardSummary(root), std::nullopt};
   // An expiry run never loads the read status, so what it marked must not
   // replace the user's file.

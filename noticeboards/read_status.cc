@@ -1,6 +1,7 @@
 #include "noticeboards/read_status.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -49,6 +50,16 @@ std::optional<std::uint8_t> attributesOf(platform::FileSystem& files, const std:
   platform::DirEntry entry;
   if (!search || !search->next(entry)) return std::nullopt;
   return entry.attributes;
+}
+
+// Whether the file at `path` is still the one the list was loaded from.
+bool unchangedSince(platform::FileSystem& files, const ReadStatusList::Source& source,
+                    const std::string& path) {
+  if (!source.known || source.path != path) return false;
+  platform::FileVersion now;
+  const DosError error = files.fileVersion(path, now);
+  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return !source.existed;
+  return error == dos::kSuccess && source.existed && now == source.version;
 }
 
 }  // namespace
@@ -107,6 +118,7 @@ void ReadStatusList::assign(std::vector<ReadRecord> records) {
   newChainOf_.clear();
   extendedAt_.clear();
   addedCount_ = 0;
+  marks_.clear();
 }
 
 ReadStatusList::Chain& ReadStatusList::chainAt(std::size_t first) const {
@@ -145,6 +157,7 @@ ReadStatusList::Node ReadStatusList::insertAtHead(const ReadRecord& record) {
   Node node = chain.get();
   newChains_.push_front(std::move(chain));
   newChainOf_.try_emplace(Key{record.nameKey, record.keyWord()}, node);
+  marks_.push_back(Mark{record.nameKey, record.keyWord(), record.slots[0]});
   return node;
 }
 
@@ -160,30 +173,91 @@ std::size_t recordCount(const ReadStatusList::Chain& chain) {
   return chain.end - chain.first + chain.added.size();
 }
 
+const ReadRecord& recordOf(const ReadStatusList::Chain& chain,
+                           const std::vector<ReadRecord>& loaded, std::size_t i) {
+  const std::size_t loadedCount = chain.end - chain.first;
+  return i < loadedCount ? loaded[chain.first + i] : chain.added[i - loadedCount];
+}
+
+// The bit of the expected identifiers' filter that `id` falls on: the high
+// bits of a multiplicative hash.
+std::size_t expectedBitOf(const ReadStatusList::Chain& chain, std::uint32_t id) {
+  const int width = std::countr_zero(chain.expectedBits.size());
+  return static_cast<std::size_t>(static_cast<std::uint32_t>(id * 2654435761u) >> (32 - width));
+}
+
 // Walks on from (record, slot) as a search of the chain would: every
-// identifier met is seen, and the first free slot is where it stops.
+// identifier met is seen (of expected ones, only those), and the first free
+// slot is where it stops.
 void indexFrom(ReadStatusList::Chain& chain, const std::vector<ReadRecord>& loaded,
                std::size_t record, std::size_t slot) {
-  const std::size_t loadedCount = chain.end - chain.first;
+  const bool restricted = !chain.expectedBits.empty();
   for (; record < recordCount(chain); ++record, slot = 0) {
-    const ReadRecord& r =
-        record < loadedCount ? loaded[chain.first + record] : chain.added[record - loadedCount];
+    const ReadRecord& r = recordOf(chain, loaded, record);
     for (; slot < kReadSlots; ++slot) {
-      if (r.slots[slot] == 0) {
+      const std::uint32_t id = r.slots[slot];
+      if (id == 0) {
         chain.freeRecord = record;
         chain.freeSlot = slot;
         chain.hasFree = true;
         return;
       }
-      chain.seen.insert(r.slots[slot]);
+      if (!restricted || (chain.expectedBits[expectedBitOf(chain, id)] && chain.expected.count(id)))
+        chain.seen.insert(id);
     }
   }
   chain.hasFree = false;
 }
 
+// Room in the filter for the expected identifiers: a few bits each, so that
+// most others miss it.
+void sizeExpectedBits(ReadStatusList::Chain& chain) {
+  std::size_t bits = 4096;
+  while (bits < 64 * chain.expected.size()) bits *= 2;
+  chain.expectedBits.assign(bits, false);
+  for (std::uint32_t id : chain.expected) chain.expectedBits[expectedBitOf(chain, id)] = true;
+}
+
 }  // namespace
 
+bool ReadStatusList::wantsExpectedIds(Node chain) const {
+  return recordCount(*chain) >= kIndexedChainRecords &&
+         (!chain->indexed || !chain->expectedBits.empty());
+}
+
+void ReadStatusList::expect(Node chain, std::span<const std::uint32_t> ids) {
+  // A whole index answers every identifier already.
+  if (chain->indexed && chain->expectedBits.empty()) return;
+  const std::size_t before = chain->expected.size();
+  for (std::uint32_t id : ids)
+    if (id != 0) chain->expected.insert(id);
+  if (chain->expected.size() == before) return;
+  sizeExpectedBits(*chain);
+  // The next look-up indexes the chain again, for the new ones too.
+  chain->indexed = false;
+  chain->seen.clear();
+}
+
+bool ReadStatusList::walk(const Chain& chain, std::uint32_t messageId) const {
+  for (std::size_t i = 0; i < recordCount(chain); ++i) {
+    for (std::uint32_t slot : recordOf(chain, loaded_, i).slots) {
+      if (slot == 0) return false;
+      if (slot == messageId) return true;
+    }
+  }
+  return false;
+}
+
 bool ReadStatusList::recordsOrMarks(Node chain, std::uint32_t messageId, bool markRead) {
+  const bool found = lookUp(chain, messageId, markRead);
+  if (markRead && !found) {
+    const ReadRecord& head = recordOf(*chain, loaded_, 0);
+    marks_.push_back(Mark{head.nameKey, head.keyWord(), messageId});
+  }
+  return found;
+}
+
+bool ReadStatusList::lookUp(Node chain, std::uint32_t messageId, bool markRead) {
   const std::size_t loadedCount = chain->end - chain->first;
   auto recordAt = [&](std::size_t i) -> ReadRecord& {
     return i < loadedCount ? loaded_[chain->first + i] : chain->added[i - loadedCount];
@@ -214,6 +288,14 @@ bool ReadStatusList::recordsOrMarks(Node chain, std::uint32_t messageId, bool ma
     return false;
   }
 
+  // An identifier the index was not built for: the walk tells, and one
+  // marked now is expected from here on.
+  if (!chain->expectedBits.empty() && messageId != 0 && !chain->expected.count(messageId)) {
+    if (walk(*chain, messageId)) return true;
+    if (!markRead) return false;
+    chain->expected.insert(messageId);
+    chain->expectedBits[expectedBitOf(*chain, messageId)] = true;
+  }
   if (chain->hasFree) {
     if (messageId == 0) return false;  // would fill the free slot with 0: no change
     if (chain->seen.count(messageId)) return true;
@@ -230,6 +312,28 @@ bool ReadStatusList::recordsOrMarks(Node chain, std::uint32_t messageId, bool ma
   if (messageId != 0) chain->seen.insert(messageId);
   indexFrom(*chain, loaded_, recordCount(*chain) - 1, messageId == 0 ? 0 : 1);
   return false;
+}
+
+void ReadStatusList::recordMarks(const std::vector<Mark>& marks) {
+  // A long chain is indexed for the marks meant for it only.
+  std::map<Key, std::vector<std::uint32_t>> idsOf;
+  for (const Mark& mark : marks) idsOf[Key{mark.nameKey, mark.keyWord}].push_back(mark.id);
+  for (const auto& [key, ids] : idsOf) {
+    std::optional<Node> chain = find(key.first, key.second);
+    if (chain && wantsExpectedIds(*chain)) expect(*chain, ids);
+  }
+  for (const Mark& mark : marks) {
+    if (std::optional<Node> chain = find(mark.nameKey, mark.keyWord)) {
+      static_cast<void>(recordsOrMarks(*chain, mark.id, true));  // recorded either way
+      continue;
+    }
+    ReadRecord record;
+    record.nameKey = mark.nameKey;
+    record.level = static_cast<std::uint8_t>(mark.keyWord & 0xFF);
+    record.nameLength = static_cast<std::uint8_t>(mark.keyWord >> 8);
+    record.slots[0] = mark.id;
+    insertAtHead(record);
+  }
 }
 
 ReadStatusList::Records ReadStatusList::records() const { return Records(*this); }
@@ -289,6 +393,15 @@ ReadStatusList::Iterator& ReadStatusList::Iterator::operator++() {
 void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_view path,
                         ReadStatusList& list) {
   trace.text("# " + std::string(path));
+  // Asked before the file is read: a change after it shows at the save.
+  ReadStatusList::Source source;
+  source.path = path;
+  platform::FileVersion version;
+  const DosError versionError = files.fileVersion(path, version);
+  source.known = versionError == dos::kSuccess || versionError == dos::kFileNotFound ||
+                 versionError == dos::kPathNotFound;
+  source.existed = versionError == dos::kSuccess;
+  if (source.existed) source.version = version;
   std::vector<ReadRecord> records;
   platform::OpenFile file;
   const DosError openError = platform::openFile(files, path, platform::FileAccess::Read,
@@ -334,6 +447,7 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   trace.endLine();
   list.assign(std::move(records));
   list.setFileUnread(unread);
+  list.setSource(std::move(source));
   traceList(trace, list);
   trace.line("# NB.PM# precteno ");
 }
@@ -404,8 +518,25 @@ bool checkRead(ReadStatusList& list, std::optional<ReadStatusList::Node>& node,
   return false;
 }
 
+namespace {
+
+// The save's own nb.### goes when the save fails, so that no partial or
+// unused file is left beside the read status (on a full disk, say).
+SaveResult removeTemporary(platform::FileSystem& files, Trace& trace, const std::string& temporary,
+                           SaveResult failure) {
+  trace.text("# " + temporary);
+  const DosError error = files.erase(temporary);
+  trace.text(error == dos::kSuccess ? std::string(" erased after the failed save")
+                                    : " not erased after the failed save: error " +
+                                          std::to_string(error));
+  trace.endLine();
+  return failure;
+}
+
+}  // namespace
+
 SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::string_view directory,
-                           const ReadStatusList& list) {
+                           ReadStatusList& list) {
   const std::string dir(directory);
   const std::string temporary = dir + "\\nb.###";
   const std::string backup = dir + "\\nb.~pm";
@@ -415,19 +546,34 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
     trace.line("# " + current + " could not be read: not replaced");
     return SaveResult::OldFileUnread;
   }
-  // Another run of the same user saves one after the other with this one,
-  // so the later save wins whole.
+  // Runs of the same user save one after the other.
   std::unique_ptr<platform::DirectoryLock> lock;
   DosError error = files.lockDirectory(dir, kLockWait, lock);
   if (error != dos::kSuccess) {
     trace.line("# " + dir + " lock error=" + std::to_string(error) + ": nb.pm# not replaced");
     return SaveResult::NotLocked;
   }
+  // A save of another run may have been killed since this run's load.
+  const std::string from = recoverInterruptedSave(files, trace, dir);
   const std::optional<std::uint8_t> currentAttributes = attributesOf(files, current);
   // A read-only read status is the user's wish that it not change.
   if (currentAttributes && (*currentAttributes & platform::attribute::kReadOnly)) {
     trace.line("# " + current + " read-only: not replaced");
     return SaveResult::ReadOnly;
+  }
+  // Another run (or Pegasus Mail) wrote the file since the load: its records
+  // are read again and this run's marks laid over them, so that a mark
+  // saved meanwhile is never undone. Only the marks are held meanwhile.
+  if (!unchangedSince(files, list.source(), from)) {
+    trace.line("# " + from + " written since it was read: read again");
+    const std::vector<ReadStatusList::Mark> marks = list.marks();
+    list = ReadStatusList();
+    loadReadStatusFile(files, trace, from, list);
+    if (list.fileUnread()) {
+      trace.line("# " + from + " could not be read again: not replaced");
+      return SaveResult::OldFileUnread;
+    }
+    list.recordMarks(marks);
   }
   // What an earlier save left is never used: it may be partial.
   if (attributesOf(files, temporary)) {
@@ -442,7 +588,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   trace.text("# " + temporary);
   platform::OpenFile file;
   // The new file takes the old one's permissions (owner-only when there is
-  // none): the read status is the user's own.
+  // none): the read status is the user's own. A link at its name goes first.
   error = platform::createFile(files, temporary, platform::FileSharing::DenyAll, file, current);
   if (error != dos::kSuccess) {
     trace.text(" error=" + std::to_string(error));
@@ -473,7 +619,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   whole = file.close() == dos::kSuccess && whole;
   if (!whole) {
     trace.line("# " + temporary + " write error");
-    return SaveResult::NotWritten;
+    return removeTemporary(files, trace, temporary, SaveResult::NotWritten);
   }
 
   if (!currentAttributes && attributesOf(files, backup)) {
@@ -492,7 +638,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   trace.text("; new nb.pm# ");
   if (error != dos::kSuccess && error != dos::kFileNotFound) {
     trace.endLine();
-    return SaveResult::BackupFailed;
+    return removeTemporary(files, trace, temporary, SaveResult::BackupFailed);
   }
   const bool hadOldFile = error == dos::kSuccess;
   error = files.rename(temporary, dir + "\\NB.PM#");
@@ -509,12 +655,11 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
                                       : " restore error=" + std::to_string(error));
     trace.endLine();
   }
-  return SaveResult::NotRenamed;
+  return removeTemporary(files, trace, temporary, SaveResult::NotRenamed);
 }
 
 SaveResult saveReadStatus(platform::FileSystem& files, NetWare& netware, const Nls& nls,
-                          Trace& trace, std::string_view homeMailbox,
-                          const ReadStatusList& list) {
+                          Trace& trace, std::string_view homeMailbox, ReadStatusList& list) {
   std::string directory = cutTo(homeMailbox, kMaxMailboxDir);
   std::string savedServer;
   bool switched = false;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -62,6 +63,27 @@ class ReadStatusList {
   // thousands of messages costs no walk per message.
   bool recordsOrMarks(Node chain, std::uint32_t messageId, bool markRead);
 
+  // Whether the chain is long enough for expect() to pay: its index is not
+  // built yet.
+  bool wantsExpectedIds(Node chain) const;
+  // The identifiers that will be looked up in the chain (a noticeboard's
+  // messages): a long chain's index then holds only these, so it costs as
+  // much as the noticeboard, however many records the chain has. Another
+  // identifier is still answered right, by a walk of the chain.
+  void expect(Node chain, std::span<const std::uint32_t> ids);
+
+  // One identifier this run recorded, for the noticeboard of this key.
+  struct Mark {
+    std::uint32_t nameKey = 0;
+    std::uint16_t keyWord = 0;
+    std::uint32_t id = 0;
+  };
+  // What this run recorded since the list was filled, in order.
+  const std::vector<Mark>& marks() const { return marks_; }
+  // Records each mark again, as recordsOrMarks and insertAtHead did: into
+  // the noticeboard's chain, or a new chain at the head of the list.
+  void recordMarks(const std::vector<Mark>& marks);
+
   // Every record in list order.
   Records records() const;
 
@@ -70,10 +92,24 @@ class ReadStatusList {
   bool fileUnread() const { return fileUnread_; }
   void setFileUnread(bool unread) { fileUnread_ = unread; }
 
+  // The file the list was loaded from and its state then: a save finds out
+  // by it whether another run or program wrote the file since. Not `known`
+  // when the file system could not tell.
+  struct Source {
+    std::string path;
+    bool known = false;
+    bool existed = false;
+    platform::FileVersion version;
+  };
+  const Source& source() const { return source_; }
+  void setSource(Source source) { source_ = std::move(source); }
+
  private:
   friend class Iterator;
   using Key = std::pair<std::uint32_t, std::uint16_t>;
   Chain& chainAt(std::size_t first) const;
+  bool lookUp(Node chain, std::uint32_t messageId, bool markRead);
+  bool walk(const Chain& chain, std::uint32_t messageId) const;
 
   std::vector<ReadRecord> loaded_;  // sorted; a chain is a run of equal keys
   // Chains that the scan has met, by the index of their first loaded record;
@@ -85,6 +121,8 @@ class ReadStatusList {
   std::map<std::size_t, Chain*> extendedAt_;
   std::size_t addedCount_ = 0;
   bool fileUnread_ = false;
+  std::vector<Mark> marks_;
+  Source source_;
 };
 
 struct ReadStatusList::Chain {
@@ -93,8 +131,12 @@ struct ReadStatusList::Chain {
   std::vector<ReadRecord> added;   // records -y added after them
   // The walk's index, once the chain is long: the identifiers before the
   // first free slot, and where that slot is (record, slot); none when full.
+  // With expected identifiers only those are kept (`expected`, and a bit
+  // for each hash of them to pass over the others quickly).
   bool indexed = false;
   std::unordered_set<std::uint32_t> seen;
+  std::unordered_set<std::uint32_t> expected;
+  std::vector<bool> expectedBits;
   std::size_t freeRecord = 0, freeSlot = 0;
   bool hasFree = false;
 };
@@ -191,19 +233,24 @@ enum class [[nodiscard]] SaveResult {
   NotLocked,        // another run held the mailbox all the while; nothing written
 };
 
-// Writes the list into `directory`, locked against other runs: a leftover
-// "nb.###" is erased, the records go to a new "nb.###" (committed to the
-// disk), the old backup "nb.~pm" is erased, "nb.pm#" becomes "nb.~pm", and
-// "nb.###" becomes "NB.PM#". When the last rename fails the backup is renamed
-// back, so Pegasus Mail still finds the previous read status. While there is
-// no "NB.PM#" the backup is kept. A list whose file could not be read, and a
-// read-only "NB.PM#", write nothing.
+// Writes the read status into `directory`, locked against other runs. What
+// is written is the file as it is now with this run's marks recorded in it:
+// when the file is not the one the list was loaded from (another run or
+// Pegasus Mail wrote it since), it is read again and the list's marks are
+// laid over it, so that no mark saved meanwhile is undone; the list then
+// holds what was written. A leftover "nb.###" is erased, the records go to a
+// new "nb.###" (committed to the disk), the old backup "nb.~pm" is erased,
+// "nb.pm#" becomes "nb.~pm", and "nb.###" becomes "NB.PM#". When the last
+// rename fails the backup is renamed back, so Pegasus Mail still finds the
+// previous read status. A save that fails once "nb.###" is made erases it.
+// While there is no "NB.PM#" the backup is kept. A list whose file could not
+// be read, a file that cannot be read now, and a read-only "NB.PM#", write
+// nothing.
 SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::string_view directory,
-                           const ReadStatusList& list);
+                           ReadStatusList& list);
 // writeReadStatus into the home mailbox; a mailbox of the form
 // server\volume:path is written with that server selected.
 SaveResult saveReadStatus(platform::FileSystem& files, NetWare& netware, const Nls& nls,
-                          Trace& trace, std::string_view homeMailbox,
-                          const ReadStatusList& list);
+                          Trace& trace, std::string_view homeMailbox, ReadStatusList& list);
 
 }  // namespace tessaryn

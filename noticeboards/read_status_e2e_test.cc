@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,6 +133,63 @@ TEST_F(ReadStatusOnDisk, AReadOnlyReadStatusIsLeftAsItIs) {
   // Writable again, the next -y saves as ever.
   fs::permissions(mailbox("NB.PM#"), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(run({"-y"}).exitCode, 1);
+  EXPECT_EQ(run({}).exitCode, 0);
+}
+
+// A symbolic link at nb.### of any kind is removed by the save (only the
+// link: what it leads to stays), and the save goes through.
+TEST_F(ReadStatusOnDisk, ALinkAtTheTemporaryNameNeverBlocksTheSave) {
+  ASSERT_EQ(run({"-y"}).exitCode, 3);
+  tmp.write("elsewhere/kept", "kept");
+  fs::permissions(tmp / "elsewhere/kept", fs::perms::owner_read);
+  struct Case {
+    const char* name;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"dangling", tmp / "nowhere"},
+      {"to a directory", tmp / "elsewhere"},
+      {"a loop", "nb.###"},
+      {"to a read-only file", tmp / "elsewhere/kept"},
+  };
+  std::uint32_t next = 0x10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_symlink(c.target, mailbox("nb.###"));
+    char name[32];
+    std::snprintf(name, sizeof name, "nb/%08X.CNB", next++);
+    tmp.write(name, "Subject: new\r\n");
+    EXPECT_EQ(run({"-y"}).exitCode, 1);
+    EXPECT_FALSE(fs::is_symlink(mailbox("nb.###")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mailbox("nb.###"))));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mailbox("NB.PM#"))));
+    EXPECT_EQ(run({}).exitCode, 0);
+    fs::remove(mailbox("nb.###"));
+  }
+  EXPECT_TRUE(fs::is_directory(tmp / "elsewhere"));
+  EXPECT_EQ(tmp.read("elsewhere/kept"), "kept");
+}
+
+// A write past the file-size limit fails like a write to a full disk: the
+// run ends with its count, NB.PM# as it was, and no nb.### left behind.
+TEST_F(ReadStatusOnDisk, AFileSizeLimitFailsTheSaveCleanly) {
+  // 576 KB of another site's noticeboards, far past a limit of 100 blocks.
+  std::vector<ReadRecord> records;
+  for (std::uint32_t key = 1; key <= 4608; ++key)
+    records.push_back(testing::readRecordOf(0x7F000000 + key, 2, 30, {key}));
+  const std::string old = testing::readStatusBytes(records);
+  tmp.write("pmail/john/NB.PM#", old);
+  testing::ProgramRun limited = testing::siteRun(tmp.path(), {"-y"});
+  limited.arguments.insert(limited.arguments.begin(),
+                           {"-c", "ulimit -f 100 && exec \"$0\" \"$@\"", limited.program});
+  limited.program = "/bin/sh";
+  ProgramResult result = testing::run(limited);
+  EXPECT_EQ(result.exitCode, 3) << result.standardError;
+  EXPECT_EQ(tmp.read("pmail/john/NB.PM#"), old);
+  EXPECT_FALSE(tmp.exists("pmail/john/nb.###"));
+  EXPECT_FALSE(tmp.exists("pmail/john/nb.~pm"));
+  // Without the limit the same marks are saved.
+  EXPECT_EQ(run({"-y"}).exitCode, 3);
   EXPECT_EQ(run({}).exitCode, 0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,10 +72,12 @@ TEST_F(InterruptedSaveTest, ABackupThatCannotBeRenamedIsReadInPlaceAndKeptBySave
   ReadRecord merged = recordWith(1);
   merged.slots[1] = 2;
   EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes({merged, recordOfB(3)}));
-  auto trace = fixture.takeLinesStartingWith("#");
-  ASSERT_GE(trace.size(), 3u);
-  EXPECT_EQ(trace[0], "# " + kDir + "\\nb.### left by an earlier save: erased");
-  EXPECT_EQ(trace[2], "# " + kDir + "\\nb.~pm kept: there is no nb.pm#");
+  const auto trace = fixture.takeLinesStartingWith("#");
+  auto traced = [&](const std::string& line) {
+    return std::find(trace.begin(), trace.end(), "# " + kDir + line) != trace.end();
+  };
+  EXPECT_TRUE(traced("\\nb.### left by an earlier save: erased"));
+  EXPECT_TRUE(traced("\\nb.~pm kept: there is no nb.pm#"));
 }
 
 TEST_F(InterruptedSaveTest, NothingIsRestoredWhileTheReadStatusIsThere) {
@@ -100,10 +104,14 @@ TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {
   testing::NoticeboardFixture fixture;
   fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({recordWith(1)}));
   fixture.files.addFile(kDir + "\\nb.###", "partial");
-  ReadStatusList list;
-  list.assign({recordWith(2)});
+  ReadStatusList list = loadReadStatus(fixture.files, fixture.trace, kDir);
+  std::optional<ReadStatusList::Node> node = findReadRecord(list, 0x00410041, 0, 1);
+  EXPECT_FALSE(checkRead(list, node, 2, 0x00410041, 0, 1, true));
+  fixture.takeLines();
   EXPECT_EQ(writeReadStatus(fixture.files, fixture.trace, kDir, list), SaveResult::Saved);
-  EXPECT_EQ(fixture.files.contents(kDir + "\\NB.PM#"), testing::readStatusBytes({recordWith(2)}));
+  ReadRecord both = recordWith(1);
+  both.slots[1] = 2;
+  EXPECT_EQ(fixture.files.contents(kDir + "\\NB.PM#"), testing::readStatusBytes({both}));
   EXPECT_FALSE(fixture.files.exists(kDir + "\\nb.###"));
   EXPECT_EQ(fixture.takeLinesStartingWith("# " + kDir + "\\nb.###"),
             (std::vector<std::string>{"# " + kDir + "\\nb.### left by an earlier save: erased",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "noticeboards/read_status.h"
@@ -14,17 +16,29 @@ namespace {
 
 const std::string kDir = "C:\\PMAIL\\JOHN";
 
-// A record of the noticeboard "A" holding one identifier.
-ReadRecord recordWith(std::uint32_t id) { return testing::readRecordOf(0x00410041, 0, 1, {id}); }
+constexpr std::uint32_t kKeyOfA = 0x00410041;
+
+// A record of the noticeboard "A" holding these identifiers.
+ReadRecord recordOf(std::initializer_list<std::uint32_t> ids) {
+  return testing::readRecordOf(kKeyOfA, 0, 1, ids);
+}
+
+// Marks `id` read in the noticeboard "A" (depth 0, a name of one character).
+void markRead(ReadStatusList& list, std::uint32_t id) {
+  std::optional<ReadStatusList::Node> node = findReadRecord(list, kKeyOfA, 0, 1);
+  static_cast<void>(checkRead(list, node, id, kKeyOfA, 0, 1, true));  // new or not, now read
+}
 
 // The home mailbox holds an old read status (identifier 1) and a stale
-// backup; the list to save holds identifier 2.
+// backup; the run loaded it and marked identifier 2.
 class SaveReadStatusTest : public ::testing::Test {
  protected:
   SaveReadStatusTest() : faulty(fixture.files) {
     fixture.files.addFile(kDir + "\\NB.PM#", oldFile);
     fixture.files.addFile(kDir + "\\NB.~PM", "stale backup");
-    list.assign({recordWith(2)});
+    list = loadReadStatus(fixture.files, fixture.trace, kDir);
+    markRead(list, 2);
+    fixture.takeLines();
   }
   SaveResult save() { return writeReadStatus(faulty, fixture.trace, kDir, list); }
   std::optional<std::string> file(const std::string& name) {
@@ -34,8 +48,8 @@ class SaveReadStatusTest : public ::testing::Test {
   testing::NoticeboardFixture fixture;
   platform::FaultInjectingFileSystem faulty;
   ReadStatusList list;
-  const std::string oldFile = testing::readStatusBytes({recordWith(1)});
-  const std::string newFile = testing::readStatusBytes({recordWith(2)});
+  const std::string oldFile = testing::readStatusBytes({recordOf({1})});
+  const std::string newFile = testing::readStatusBytes({recordOf({1, 2})});
 };
 
 TEST_F(SaveReadStatusTest, ReplacesTheFileAndKeepsTheOldOneAsBackup) {
@@ -52,10 +66,39 @@ TEST_F(SaveReadStatusTest, ReplacesTheFileAndKeepsTheOldOneAsBackup) {
             }));
 }
 
-TEST_F(SaveReadStatusTest, FirstSaveWithoutAnOldFile) {
-  ASSERT_EQ(fixture.files.erase(kDir + "\\NB.PM#"), dos::kSuccess);
+// Another run saved while this one stood between its load and its save (at
+// a page wait, say): the file is read again, and what both marked is saved.
+TEST_F(SaveReadStatusTest, AFileWrittenSinceTheLoadKeepsTheOtherRunsMarks) {
+  const ReadRecord ofB = testing::readRecordOf(0x00420042, 0, 1, {7});
+  fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({recordOf({1, 3}), ofB}));
   EXPECT_EQ(save(), SaveResult::Saved);
-  EXPECT_EQ(file("NB.PM#"), newFile);
+  EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes({recordOf({1, 3, 2}), ofB}));
+  EXPECT_EQ(testing::firstSlots(list), (std::vector<std::uint32_t>{1, 7}));
+  auto trace = fixture.takeLinesStartingWith("# " + kDir + "\\nb.pm# written");
+  EXPECT_EQ(trace, std::vector<std::string>{"# " + kDir + "\\nb.pm# written since it was read: read again"});
+
+  // Another program's file, of other noticeboards only: the marks go to new
+  // records at its head.
+  fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({ofB}));
+  EXPECT_EQ(writeReadStatus(fixture.files, fixture.trace, kDir, list), SaveResult::Saved);
+  EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes({recordOf({2}), ofB}));
+}
+
+TEST_F(SaveReadStatusTest, AFileThatCannotBeReadAtTheSaveIsNotReplaced) {
+  const std::string other = testing::readStatusBytes({recordOf({1, 3})});
+  fixture.files.addFile(kDir + "\\NB.PM#", other);
+  faulty.failOpen(kDir + "\\NB.PM#", dos::kSharingViolation);
+  EXPECT_EQ(save(), SaveResult::OldFileUnread);
+  EXPECT_EQ(file("NB.PM#"), other);
+  EXPECT_FALSE(file("nb.###"));
+}
+
+TEST_F(SaveReadStatusTest, FirstSaveWithoutAnOldFile) {
+  testing::NoticeboardFixture fresh;
+  ReadStatusList first = loadReadStatus(fresh.files, fresh.trace, kDir);
+  markRead(first, 2);
+  EXPECT_EQ(writeReadStatus(fresh.files, fresh.trace, kDir, first), SaveResult::Saved);
+  EXPECT_EQ(fresh.files.contents(kDir + "\\NB.PM#"), testing::readStatusBytes({recordOf({2})}));
 }
 
 TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
@@ -69,6 +112,7 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
        [](auto& fs) { fs.failCreate(kDir + "\\nb.###", dos::kAccessDenied); },
        SaveResult::NotCreated},
       {"record written short", [](auto& fs) { fs.shortenWrite(1); }, SaveResult::NotWritten},
+      {"disk full", [](auto& fs) { fs.failWrite(dos::kDiskFull); }, SaveResult::NotWritten},
       {"commit fails", [](auto& fs) { fs.failCommit(dos::kWriteFault); }, SaveResult::NotWritten},
       {"close fails", [](auto& fs) { fs.failClose(dos::kWriteFault); }, SaveResult::NotWritten},
       {"backup rename denied",
@@ -87,24 +131,23 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
     fresh.files.addFile(kDir + "\\NB.PM#", oldFile);
     fresh.files.addFile(kDir + "\\NB.~PM", "stale backup");
     platform::FaultInjectingFileSystem fs(fresh.files);
+    ReadStatusList marked = loadReadStatus(fresh.files, fresh.trace, kDir);
+    markRead(marked, 2);
     c.inject(fs);
-    EXPECT_EQ(writeReadStatus(fs, fresh.trace, kDir, list), c.result);
-    // Pegasus Mail still finds the old read status where it looks for it.
+    EXPECT_EQ(writeReadStatus(fs, fresh.trace, kDir, marked), c.result);
+    // Pegasus Mail still finds the old read status where it looks for it,
+    // and the failed save left no nb.### of its own.
     EXPECT_EQ(fresh.files.contents(kDir + "\\NB.PM#"), oldFile);
+    EXPECT_FALSE(fresh.files.exists(kDir + "\\nb.###"));
     EXPECT_EQ(fresh.files.openHandles(), 0);
   }
-}
-
-TEST_F(SaveReadStatusTest, FinalRenameFailureKeepsTheNewContentsBeside) {
-  faulty.failRename(kDir + "\\nb.###", dos::kAccessDenied);
-  EXPECT_EQ(save(), SaveResult::NotRenamed);
-  EXPECT_EQ(file("nb.###"), newFile);
-  EXPECT_EQ(file("NB.PM#"), oldFile);
 }
 
 TEST_F(SaveReadStatusTest, ServerPrefixOfTheMailboxIsNotPartOfThePath) {
   fixture.files.addFile("SYS:MAIL\\1A0002F\\NB.PM#", oldFile);
   fixture.homeMailbox = "fs1\\SYS:MAIL\\1A0002F";
+  list = loadReadStatus(fixture.files, fixture.trace, fixture.homeMailbox);
+  markRead(list, 2);
   EXPECT_EQ(saveReadStatus(fixture.files, fixture.netware, fixture.nls, fixture.trace, fixture.homeMailbox, list), SaveResult::Saved);
   EXPECT_EQ(fixture.files.contents("SYS:MAIL\\1A0002F\\NB.PM#"), newFile);
 }

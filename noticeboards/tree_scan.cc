@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "messages/message_info.h"
 #include "netware/hex_forms.h"
@@ -126,6 +127,10 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
       files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
   if (!search) return;
   platform::DirEntry entry;
+  // The board's files come after its subdirectories; they are examined once
+  // all are listed, so that a long read-status chain learns first which
+  // identifiers it will be asked for.
+  std::vector<platform::DirEntry> messages;
   while (search->next(entry)) {
     if (entry.attributes & platform::attribute::kDirectory) {
       if (entry.name == "." || entry.name == "..") continue;
@@ -136,9 +141,19 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
                       board.totalAll);
       if (options_.stopAtFirst && board.total > 0) return;
     } else if (!(entry.attributes & platform::attribute::kVolumeLabel)) {
-      examineMessage(board, entry);
-      if (options_.stopAtFirst && board.own > 0) return;
+      messages.push_back(std::move(entry));
     }
+  }
+  if (board.readNode && readStatus_.wantsExpectedIds(*board.readNode)) {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(messages.size());
+    for (const platform::DirEntry& message : messages)
+      ids.push_back(messageIdOf(nls_.upperCase(message.name)));
+    readStatus_.expect(*board.readNode, ids);
+  }
+  for (const platform::DirEntry& message : messages) {
+    examineMessage(board, message);
+    if (options_.stopAtFirst && board.own > 0) return;
   }
 }
 

@@ -65,6 +65,15 @@ class DirectorySearch {
   virtual bool next(DirEntry& entry) = 0;
 };
 
+// One state of a file: a file written, replaced or renamed over since has
+// another version. Which file (its volume and its number there), its size,
+// its last write and the last change of its entry, in the host's own units.
+struct FileVersion {
+  std::uint64_t volume = 0, file = 0, size = 0;
+  std::int64_t modified = 0, changed = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
 // Held while it lives: a directory locked against other instances of the
 // program (see FileSystem::lockDirectory).
 class DirectoryLock {
@@ -83,7 +92,8 @@ class FileSystem {
   // A new file takes the permissions of `permissionsFrom` when that names an
   // existing file, owner-only permissions when it names a missing one, and the
   // host's defaults when it is empty; with `permissionsFrom` a symbolic link
-  // at `path` is refused, never written through.
+  // at `path` (of any kind: dangling, to a file or a directory, a loop) is
+  // removed and the file made in its place, never written through.
   virtual dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                           std::string_view permissionsFrom = {}) = 0;
   // Opens a message file to read its header: read-only, denying nothing, and
@@ -108,6 +118,8 @@ class FileSystem {
   virtual dos::DosError commit(FileHandle handle) = 0;
   virtual dos::DosError close(FileHandle handle) = 0;
 
+  // Erases a file; a read-only file or a directory is refused
+  // (kAccessDenied). A symbolic link is erased itself, whatever it leads to.
   virtual dos::DosError erase(std::string_view path) = 0;
   // Fails with kAccessDenied when `to` exists, as on DOS.
   virtual dos::DosError rename(std::string_view from, std::string_view to) = 0;
@@ -142,6 +154,16 @@ class FileSystem {
   // error is returned and `inside` is false.
   virtual dos::DosError liesInside(std::string_view path, std::string_view root,
                                    bool& inside) = 0;
+
+  // The version of the file at `path`, a symbolic link followed:
+  // kFileNotFound or kPathNotFound when there is none. A file system that
+  // cannot tell one state from another answers kInvalidFunction; its caller
+  // then takes every file for changed.
+  virtual dos::DosError fileVersion(std::string_view path, FileVersion& version) {
+    (void)path;
+    (void)version;
+    return dos::kInvalidFunction;
+  }
 
   // Locks the directory `path` against other instances of the program that
   // lock it, waiting up to `wait` while one holds it (kLockViolation when it

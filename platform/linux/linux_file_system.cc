@@ -178,6 +178,18 @@ dos::DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing
     }
   }
 
+  // A file made private to the user is never written through a symbolic
+  // link, and a link of any kind (dangling, to a directory, a loop) must not
+  // block it: the link itself goes, never what it leads to.
+  if (exactMode && location.exists) {
+    struct stat link;
+    if (lstat(location.path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (unlink(location.path.c_str()) != 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+      resolver_.forgetDirectory(location.directory);
+      location.exists = false;
+    }
+  }
+
   // Never truncate before the sharing mode is granted: another instance may
   // hold the file deny-all.
   int fd = -1;
@@ -188,8 +200,8 @@ dos::DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing
     isNew = error == dos::kSuccess;
     if (error == dos::kAccessDenied && errno == EEXIST) error = dos::kSuccess;  // raced; reopen
   }
-  // A file made private to the user is never written through a symbolic
-  // link: a link left at its name would have the file it leads to emptied.
+  // A link that appeared meanwhile is refused: the file it leads to would
+  // be emptied.
   const int reopen = O_RDWR | (exactMode ? O_NOFOLLOW : 0);
   if (!isNew && !error) error = openHostFile(location.path, reopen, 0, fd);
   if (error) return error;
@@ -278,11 +290,12 @@ dos::DosError LinuxFileSystem::erase(std::string_view path) {
   if (dos::DosError error = resolver_.resolve(path, location)) return error;
   if (!location.exists) return dos::kFileNotFound;
   struct stat status;
-  if (lstat(location.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+  const bool examined = lstat(location.path.c_str(), &status) == 0;
+  if (examined && S_ISDIR(status.st_mode)) return dos::kAccessDenied;
+  // DOS erases no read-only file. A symbolic link has no such bit of its
+  // own: it goes, whatever it leads to, and what it leads to stays.
+  if (!(examined && S_ISLNK(status.st_mode)) && isReadOnlyHostFile(location.path))
     return dos::kAccessDenied;
-  }
-  // DOS erases no read-only file.
-  if (isReadOnlyHostFile(location.path)) return dos::kAccessDenied;
   if (unlink(location.path.c_str()) != 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
   resolver_.forgetDirectory(location.directory);
   return dos::kSuccess;
@@ -382,6 +395,26 @@ dos::DosError LinuxFileSystem::liesInside(std::string_view path, std::string_vie
   // By whole names: /srv/nb2 does not lie in /srv/nb.
   inside = directory == top || top == "/" ||
            (directory.starts_with(top) && directory[top.size()] == '/');
+  return dos::kSuccess;
+}
+
+dos::DosError LinuxFileSystem::fileVersion(std::string_view path, FileVersion& version) {
+  HostLocation location;
+  if (dos::DosError error = resolver_.resolve(path, location)) return error;
+  if (!location.exists) return dos::kFileNotFound;
+  struct stat status;
+  if (stat(location.path.c_str(), &status) != 0)
+    return dosErrorFromErrno(errno, HostOperation::OpenFile);
+  // The change time moves with every write, rename and chmod, and no user
+  // can set it back.
+  auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+  };
+  version.volume = status.st_dev;
+  version.file = status.st_ino;
+  version.size = static_cast<std::uint64_t>(status.st_size);
+  version.modified = nanoseconds(status.st_mtim);
+  version.changed = nanoseconds(status.st_ctim);
   return dos::kSuccess;
 }
 

@@ -48,6 +48,7 @@ class LinuxFileSystem final : public FileSystem {
   std::optional<std::string> hostPath(std::string_view path) override;
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
   dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override;
+  dos::DosError fileVersion(std::string_view path, FileVersion& version) override;
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override;
 

@@ -16,6 +16,9 @@ void prepareStandardStreams() {
     if (opened >= 0 && opened != fd) ::close(opened);
   }
   signal(SIGPIPE, SIG_IGN);
+  // A write past the file-size limit (ulimit -f) fails with EFBIG like a
+  // full disk, instead of killing the run.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace tessaryn::platform

@@ -26,8 +26,14 @@ void FaultInjectingFileSystem::failErase(std::string_view path, dos::DosError er
   eraseErrors_[key(path)] = error;
 }
 
+void FaultInjectingFileSystem::failOpen(std::string_view path, dos::DosError error) {
+  openErrors_[key(path)] = error;
+}
+
 dos::DosError FaultInjectingFileSystem::open(std::string_view path, FileAccess access,
                                         FileSharing sharing, FileHandle& handle) {
+  if (auto planned = openErrors_.find(key(path)); planned != openErrors_.end())
+    return planned->second;
   return inner_.open(path, access, sharing, handle);
 }
 
@@ -45,6 +51,10 @@ dos::DosError FaultInjectingFileSystem::read(FileHandle handle, std::span<std::u
 
 dos::DosError FaultInjectingFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
                                          std::size_t& bytesWritten) {
+  if (writeError_ != dos::kSuccess) {
+    bytesWritten = 0;
+    return writeError_;
+  }
   if (writesUntilShort_ > 0 && --writesUntilShort_ == 0)
     return inner_.write(handle, data.first(data.size() / 2), bytesWritten);
   return inner_.write(handle, data, bytesWritten);

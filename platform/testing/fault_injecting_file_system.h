@@ -1,7 +1,7 @@
 #pragma once
 // A file system that passes every call to another one, except the calls it
 // has been told to fail: for tests that prove no data is lost when a create,
-// a write, a commit, a rename or an erase goes wrong. Paths are matched
+// an open, a write, a commit, a rename or an erase goes wrong. Paths are matched
 // without regard to letter case, as DOS matches them.
 
 #include <map>
@@ -23,6 +23,11 @@ class FaultInjectingFileSystem final : public FileSystem {
   // The `nth` write from now (1 for the next) writes only half its bytes and
   // reports success with the shorter count, as DOS does on a full disk.
   void shortenWrite(int nth);
+  // Every write from now fails with `error` and writes nothing, as on a
+  // full disk or past the file-size limit.
+  void failWrite(dos::DosError error) { writeError_ = error; }
+  // Opening `path` fails with `error`.
+  void failOpen(std::string_view path, dos::DosError error);
   void failCommit(dos::DosError error) { commitError_ = error; }
   // Every close reports `error`; the handle is closed all the same, as a
   // host close that fails to write back still releases it.
@@ -58,6 +63,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override {
     return inner_.liesInside(path, root, inside);
   }
+  dos::DosError fileVersion(std::string_view path, FileVersion& version) override {
+    return inner_.fileVersion(path, version);
+  }
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override {
     if (lockError_ != dos::kSuccess) return lockError_;
@@ -68,8 +76,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   static std::string key(std::string_view path);
 
   FileSystem& inner_;
-  std::map<std::string, dos::DosError> createErrors_, renameErrors_, eraseErrors_;
+  std::map<std::string, dos::DosError> openErrors_, createErrors_, renameErrors_, eraseErrors_;
   int writesUntilShort_ = 0;  // 0: no short write planned
+  dos::DosError writeError_ = dos::kSuccess;
   dos::DosError commitError_ = dos::kSuccess;
   dos::DosError lockError_ = dos::kSuccess;
   dos::DosError closeError_ = dos::kSuccess;

@@ -73,7 +73,27 @@ bool MemoryFileSystem::setLastWrite(std::string_view path, std::uint32_t packedT
 void MemoryFileSystem::addFile(std::string_view path, std::string_view contents) {
   std::size_t cut = path.find_last_of("\\/");
   if (cut != std::string_view::npos) addDirectory(path.substr(0, cut));
-  files_[keyOf(path)] = File{lastComponent(path), std::string(contents)};
+  File& file = files_[keyOf(path)];
+  file.name = lastComponent(path);
+  file.data = std::string(contents);
+  changed(file);
+}
+
+void MemoryFileSystem::changed(File& file) {
+  if (file.number == 0) file.number = changes_ + 1;
+  file.change = ++changes_;
+}
+
+DosError MemoryFileSystem::fileVersion(std::string_view path, platform::FileVersion& version) {
+  std::string key = keyOf(path);
+  auto found = files_.find(key);
+  if (found == files_.end())
+    return directoryExists(parentOf(key)) ? dos::kFileNotFound : dos::kPathNotFound;
+  version = platform::FileVersion{};
+  version.file = found->second.number;
+  version.size = found->second.data.size();
+  version.changed = static_cast<std::int64_t>(found->second.change);
+  return dos::kSuccess;
 }
 
 std::optional<std::string> MemoryFileSystem::contents(std::string_view path) const {
@@ -109,6 +129,7 @@ DosError MemoryFileSystem::create(std::string_view path, platform::FileSharing,
   File& file = files_[key];
   if (file.name.empty()) file.name = lastComponent(path);
   file.data.clear();
+  changed(file);
   handle = nextHandle_++;
   handles_[handle] = Open{key, 0};
   return dos::kSuccess;
@@ -137,6 +158,7 @@ DosError MemoryFileSystem::write(platform::FileHandle handle, std::span<const st
   std::string& file = files_[open->key].data;
   if (file.size() < open->position + data.size()) file.resize(open->position + data.size());
   std::copy(data.begin(), data.end(), file.begin() + static_cast<std::ptrdiff_t>(open->position));
+  changed(files_[open->key]);
   open->position += data.size();
   bytesWritten = data.size();
   return dos::kSuccess;
@@ -173,9 +195,10 @@ DosError MemoryFileSystem::rename(std::string_view from, std::string_view to) {
   if (source == files_.end()) return dos::kFileNotFound;
   std::string target = keyOf(to);
   if (files_.contains(target) || directories_.contains(target)) return dos::kAccessDenied;
-  File file{lastComponent(to), std::move(source->second.data), source->second.packedTime};
+  File file = std::move(source->second);
+  file.name = lastComponent(to);
   files_.erase(source);
-  files_[target] = std::move(file);
+  changed(files_[target] = std::move(file));
   return dos::kSuccess;
 }
 

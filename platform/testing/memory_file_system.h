@@ -7,8 +7,9 @@
 // fails, as on DOS. A directory search lists "." and "..", then the
 // subdirectories in name order, then the files by last write and then by
 // name; names are given as written, and a file's last write is 0 until a test
-// sets it. Every open() is recorded with its access and sharing, and so is
-// every path whose true name is asked for. There are no links.
+// sets it. A file's version changes with every write, rename and addFile.
+// Every open() is recorded with its access and sharing, and so is every path
+// whose true name is asked for. There are no links.
 
 #include <cstdint>
 #include <map>
@@ -72,6 +73,7 @@ class MemoryFileSystem final : public platform::FileSystem {
                                                        std::uint8_t attributes,
                                                        dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
+  dos::DosError fileVersion(std::string_view path, platform::FileVersion& version) override;
   // Files in memory lie nowhere on the host.
   std::optional<std::string> hostPath(std::string_view) override { return std::nullopt; }
   // There are no links: each file and directory has an identity of its own,
@@ -84,7 +86,12 @@ class MemoryFileSystem final : public platform::FileSystem {
     std::string name;  // the last component as written
     std::string data;
     std::uint32_t packedTime = 0;
+    // Its version: which file (new with each file made) and a count that
+    // every change moves on.
+    std::uint64_t number = 0, change = 0;
   };
+  // Another change of `file`; a new file gets its number first.
+  void changed(File& file);
   struct Open {
     std::string key;
     std::size_t position = 0;
@@ -97,6 +104,7 @@ class MemoryFileSystem final : public platform::FileSystem {
   bool directoryExists(const std::string& key) const;
   Open* handle(platform::FileHandle handle);
 
+  std::uint64_t changes_ = 0;
   std::map<std::string, File> files_;               // by key
   std::map<std::string, std::string> directories_;  // key -> last component as written
   std::map<platform::FileHandle, Open> handles_;
