@@ -1,5 +1,5 @@
 // The program on a real terminal: a tmux pane of 80 x 25 characters, read
-// back with capture-pane and driven with send-keys.
+// back with capture-pane and driven with send-keys (testsupport/tmux_pane.h).
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 #include "testsupport/program_run.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/tmux_pane.h"
 
 namespace tessaryn {
 namespace {
@@ -22,91 +23,8 @@ using namespace std::chrono_literals;
 constexpr std::string_view kPrompt = "Press any key for continue...";
 constexpr std::string_view kTitle = "Pegasus Mail new message information - 2.20  1995-2026 ";
 
-std::string findTool(const std::string& name) {
-  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (std::filesystem::exists(path)) return path;
-  }
-  return {};
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-// One tmux server of its own (its socket in a scratch directory of this
-// test), with one pane running a shell command; the server is killed at the
-// end and its socket removed with the directory.
-class TmuxPane {
- public:
-  TmuxPane(const std::string& tmux, const std::string& command)
-      : tmux_(tmux), socket_(socketDir_ / "tmux") {
-    // The pane reports the program's exit status and then stays open.
-    std::string wrapped = command + "; echo \"[exit $?]\"; exec cat";
-    tmuxCommand({"new-session", "-d", "-x", "80", "-y", "25", "-s", "main", wrapped});
-  }
-  ~TmuxPane() { tmuxCommand({"kill-server"}); }
-
-  // The 25 rows of the pane as they are now.
-  std::vector<std::string> screen() {
-    std::vector<std::string> rows = splitLines(tmuxCommand({"capture-pane", "-p", "-t", "main"}));
-    rows.resize(25);
-    return rows;
-  }
-  void sendKey(const std::string& key) { tmuxCommand({"send-keys", "-t", "main", key}); }
-
-  // Polls the screen until `ready` holds or the time runs out; false then.
-  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& ready,
-               std::chrono::seconds limit = 30s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      last_ = screen();
-      if (ready(last_)) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  bool waitForText(std::string_view text, std::chrono::seconds limit = 30s) {
-    return waitFor([&](const auto& rows) { return rowOf(rows, text) >= 0; }, limit);
-  }
-  const std::vector<std::string>& lastScreen() const { return last_; }
-  std::string dump() const {
-    std::string all;
-    for (const auto& row : last_) all += "|" + row + "\n";
-    return all;
-  }
-
-  static int rowOf(const std::vector<std::string>& rows, std::string_view text) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].find(text) != std::string::npos) return static_cast<int>(i);
-    return -1;
-  }
-
- private:
-  std::string tmuxCommand(std::vector<std::string> arguments) {
-    tt::ProgramRun run;
-    run.program = tmux_;
-    // The pane's command runs through $SHELL, else the user's login shell,
-    // which is no shell at all for a system account such as nobody.
-    run.environment["SHELL"] = "/bin/sh";
-    arguments.insert(arguments.begin(), {"-S", socket_, "-f", "/dev/null"});
-    run.arguments = std::move(arguments);
-    return tt::run(run).standardOutput;
-  }
-
-  std::string tmux_;
-  tt::TempDir socketDir_;
-  std::string socket_;
-  std::vector<std::string> last_;
-};
+using tt::findTool;
+using tt::TmuxPane;
 
 class Terminal : public ::testing::Test {
  protected:

@@ -34,6 +34,7 @@
 #include "noticeboards/read_record.h"
 #include "testsupport/program_run.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/tmux_pane.h"
 
 namespace tessaryn {
 namespace {
@@ -431,6 +432,55 @@ TEST(ReadStatusConcurrency, ALoginDuringAnotherSaveWaitsForIt) {
     EXPECT_EQ(site.run({}), 0);
   }
   EXPECT_TRUE(held) << "the first run was never held between its renames";
+}
+
+// Run A loads the read status and stands at a page wait (-b on a real
+// terminal) while run B marks 40 messages of a new noticeboard and saves;
+// then A saves. A's save reads the file B wrote and adds its own marks, so
+// B's 40 are still read.
+TEST(ReadStatusConcurrency, ARunHeldAtAPageWaitKeepsWhatAnotherRunSavedMeanwhile) {
+  const std::string tmux = testing::findTool("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+  TempDir tmp;
+  tmp.write("nb/nb.id", "SHORTNAME Root\r\n");
+  char name[64];
+  for (int board = 10; board < 40; ++board) {
+    std::snprintf(name, sizeof name, "nb/b%d/nb.id", board);
+    tmp.write(name, "SHORTNAME B" + std::to_string(board) + "\r\n");
+    std::snprintf(name, sizeof name, "nb/b%d/%08X.CNB", board, board);
+    tmp.write(name, "Subject: old\r\n");
+  }
+  tmp.makeDir("pmail/john");
+  const std::map<std::string, std::string> environment = {
+      {"NB", tmp / "nb"}, {"DOS_DRIVE_C", tmp.path()}, {"PMUSER", "john"}};
+  auto run = [&](std::vector<std::string> arguments) {
+    testing::ProgramRun child = testing::siteRun(tmp.path(), std::move(arguments));
+    return testing::run(child).exitCode;
+  };
+  ASSERT_EQ(run({"-y"}), 30);
+  // One new message in each of the 30 noticeboards: A's 30 lines page.
+  for (int board = 10; board < 40; ++board) {
+    std::snprintf(name, sizeof name, "nb/b%d/%08X.CNB", board, 0x1000 + board);
+    tmp.write(name, "Subject: new\r\n");
+  }
+  std::string command = "env -i PATH=/usr/bin:/bin LANG=C";
+  for (const auto& [variable, value] : environment) command += " " + variable + "=" + value;
+  testing::TmuxPane a(tmux, command + " " + testing::buildPath("tessaryn") + " -y -b -l:1");
+  ASSERT_TRUE(a.waitForText("Press any key for continue...")) << a.dump();
+
+  tmp.write("nb/late/nb.id", "SHORTNAME Late\r\n");
+  for (int message = 1; message <= 40; ++message) {
+    std::snprintf(name, sizeof name, "nb/late/%08X.CNB", 0x2000 + message);
+    tmp.write(name, "Subject: late\r\n");
+  }
+  EXPECT_EQ(run({"-y"}), 70);  // A's 30 and the 40 of Late
+  EXPECT_EQ(run({}), 0);
+
+  a.sendKey("Space");
+  ASSERT_TRUE(a.waitForText("[exit 30]")) << a.dump();
+  EXPECT_EQ(run({}), 0);  // none of B's marks undone
+  EXPECT_EQ(tmp.read("pmail/john/NB.PM#").size(), 32 * kReadRecordSize);
+  EXPECT_FALSE(tmp.exists("pmail/john/nb.###"));
 }
 
 }  // namespace
