@@ -126,11 +126,11 @@ ReadStatusList::Chain& ReadStatusList::chainAt(std::size_t first) const {
   if (!chain) {
     chain = std::make_unique<Chain>();
     chain->first = first;
-    chain->end = first + 1;
-    const ReadRecord& head = loaded_[first];
-    while (chain->end < loaded_.size() && loaded_[chain->end].nameKey == head.nameKey &&
-           loaded_[chain->end].keyWord() == head.keyWord())
-      ++chain->end;
+    // Found by halves: a chain may be most of the file.
+    chain->end = static_cast<std::size_t>(
+        std::upper_bound(loaded_.begin() + static_cast<std::ptrdiff_t>(first), loaded_.end(),
+                         loaded_[first], precedes) -
+        loaded_.begin());
   }
   return *chain;
 }
@@ -182,8 +182,23 @@ const ReadRecord& recordOf(const ReadStatusList::Chain& chain,
 // The bit of the expected identifiers' filter that `id` falls on: the high
 // bits of a multiplicative hash.
 std::size_t expectedBitOf(const ReadStatusList::Chain& chain, std::uint32_t id) {
-  const int width = std::countr_zero(chain.expectedBits.size());
+  const int width = std::countr_zero(chain.expectedBits.size() * 64);
   return static_cast<std::size_t>(static_cast<std::uint32_t>(id * 2654435761u) >> (32 - width));
+}
+
+void setExpectedBit(ReadStatusList::Chain& chain, std::uint32_t id) {
+  const std::size_t bit = expectedBitOf(chain, id);
+  chain.expectedBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  chain.lowestExpected = std::min(chain.lowestExpected, id);
+  chain.highestExpected = std::max(chain.highestExpected, id);
+}
+
+// Whether the index keeps `id`: always without expected identifiers.
+bool kept(const ReadStatusList::Chain& chain, std::uint32_t id) {
+  if (chain.expectedBits.empty()) return true;
+  if (id < chain.lowestExpected || id > chain.highestExpected) return false;
+  const std::size_t bit = expectedBitOf(chain, id);
+  return (chain.expectedBits[bit / 64] >> (bit % 64) & 1) != 0 && chain.expected.count(id) != 0;
 }
 
 // Walks on from (record, slot) as a search of the chain would: every
@@ -192,8 +207,16 @@ std::size_t expectedBitOf(const ReadStatusList::Chain& chain, std::uint32_t id) 
 void indexFrom(ReadStatusList::Chain& chain, const std::vector<ReadRecord>& loaded,
                std::size_t record, std::size_t slot) {
   const bool restricted = !chain.expectedBits.empty();
+  const std::uint32_t low = chain.lowestExpected, span = chain.highestExpected - low;
   for (; record < recordCount(chain); ++record, slot = 0) {
     const ReadRecord& r = recordOf(chain, loaded, record);
+    if (restricted && slot == 0) {
+      // Most records hold no free slot and nothing in the expected range:
+      // told for the whole record at once (a loop the compiler vectorises).
+      bool wanted = false;
+      for (std::uint32_t id : r.slots) wanted |= (id == 0) | (id - low <= span);
+      if (!wanted) continue;
+    }
     for (; slot < kReadSlots; ++slot) {
       const std::uint32_t id = r.slots[slot];
       if (id == 0) {
@@ -202,8 +225,7 @@ void indexFrom(ReadStatusList::Chain& chain, const std::vector<ReadRecord>& load
         chain.hasFree = true;
         return;
       }
-      if (!restricted || (chain.expectedBits[expectedBitOf(chain, id)] && chain.expected.count(id)))
-        chain.seen.insert(id);
+      if (kept(chain, id)) chain.seen.insert(id);
     }
   }
   chain.hasFree = false;
@@ -212,10 +234,12 @@ void indexFrom(ReadStatusList::Chain& chain, const std::vector<ReadRecord>& load
 // Room in the filter for the expected identifiers: a few bits each, so that
 // most others miss it.
 void sizeExpectedBits(ReadStatusList::Chain& chain) {
-  std::size_t bits = 4096;
-  while (bits < 64 * chain.expected.size()) bits *= 2;
-  chain.expectedBits.assign(bits, false);
-  for (std::uint32_t id : chain.expected) chain.expectedBits[expectedBitOf(chain, id)] = true;
+  std::size_t words = 64;
+  while (words * 64 < 64 * chain.expected.size()) words *= 2;
+  chain.expectedBits.assign(words, 0);
+  chain.lowestExpected = 0xFFFFFFFF;
+  chain.highestExpected = 0;
+  for (std::uint32_t id : chain.expected) setExpectedBit(chain, id);
 }
 
 }  // namespace
@@ -294,7 +318,7 @@ bool ReadStatusList::lookUp(Node chain, std::uint32_t messageId, bool markRead) 
     if (walk(*chain, messageId)) return true;
     if (!markRead) return false;
     chain->expected.insert(messageId);
-    chain->expectedBits[expectedBitOf(*chain, messageId)] = true;
+    setExpectedBit(*chain, messageId);
   }
   if (chain->hasFree) {
     if (messageId == 0) return false;  // would fill the free slot with 0: no change

@@ -131,12 +131,13 @@ struct ReadStatusList::Chain {
   std::vector<ReadRecord> added;   // records -y added after them
   // The walk's index, once the chain is long: the identifiers before the
   // first free slot, and where that slot is (record, slot); none when full.
-  // With expected identifiers only those are kept (`expected`, and a bit
-  // for each hash of them to pass over the others quickly).
+  // With expected identifiers only those are kept (`expected`; their range
+  // and a bit for each hash of them pass over the others quickly).
   bool indexed = false;
   std::unordered_set<std::uint32_t> seen;
   std::unordered_set<std::uint32_t> expected;
-  std::vector<bool> expectedBits;
+  std::vector<std::uint64_t> expectedBits;  // empty: every identifier is kept
+  std::uint32_t lowestExpected = 0, highestExpected = 0;
   std::size_t freeRecord = 0, freeSlot = 0;
   bool hasFree = false;
 };

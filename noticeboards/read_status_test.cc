@@ -230,6 +230,10 @@ class WalkedList {
 
 // Chains long and short, with free slots between used ones, marked and
 // checked at random: every answer and the records in the end are the walk's.
+// In every other round the scan tells the chains which identifiers to expect
+// (some of those it then looks up, and others too, and more expected later);
+// and the run's marks, recorded again into the records as they were loaded,
+// give the same records.
 TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
   std::mt19937 random(7);
   for (int round = 0; round < 40; ++round) {
@@ -248,7 +252,19 @@ TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
     ReadStatusList list;
     list.assign(records);
     WalkedList walked({list.records().begin(), list.records().end()});
+    auto expectSome = [&] {
+      for (std::uint32_t key = 1; key <= keys; ++key) {
+        std::optional<ReadStatusList::Node> node = findReadRecord(list, key * 0x100, 0, 3);
+        if (!node || !list.wantsExpectedIds(*node)) continue;
+        std::vector<std::uint32_t> ids;
+        for (int i = 0; i < 60; ++i) ids.push_back(random() % 40 == 0 ? 0 : 1 + random() % 500);
+        list.expect(*node, ids);
+      }
+    };
+    const bool expecting = round % 2 == 1;
+    if (expecting) expectSome();
     for (int step = 0; step < 600; ++step) {
+      if (expecting && step % 200 == 199) expectSome();
       const std::uint32_t key = (1 + random() % (keys + 1)) * 0x100;  // one beyond: a new board
       const std::uint32_t id = random() % 50 == 0 ? 0 : 1 + random() % 500;
       const bool markRead = random() % 2 == 0;
@@ -267,6 +283,13 @@ TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
     if (!expected.empty()) {
       EXPECT_EQ(list.records().back().slots, expected.back().slots);
     }
+    ReadStatusList again;
+    again.assign(records);
+    again.recordMarks(list.marks());
+    std::vector<ReadRecord> replayed(again.records().begin(), again.records().end());
+    ASSERT_EQ(replayed.size(), expected.size()) << "round " << round;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(replayed[i].slots, expected[i].slots) << "round " << round << " record " << i;
   }
 }
 
