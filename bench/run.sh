@@ -63,6 +63,8 @@ make_site() {
   "$generator" status "$site/pmail/bob/NB.PM#" "$r"
   cp "$site/pmail/bob/NB.PM#" "$site/bob-status"
   "$generator" status "$site/shuffled-status" "$r" shuffled
+  # The same number of records all for one board, the root that Bob's scan meets.
+  "$generator" status "$site/one-board-status" "$r" one-board
   "$generator" noticeboards "$site/small-nb" 1 0 3 all
   # The same file as a save with a new noticeboard leaves it: its record at the head.
   $(site_env "$site" "$site/small-nb") "$build/tessaryn" -u:bob -q -o -y >/dev/null || true
@@ -119,7 +121,7 @@ median() {
 
 rows=()
 failures=0
-declare -A median_of
+declare -A median_of peak_of
 
 # pair NAME YARDSTICK-NAME BEFORE EXPECTED -- PROGRAM... -- YARDSTICK...
 # EXPECTED: the program's exit code (its count), checked on every run.
@@ -153,6 +155,7 @@ pair() {
   ap=$(printf '%s\n' "${a_peaks[@]}" | median)
   bp=$(printf '%s\n' "${b_peaks[@]}" | median)
   median_of[$name]=$am
+  peak_of[$name]=$ap
   rows+=("$(printf '| %-42s | %9.3f s | %-30s | %9.3f s | %6.2fx | %8.1f MB | %8.1f MB |' \
     "$name" "$am" "$yardstick_name" "$bm" "$rm" "$(awk -v k="$ap" 'BEGIN { print k / 1024 }')" \
     "$(awk -v k="$bp" 'BEGIN { print k / 1024 }')")")
@@ -200,7 +203,34 @@ run_suite() {
   local shuffled="cp '$site/shuffled-status' '$site/pmail/bob/NB.PM#'"
   pair "read status load, records shuffled" "cp of the file" "$shuffled" 3 -- \
     "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/shuffled-status" "$site/copy"
+  one_board_pairs "$site" "${env_small[@]}"
   eval "$restore"
+}
+
+# one_board_pairs SITE ENV...: Bob's read status as one board's chain of all
+# the records, met by the scan: loaded and looked up, and with -y saved.
+one_board_pairs() {
+  local site=$1
+  shift
+  local one="cp '$site/one-board-status' '$site/pmail/bob/NB.PM#'"
+  pair "read status load, one board" "cp of the file" "$one" 3 -- \
+    "$@" "$build/tessaryn" -u:bob -- cp "$site/one-board-status" "$site/copy"
+  pair "read status load + -y save, one board" "cp of the file" "$one" 3 -- \
+    "$@" "$build/tessaryn" -u:bob -y -- cp "$site/one-board-status" "$site/copy"
+}
+
+# The one-board file against the same number of records spread over boards:
+# the time ratio (target 1.5 at most) and the peak over the file's size
+# (target 8 MB at most).
+one_board_summary() {
+  local size_kb
+  size_kb=$(($(stat -c %s "$work/full/one-board-status") / 1024))
+  awk -v one="${median_of["read status load, one board"]}" \
+    -v spread="${median_of["read status load ($records records)"]}" \
+    -v peak="${peak_of["read status load, one board"]}" -v size="$size_kb" 'BEGIN {
+    printf "One board of %d records: %.2fx the time of the spread file, peak %.1f MB over the file\n",
+      '"$records"', (spread > 0 ? one / spread : 0), (peak - size) / 1024
+  }'
 }
 
 boards_of() {  # FANOUT DEPTH
@@ -248,6 +278,8 @@ awk -v fs="$full_scan" -v ts="$tenth_scan" -v fl="$full_load" -v tl="$tenth_load
   printf "Growth (full size / a tenth; 10 is linear): scan %.1f, read status load %.1f, -y on one noticeboard %.1f\n",
     (ts > 0 ? fs / ts : 0), (tl > 0 ? fl / tl : 0), (tm > 0 ? fm / tm : 0)
 }'
+
+one_board_summary
 
 if [ "$failures" -ne 0 ]; then
   echo "bench: $failures run(s) failed" >&2

@@ -8,9 +8,10 @@
 //       "unread" the others, "all" both
 //   site_generator mail DIR COUNT
 //       COUNT new-mail files *.CNM in DIR
-//   site_generator status FILE RECORDS [shuffled]
+//   site_generator status FILE RECORDS [shuffled|one-board]
 //       a read-status file of RECORDS records for boards of no tree, in the
-//       order a save writes them, or shuffled
+//       order a save writes them, or shuffled; or all for the root board of
+//       any tree (one chain of RECORDS records, none of the tree's messages)
 //
 // Messages are RFC 822 with the headers a mail system writes and bodies of a
 // few kilobytes; everything is derived from the indexes, so a site is the same
@@ -184,10 +185,22 @@ void writeStatus(const fs::path& file, long records, bool shuffled) {
   writeFile(file, bytes);
 }
 
+// Records all for the root board (name key 0, level 0, length 0), full,
+// with identifiers above those of any generated message.
+void writeOneBoardStatus(const fs::path& file, long records) {
+  constexpr std::size_t kRecord = 128;
+  std::string bytes(kRecord * static_cast<std::size_t>(records), '\0');
+  for (std::size_t i = 0; i < static_cast<std::size_t>(records); ++i)
+    for (std::size_t slot = 0; slot < 30; ++slot)
+      putLittleEndian(bytes, kRecord * i + 8 + 4 * slot,
+                      static_cast<std::uint32_t>(0x10000000u + i * 30 + slot), 4);
+  writeFile(file, bytes);
+}
+
 int usage() {
   std::cerr << "usage: site_generator noticeboards DIR FANOUT DEPTH MESSAGES read|unread|all\n"
                "       site_generator mail DIR COUNT\n"
-               "       site_generator status FILE RECORDS [shuffled]\n";
+               "       site_generator status FILE RECORDS [shuffled|one-board]\n";
   return 2;
 }
 
@@ -210,6 +223,10 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 3 && args[0] == "mail") {
     writeMail(args[1], std::atoi(args[2].c_str()));
+    return 0;
+  }
+  if (args.size() == 4 && args[0] == "status" && args[3] == "one-board") {
+    writeOneBoardStatus(args[1], std::atol(args[2].c_str()));
     return 0;
   }
   if ((args.size() == 3 || (args.size() == 4 && args[3] == "shuffled")) && args[0] == "status") {
