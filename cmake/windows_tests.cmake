@@ -23,7 +23,8 @@ set(TESSARYN_LINUX_ONLY_TESTS
   Terminal.PageWaitEndsWithoutAKey
   Terminal.TerminationDuringAKeyWaitLeavesTheTerminalAsItWas
   Terminal.NewMailListingClearsTheScreenAndWaitsForAKeyWithA
-  Terminal.InformationBlockThatDoesNotFitWaitsForTheNextPage)
+  Terminal.InformationBlockThatDoesNotFitWaitsForTheNextPage
+  Terminal.LongHelpIntoAPipeNeitherWaitsNorClears)
 
 # Tests too slow under Wine for a test run (33 000 files made one by one):
 # label wine-slow, left out as linux-only is.
