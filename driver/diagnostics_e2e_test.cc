@@ -146,6 +146,23 @@ TEST_F(DiagnosticsEndToEnd, AMailboxOrReadStatusThatCannotBeReadIsNamed) {
             "tessaryn: cannot read the read status C:\\PMAIL\\JOHN\\NB.PM#: Permission denied\n");
 }
 
+// pmail.cfg beside the program puts JOHN's new mail apart from his home
+// mailbox: the new-mail directory is named when it cannot be read.
+TEST_F(DiagnosticsEndToEnd, ANewMailDirectoryApartFromTheHomeMailboxIsNamed) {
+  std::string settings(140, '\0');
+  settings.replace(0, 17, "c:\\pmail\\new\\~8");
+  settings.replace(66, 18, "c:\\pmail\\home\\~n");
+  tmp.write("bin/pmail.cfg", settings);
+  tmp.makeDir("pmail/new/john");
+  tmp.makeDir("pmail/home/john");
+  openToAll();
+  fs::permissions(tmp / "pmail/new/john", fs::perms::none);
+  const ProgramResult result = run("skelmor", {});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.standardError,
+            "tessaryn: cannot read the mailbox C:\\PMAIL\\NEW\\JOHN: Permission denied\n");
+}
+
 // Each root that is not there, or cannot be read, prints the summary of a
 // root without noticeboards, and names itself on the standard error.
 TEST_F(DiagnosticsEndToEnd, ANoticeboardRootThatIsNotThereOrCannotBeReadIsNamed) {

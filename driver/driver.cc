@@ -210,11 +210,22 @@ std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, co
   return check.summary.count;
 }
 
+// Whether two directory paths are one, letter case and a last "\" aside.
+bool sameDirectory(const Nls& nls, std::string_view a, std::string_view b) {
+  auto form = [&](std::string_view path) {
+    std::string upper = nls.upperCase(path);
+    if (!upper.empty() && upper.back() == '\\') upper.pop_back();
+    return upper;
+  };
+  return form(a) == form(b);
+}
+
 // With -m, the user's mailbox; returns `messageCount` with the mailboxes
 // that hold new mail added.
 std::int16_t checkMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls,
                           const Catalogue& catalogue, ConsoleOutput& out, Trace& trace,
-                          const ProgramLocation& location, const Options& options, User& user,
+                          Diagnostics& diagnostics, const ProgramLocation& location,
+                          const Options& options, User& user,
                           MailboxSettings& mailbox, HeaderDecoding& decoding,
                           std::int16_t messageCount) {
   if (!options.checkMailbox) return messageCount;
@@ -238,6 +249,13 @@ std::int16_t checkMailbox(platform::Platform& platform, NetWare& netware, const 
     previous = netware.currentServerName();
     netware.selectServer(user.serverName);
   }
+  // A new-mail directory apart from the home mailbox (which an expiry run
+  // does not look at) was not looked at yet.
+  const bool homeLookedAt = !options.expiryMode && mailbox.homeIsMailbox;
+  if (mailbox.inboxIsMailbox &&
+      !(homeLookedAt && sameDirectory(nls, mailbox.inboxDir, mailbox.homeMailbox)))
+    reportUnlistableDirectory(platform.files, diagnostics, "cannot read the mailbox",
+                              mailbox.inboxDir);
   const int counted = scan.countMailbox(mailbox, "");
   if (!user.serverName.empty()) netware.selectServer(previous);
   return countedMailbox(messageCount, counted);
@@ -300,8 +318,8 @@ int runProgram(platform::Platform& platform) {
       checkNoticeboards(platform.files, netware, nls, catalogue, out, trace, diagnostics, location,
                         settled, user, mailbox, noticeboardServer, start.nowPacked, selection,
                         readStatus, decoding);
-  messageCount = checkMailbox(platform, netware, nls, catalogue, out, trace, location, settled,
-                              user, mailbox, decoding, messageCount);
+  messageCount = checkMailbox(platform, netware, nls, catalogue, out, trace, diagnostics, location,
+                              settled, user, mailbox, decoding, messageCount);
   return endRun(finishRun(trace, messageCount), settled, out, trace, tunes);
 }
 

@@ -27,18 +27,13 @@ void readSwitchFiles(platform::FileSystem& files, std::string_view homeMailbox, 
 void reportUnreadableMailbox(platform::FileSystem& files, Diagnostics& diagnostics,
                              std::string_view homeMailbox, const ReadStatusList* readStatus) {
   const std::string home(homeMailbox);
-  dos::DosError error = dos::kSuccess;
-  if (!files.findFirst(home + "\\*.*", platform::attribute::kAll, error) &&
-      error != dos::kNoMoreFiles && !isMissing(error)) {
-    diagnostics.reportFailure("cannot read the mailbox " + home, error);
-    return;
-  }
+  if (reportUnlistableDirectory(files, diagnostics, "cannot read the mailbox", home)) return;
   if (!readStatus || !readStatus->fileUnread()) return;
   // The load keeps no error; the file is asked again for it. One that opens
   // now (a read that failed on the way, a lock that was not had) says nothing.
   const std::string path = home + "\\NB.PM#";
   platform::OpenFile file;
-  error = platform::openFile(files, path, platform::FileAccess::Read,
+  const dos::DosError error = platform::openFile(files, path, platform::FileAccess::Read,
                              platform::FileSharing::DenyNone, file);
   if (error != dos::kSuccess && !isMissing(error))
     diagnostics.reportFailure("cannot read the read status " + path, error);

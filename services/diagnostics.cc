@@ -22,4 +22,16 @@ void Diagnostics::reportFailure(std::string_view what, const platform::HostFailu
   report(what, reasons_.describe(failure));
 }
 
+bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnostics,
+                               std::string_view what, std::string_view directory) {
+  std::string path(directory);
+  if (path.size() > 1 && path.back() == '\\' && path[path.size() - 2] != ':') path.pop_back();
+  dos::DosError error = dos::kSuccess;
+  if (files.findFirst(path + "\\*.*", platform::attribute::kAll, error) ||
+      error == dos::kNoMoreFiles || error == dos::kFileNotFound || error == dos::kPathNotFound)
+    return false;
+  diagnostics.reportFailure(std::string(what) + " " + path, error);
+  return true;
+}
+
 }  // namespace tessaryn

@@ -10,6 +10,7 @@
 #include "dos/dos_error.h"
 #include "platform/console.h"
 #include "platform/failure_reasons.h"
+#include "platform/file_system.h"
 
 namespace tessaryn {
 
@@ -35,5 +36,11 @@ class Diagnostics {
   const platform::FailureReasons& reasons_;
   int reported_ = 0;
 };
+
+// When the directory is there but cannot be listed (no right to read it),
+// reports "<what> <directory>" with the host's reason and returns true. A
+// directory that is not there, or is empty, is no fault.
+bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnostics,
+                               std::string_view what, std::string_view directory);
 
 }  // namespace tessaryn
