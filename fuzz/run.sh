@@ -3,7 +3,10 @@
 # each on a working corpus of its own seeded from fuzz/corpus/<name>/ (the
 # tree's seeds are never written to). Prints the executions and the coverage
 # each reached; a harness that finds a crash, a leak or a hang fails the run,
-# and the input that did it is kept in <build dir>/fuzz-findings/<name>/.
+# and the input that did it is kept in <build dir>/fuzz-findings/<name>/ and
+# as a corpus file fuzz/corpus/<name>/finding-<kind>-<hash>, so that the
+# replay in `make test` fails on it until it is fixed (commit it with the
+# fix); its bytes are printed too (base64), for a run whose tree is gone.
 #   fuzz/run.sh build-fuzz 60 [harness...]
 set -u
 build=${1:?build directory}
@@ -46,7 +49,17 @@ for i in "${!harnesses[@]}"; do
   printf '%-18s %12s %8s %8s %8s %8s  %s\n' "$name" "${runs:-?}" "${cov:-?}" "${edges:-?}" "${ft:-?}" \
     "${corpus:-?}" "$result"
 done
+for name in "${harnesses[@]}"; do
+  for finding in "$build/fuzz-findings/$name"/*; do
+    [ -f "$finding" ] || continue
+    kept="$source_dir/corpus/$name/finding-$(basename "$finding")"
+    [ -e "$kept" ] && continue
+    cp "$finding" "$kept"
+    echo "fuzz: $name found $(basename "$finding"), kept as fuzz/corpus/$name/$(basename "$kept"):" >&2
+    base64 "$finding" | head -c 65536 >&2
+  done
+done
 if [ $status -ne 0 ]; then
-  echo "fuzz: a finding is in $build/fuzz-findings/<harness>/; once fixed, add it to fuzz/corpus/<harness>/" >&2
+  echo "fuzz: the findings are corpus files now; fix the code and commit them with the fix" >&2
 fi
 exit $status

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -352,6 +353,99 @@ TEST(ReadStatusCrash, KilledSavesNeverLoseARecordNorLeaveAPartialFile) {
   std::printf("run %ld us, writing nb.### %ld us; kills by the step reached:%s\n",
               static_cast<long>(runTime.count()), static_cast<long>(writeTime.count()),
               where.c_str());
+}
+
+// A storm: rounds of -y runs at once, each marking its own noticeboards (one
+// board and what lies below it, or all), some killed at random moments. After
+// each round every mark saved before it is still there, and so is every mark
+// of each run that ended by itself: a run with the same selection finds
+// nothing new. Prints its figures and its seed (TESSARYN_CRASH_SEED repeats it;
+// TESSARYN_STORM_ROUNDS sets the rounds, 15 by default).
+TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
+  constexpr int kRunsAtOnce = 6;
+  // TESSARYN_STORM_ROUNDS=<n> makes a longer storm.
+  int rounds = 15;
+  if (const char* given = std::getenv("TESSARYN_STORM_ROUNDS")) rounds = std::max(1, std::atoi(given));
+  std::uint32_t seed = static_cast<std::uint32_t>(std::random_device{}());
+  if (const char* given = std::getenv("TESSARYN_CRASH_SEED")) seed = std::strtoul(given, nullptr, 10);
+  std::printf("kill storm seed: %u (TESSARYN_CRASH_SEED=%u repeats it)\n", seed, seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  GeneratedSite site;
+  ASSERT_EQ(site.markedAtStart, 99);
+  const std::vector<std::string> selections = {"", "-n:B0", "-n:B1", "-n:B2"};
+  // A run alone: each run of the storm is killed, if at all, within twice
+  // that time of its start (runs at once run slower).
+  site.addMessages(random, 6);
+  const auto started = Clock::now();
+  ASSERT_GT(site.run({"-y"}), 0);
+  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+
+  int runs = 0, signals = 0, kills = 0, ended = 0;
+  std::size_t recordsChecked = 0;
+  for (int round = 1; round <= rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    site.addMessages(random, 6 + static_cast<int>(random() % 10));
+    const std::set<ReadEntry> before = readEntries(site.contents("NB.PM#"));
+    struct Run {
+      std::string selection;
+      std::unique_ptr<Child> child;
+      std::optional<Clock::time_point> killAt;
+    };
+    std::vector<Run> storm;
+    for (int i = 0; i < kRunsAtOnce; ++i) {
+      const std::string& selection = selections[static_cast<std::size_t>(i) % selections.size()];
+      std::vector<std::string> arguments{"-y"};
+      if (!selection.empty()) arguments.push_back(selection);
+      const bool killed = random() % 2 == 0;
+      const std::chrono::microseconds after{
+          std::uniform_int_distribution<long>(0, 2 * runTime.count())(random)};
+      storm.push_back({selection, std::make_unique<Child>(arguments, site.environment, false),
+                       std::nullopt});
+      ASSERT_TRUE(storm.back().child->started());
+      if (killed) storm.back().killAt = Clock::now() + after;
+    }
+    runs += kRunsAtOnce;
+    std::vector<Run*> byKill;
+    for (Run& run : storm)
+      if (run.killAt) byKill.push_back(&run);
+    std::sort(byKill.begin(), byKill.end(), [](const Run* a, const Run* b) { return *a->killAt < *b->killAt; });
+    for (Run* run : byKill) {
+      std::this_thread::sleep_until(*run->killAt);
+      run->child->killNow();
+      ++signals;
+    }
+    std::set<std::string> finished;
+    for (Run& run : storm) {
+      if (run.child->wait() < 0) {
+        ++kills;
+        continue;
+      }
+      ++ended;
+      finished.insert(run.selection);
+    }
+
+    const std::string left = site.has("NB.PM#") ? "NB.PM#" : "nb.~pm";
+    ASSERT_TRUE(site.has(left));
+    const std::string leftBytes = site.contents(left);
+    EXPECT_EQ(leftBytes.size() % kReadRecordSize, 0u) << left;
+    EXPECT_TRUE(includes(readEntries(leftBytes), before)) << left;
+    recordsChecked += before.size();
+    for (const std::string& selection : finished) {
+      std::vector<std::string> arguments;
+      if (!selection.empty()) arguments.push_back(selection);
+      EXPECT_EQ(site.run(arguments), 0) << "a run of '" << selection << "' ended, yet its marks are gone";
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  // A last run saves what the killed ones left unmarked, and removes any
+  // nb.### they left.
+  EXPECT_GE(site.run({"-y"}), 0);
+  EXPECT_EQ(site.run({}), 0);
+  EXPECT_FALSE(site.has("nb.###"));
+  std::printf("kill storm: %d runs (%d at once), %d SIGKILLs sent, %d runs killed, %d ended by "
+              "themselves; %zu saved marks checked\n",
+              runs, kRunsAtOnce, signals, kills, ended, recordsChecked);
 }
 
 TEST(ReadStatusConcurrency, TenRunsAtOnceLeaveTheResultOfOne) {
