@@ -595,7 +595,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
     loadReadStatusFile(files, trace, from, list);
     if (list.fileUnread()) {
       trace.line("# " + from + " could not be read again: not replaced");
-      return SaveResult::OldFileUnread;
+      return SaveResult::ChangedUnread;
     }
     list.recordMarks(marks);
   }

@@ -230,6 +230,7 @@ enum class [[nodiscard]] SaveResult {
   BackupFailed,     // NB.PM# could not take the backup name; it is untouched
   NotRenamed,       // nb.### could not become NB.PM#; an old file was put back
   OldFileUnread,    // NB.PM# could not be read, so it is not replaced
+  ChangedUnread,    // NB.PM#, written since the load, could not be read again; not replaced
   ReadOnly,         // NB.PM# is read-only, so it is not replaced
   NotLocked,        // another run held the mailbox all the while; nothing written
 };

@@ -88,7 +88,7 @@ TEST_F(SaveReadStatusTest, AFileThatCannotBeReadAtTheSaveIsNotReplaced) {
   const std::string other = testing::readStatusBytes({recordOf({1, 3})});
   fixture.files.addFile(kDir + "\\NB.PM#", other);
   faulty.failOpen(kDir + "\\NB.PM#", dos::kSharingViolation);
-  EXPECT_EQ(save(), SaveResult::OldFileUnread);
+  EXPECT_EQ(save(), SaveResult::ChangedUnread);
   EXPECT_EQ(file("NB.PM#"), other);
   EXPECT_FALSE(file("nb.###"));
 }
