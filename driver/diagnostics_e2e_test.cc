@@ -222,19 +222,31 @@ TEST_F(DiagnosticsEndToEnd, ASpeakerFileThatCannotBeWrittenIsNamed) {
   }
 }
 
-// The reason is the C library's, in the language the user's locale names.
+// The reason is the C library's, in the language the user's locale names,
+// and reaches a UTF-8 terminal whole.
 TEST_F(DiagnosticsEndToEnd, TheReasonIsInTheUsersLanguage) {
-  if (!fs::exists("/usr/share/locale/de/LC_MESSAGES/libc.mo"))
-    GTEST_SKIP() << "the C library's German messages are not installed (libc-l10n)";
+  if (!fs::exists("/usr/share/locale/fr/LC_MESSAGES/libc.mo"))
+    GTEST_SKIP() << "the C library's translations are not installed (libc-l10n)";
   fs::permissions(tmp / "nb", kReadOnly);
-  const ProgramResult result =
-      run("vorlund", {"-k", "-o"}, {{"LANG", "C.UTF-8"}, {"LANGUAGE", "de"}});
-  EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.standardError,
-            "tessaryn: cannot delete the expired message " + tmp.path() +
-                "/nb\\00000001.CNB: Keine Berechtigung\n"
-                "tessaryn: cannot delete the expired message " + tmp.path() +
-                "/nb\\00000002.CNB: Keine Berechtigung\n");
+  struct Case {
+    std::string language, reason;
+  };
+  const Case cases[] = {
+      {"de", "Keine Berechtigung"},
+      {"fr", "Permission non accord\xC3\xA9" "e"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result =
+        run("vorlund", {"-k", "-o"},
+            {{"LANG", "C.UTF-8"}, {"LANGUAGE", c.language}, {"DOS_CONSOLE", "utf8"}});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.standardError,
+              "tessaryn: cannot delete the expired message " + tmp.path() +
+                  "/nb\\00000001.CNB: " + c.reason + "\n"
+                  "tessaryn: cannot delete the expired message " + tmp.path() +
+                  "/nb\\00000002.CNB: " + c.reason + "\n")
+        << c.language;
+  }
 }
 
 }  // namespace
