@@ -202,7 +202,7 @@ std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, co
   // A root named by NB or -d that is not there is a fault; a site without
   // noticeboards leaves the default root beside the program away.
   if (rootNamed && check.summary.count < 0)
-    reportUnreadableRoot(files, diagnostics, root, check.summary.rootError);
+    reportUnreadableRoot(files, diagnostics, root, check.summary.rootFailure);
   // A save that fails has traced why and left NB.PM# as it was; the count
   // the run reports stands either way.
   if (homeMailbox)

@@ -34,17 +34,17 @@ void reportUnreadableMailbox(platform::FileSystem& files, Diagnostics& diagnosti
   const std::string path = home + "\\NB.PM#";
   platform::OpenFile file;
   const dos::DosError error = platform::openFile(files, path, platform::FileAccess::Read,
-                             platform::FileSharing::DenyNone, file);
+                                                 platform::FileSharing::DenyNone, file);
   if (error != dos::kSuccess && !isMissing(error))
     diagnostics.reportFailure("cannot read the read status " + path, error);
 }
 
 void reportUnreadableRoot(platform::FileSystem& files, Diagnostics& diagnostics,
-                          std::string_view root, dos::DosError openError) {
+                          std::string_view root, const platform::HostFailure& openFailure) {
   const std::string what = "noticeboard root " + std::string(root);
   // "nb.id" is there but could not be read (no right to, held by another program).
-  if (!isMissing(openError)) {
-    diagnostics.reportFailure(what, openError);
+  if (!isMissing(openFailure.dosError)) {
+    diagnostics.reportFailure(what, openFailure);
     return;
   }
   dos::DosError error = dos::kSuccess;

@@ -32,11 +32,11 @@ void reportUnreadableMailbox(platform::FileSystem& files, Diagnostics& diagnosti
                              std::string_view homeMailbox, const ReadStatusList* readStatus);
 
 // One line on the standard error when the noticeboard root, whose "nb.id"
-// did not open with `openError`, is not there (a drive it names among it) or
-// cannot be read. A root without "nb.id" holds no noticeboards, as the
+// did not open for `openFailure`, is not there (a drive it names among it)
+// or cannot be read. A root without "nb.id" holds no noticeboards, as the
 // summary says: no fault.
 void reportUnreadableRoot(platform::FileSystem& files, Diagnostics& diagnostics,
-                          std::string_view root, dos::DosError openError);
+                          std::string_view root, const platform::HostFailure& openFailure);
 
 // The server named by a true name of the form \\SERVER\...; empty for any
 // other form.

@@ -93,7 +93,7 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
   if (!descriptor.opened) {
     if (atRoot) {
       board.total = -1;  // noticeboards not defined
-      rootError_ = descriptor.openError;
+      rootFailure_ = diagnostics_.reasons().failureFor(descriptor.openError);
     }
   } else if (descriptor.access) {
     if (descriptor.shortName) board.shortName = *descriptor.shortName;
@@ -270,12 +270,12 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
   rootName_.clear();
   root_ = root;
   walked_.clear();
-  rootError_ = dos::kSuccess;
+  rootFailure_ = {};
   std::int16_t count = 0;
   std::int16_t allMessages = 0;
   scanNoticeboard(root, "", count, allMessages);
   printSummary(count, allMessages);
-  return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootError_};
+  return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootFailure_};
 }
 
 void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages) {

@@ -47,7 +47,8 @@ std::uint32_t messageIdOf(std::string_view fileName);
 // What a scan found.
 struct NoticeboardSummary {
   std::int16_t count = 0;  // the messages counted, at most 99; -1 when the root is no noticeboard
-  dos::DosError rootError = dos::kSuccess;  // why the root's "nb.id" did not open
+  // Why the root's "nb.id" did not open, as the host said it then.
+  platform::HostFailure rootFailure;
 };
 
 class NoticeboardScan {
@@ -108,7 +109,7 @@ class NoticeboardScan {
   std::string rootName_;
   std::string root_;  // the root directory as the scan was given it
   std::set<platform::FileIdentity> walked_;  // the directories listed so far
-  dos::DosError rootError_ = dos::kSuccess;
+  platform::HostFailure rootFailure_;
 };
 
 

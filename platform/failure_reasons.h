@@ -36,14 +36,15 @@ class FailureReasons {
   // dosError. Never empty.
   virtual std::string describe(const HostFailure& failure) const = 0;
 
-  // The reason for a call that has just failed with `error`: the latest host
+  // The failure of a call that has just failed with `error`: the latest host
   // failure when that is the one that gave `error`, `error` alone otherwise
   // (a failure the platform decided without the host, or an older one).
-  std::string reasonFor(dos::DosError error) const {
-    HostFailure failure = lastFailure();
-    if (failure.dosError != error) failure = HostFailure{0, error};
-    return describe(failure);
+  HostFailure failureFor(dos::DosError error) const {
+    const HostFailure failure = lastFailure();
+    return failure.dosError == error ? failure : HostFailure{0, error};
   }
+  // Its reason.
+  std::string reasonFor(dos::DosError error) const { return describe(failureFor(error)); }
 };
 
 }  // namespace tessaryn::platform

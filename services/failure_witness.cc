@@ -17,8 +17,7 @@ std::optional<platform::HostFailure> FailureWitness::cause() const {
 
 dos::DosError FailureWitness::witness(dos::DosError error) {
   if (error == dos::kSuccess) return error;
-  platform::HostFailure failure = reasons_.lastFailure();
-  if (failure.dosError != error) failure = platform::HostFailure{0, error};
+  const platform::HostFailure failure = reasons_.failureFor(error);
   latest_ = failure;
   if (!first_ && !missingName(error)) first_ = failure;
   return error;
