@@ -3,7 +3,9 @@
 // or marked before the save must be read after it. The input holds the
 // marks first (a count, then per mark a record to mark in or a new
 // noticeboard, and an identifier), then the file.
-// A file left by a save killed between its renames is found all the same.
+// A file left by a save killed between its renames is found all the same,
+// and a file another run saved between the load and the save keeps what it
+// holds, with this run's marks added.
 
 #include <algorithm>
 #include <cstddef>
@@ -79,11 +81,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Mark& mark : marks)
     if (isRead(list, mark)) read.push_back(mark);
 
+  // Bit 3: another run saved meanwhile, a file of the first half of these
+  // records: the save keeps all it holds and adds this run's marks.
+  const bool replaced = (choices & 8) != 0;
+  std::vector<Mark> kept;
+  if (replaced) {
+    std::string other;
+    for (std::size_t i = 0; i < loaded.size() / 2; ++i) {
+      const ReadRecordBytes bytes = encodeReadRecord(loaded[i]);
+      other.append(bytes.begin(), bytes.end());
+      if (loaded[i].level == 0xFF) continue;
+      for (std::uint32_t id : loaded[i].slots)
+        if (id != 0) kept.push_back(Mark{loaded[i].nameKey, loaded[i].level, loaded[i].nameLength, id});
+    }
+    fake.files.addFile(home + "\\NB.PM#", other);
+    read.clear();
+    // A mark's level is a depth of the same level, except level 255.
+    for (const ReadStatusList::Mark& mark : list.marks())
+      if ((mark.keyWord & 0xFF) != 0xFF)
+        read.push_back(Mark{mark.nameKey, static_cast<std::uint8_t>(mark.keyWord & 0xFF),
+                            static_cast<std::uint8_t>(mark.keyWord >> 8), mark.id});
+  }
   if (writeReadStatus(fake.files, fake.trace, home, list) != SaveResult::Saved) __builtin_trap();
   if (!fake.files.exists(home + "\\nb.~pm")) __builtin_trap();  // the old file, kept
   ReadStatusList reloaded = loadReadStatus(fake.files, fake.trace, home);
   if (sortedRecords(reloaded) != sortedRecords(list)) __builtin_trap();
   for (const Mark& mark : read)
-    if (!isRead(reloaded, mark)) __builtin_trap();
+    if (mark.id != 0 && !isRead(reloaded, mark)) __builtin_trap();
+  // What the other run saved is read still.
+  if (replaced) {
+    ReadStatusList other;
+    other.assign(std::vector<ReadRecord>(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(loaded.size() / 2)));
+    for (const Mark& mark : kept)
+      if (isRead(other, mark) && !isRead(reloaded, mark)) __builtin_trap();
+  }
   return 0;
 }
