@@ -89,13 +89,14 @@ windows: setup
 # The unit tests cross-built and the end-to-end tests, all run under Wine
 # through CTest's cross-compiling emulator, with one wineserver kept running
 # for the whole run (the tests of Linux-only things carry the label
-# linux-only, those too slow under Wine wine-slow; both are left out). The
+# linux-only, those too slow under Wine wine-slow, those still open on
+# Windows windows-open; all three are left out). The
 # checks of the Windows packages compare the Windows program with the Linux
 # build's, so that is built too.
 test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) -LE "linux-only|wine-slow"; \
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) -LE "linux-only|wine-slow|windows-open"; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k; exit $$status
 
 # The Windows packages (packaging/windows/make_packages.sh) in

@@ -51,7 +51,14 @@ class HostNamesEndToEnd : public ::testing::Test {
   static constexpr const char* kMessage =
       "From: \"Mary Jones\" <mary@acme.example>\r\nSubject: Hello\r\n"
       "Date: Tue, 3 Mar 2026 09:15:00 +0100\r\n\r\nBody.\r\n";
-  const std::map<std::string, std::string> czechUtf8 = {{"LANG", "cs_CZ.UTF-8"}};
+  // A Czech user on a UTF-8 terminal; on Windows, which takes no locale from
+  // LANG, the same country and the console's output as UTF-8.
+  const std::map<std::string, std::string> czechUtf8 = {
+      {"LANG", "cs_CZ.UTF-8"},
+#ifdef _WIN32
+      {"DOS_COUNTRY", "42"}, {"DOS_CONSOLE", "utf8"},
+#endif
+  };
   TempDir tmp;
 };
 
@@ -61,7 +68,9 @@ TEST_F(HostNamesEndToEnd, Utf8UserNameIsUpperCasedAndFindsItsMailbox) {
   EXPECT_TRUE(hasLine(result.standardOutput, "pro uživatele JIŘÍ")) << result.standardOutput;
   // C:\PMAIL\JIŘÍ is the directory jiří: the read status is saved there.
   EXPECT_TRUE(tmp.exists("pmail/jiří/NB.PM#"));
+#ifndef _WIN32  // on Windows the two spellings are one name
   EXPECT_FALSE(tmp.exists("pmail/JIŘÍ"));
+#endif
 }
 
 TEST_F(HostNamesEndToEnd, Utf8DirectoryListedAndFoundInAnyCase) {

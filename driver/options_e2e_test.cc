@@ -18,10 +18,16 @@ namespace tt = tessaryn::testing;
 
 class OptionsEndToEnd : public ::testing::Test {
  protected:
-  // The program as `name` in the scratch directory.
+  // The program as `name` in the scratch directory: a link, or on Windows
+  // a copy named NAME.exe, as the modes are installed there.
   std::string linkAs(const std::string& name) {
+#ifdef _WIN32
+    std::filesystem::copy_file(tt::buildPath("tessaryn"), dir / (name + ".exe"));
+    return dir / (name + ".exe");
+#else
     std::filesystem::create_symlink(tt::buildPath("tessaryn"), dir / name);
     return dir / name;
+#endif
   }
   tt::ProgramResult start(const std::string& program, std::vector<std::string> arguments,
                           std::map<std::string, std::string> extra = {}) {

@@ -250,8 +250,8 @@ TEST_F(NewMailListing, AMessageAnotherProgramHoldsLockedIsStillShown) {
 }
 #else
 // A message another process holds open with no sharing is a locked file, as
-// on a DOS network: it is listed with an empty summary (its line shows
-// nothing of its header), and the run goes on with the rest.
+// on a DOS network: it still counts, and is listed with an empty summary
+// (its line shows nothing of its header).
 TEST_F(NewMailListing, AMessageAnotherProcessHoldsWithNoSharingHasAnEmptySummary) {
   const std::string path = site / (std::string(kMailbox) + "1A2B3C4D.CNM");
   HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -259,7 +259,9 @@ TEST_F(NewMailListing, AMessageAnotherProcessHoldsWithNoSharingHasAnEmptySummary
   const ProgramResult result = run("quelp", {"-e", "-g"});
   CloseHandle(held);
   EXPECT_EQ(result.standardOutput.find("Helen Park"), std::string::npos) << result.standardOutput;
-  EXPECT_NE(result.standardOutput.find("2 new mail messages"), std::string::npos) << result.standardOutput;
+  EXPECT_NE(result.standardOutput.find(" Mary Jones "), std::string::npos) << result.standardOutput;
+  EXPECT_NE(result.standardOutput.find("3 new or unread mail messages"), std::string::npos)
+      << result.standardOutput;
 }
 #endif
 

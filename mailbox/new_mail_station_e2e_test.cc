@@ -25,7 +25,7 @@ using testing::ProgramResult;
 class NewMailOnTheStation : public ::testing::Test {
  protected:
   NewMailOnTheStation() {
-    fs::copy(testing::sourcePath("examples/station"), station.path(), fs::copy_options::recursive);
+    testing::copyStation(station.path());
     station.write("fs1/sys/MAIL/1A0002F/nb.off", "<ROOT>\r\n");
     // The copy gives every file the moment it was copied; messages list by
     // their arrival, so give FS1's theirs.

@@ -26,7 +26,7 @@ bool holds(const std::string& text, const std::string& part) {
 class NetWareStationRun : public ::testing::Test {
  protected:
   NetWareStationRun() {
-    fs::copy(testing::sourcePath("examples/station"), station.path(), fs::copy_options::recursive);
+    testing::copyStation(station.path());
   }
 
   ProgramResult run(std::vector<std::string> arguments,
@@ -127,7 +127,7 @@ TEST_F(NetWareStationRun, UserUnknownToTheBinderyIsIllegal) {
 
 TEST(NoNetWareStation, GroupNoticeboardsStayHiddenWithoutAShell) {
   TempDir station;
-  fs::copy(testing::sourcePath("examples/station"), station.path(), fs::copy_options::recursive);
+  testing::copyStation(station.path());
   testing::ProgramRun child;
   child.arguments = {"-x", "-l:2", "-v"};
   child.environment["NB"] = station / "fs1/sys/PUBLIC/NB";

@@ -26,8 +26,11 @@ ProgramRun siteRun(const std::string& site, std::vector<std::string> arguments) 
 }
 
 void copyStation(const std::string& station) {
-  std::filesystem::copy(sourcePath("examples/station"), station,
-                        std::filesystem::copy_options::recursive);
+  // Entry by entry: a copy of a directory into one that exists is refused
+  // by some hosts' library (MinGW's) as "file exists".
+  for (const auto& entry : std::filesystem::directory_iterator(sourcePath("examples/station")))
+    std::filesystem::copy(entry.path(), std::filesystem::path(station) / entry.path().filename(),
+                          std::filesystem::copy_options::recursive);
 }
 
 ProgramRun stationRun(const std::string& station, std::vector<std::string> arguments) {

@@ -11,6 +11,16 @@ namespace tessaryn::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A path of UTF-8 text: on Windows a narrow path would be read in the ANSI
+// code page, which lacks most of the names the tests use.
+fs::path utf8Path(std::string_view text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+}  // namespace
+
 std::string crlf(std::string_view text) {
   std::string result;
   for (char c : text) {
@@ -61,18 +71,18 @@ std::string TempDir::operator/(std::string_view relative) const {
 }
 
 void TempDir::write(std::string_view relative, std::string_view contents) const {
-  fs::path file = fs::path(path_) / relative;
+  fs::path file = utf8Path(path_) / utf8Path(relative);
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
 }
 
 void TempDir::makeDir(std::string_view relative) const {
-  fs::create_directories(fs::path(path_) / relative);
+  fs::create_directories(utf8Path(path_) / utf8Path(relative));
 }
 
 std::string TempDir::read(std::string_view relative) const {
-  std::ifstream in(fs::path(path_) / relative, std::ios::binary);
+  std::ifstream in(utf8Path(path_) / utf8Path(relative), std::ios::binary);
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
@@ -80,7 +90,7 @@ std::string TempDir::read(std::string_view relative) const {
 
 bool TempDir::exists(std::string_view relative) const {
   std::error_code ignored;
-  return fs::exists(fs::path(path_) / relative, ignored);
+  return fs::exists(utf8Path(path_) / utf8Path(relative), ignored);
 }
 
 }  // namespace tessaryn::testing

@@ -85,7 +85,8 @@ std::string hostDirectoryOf(std::string_view text, const std::string& baseDirect
   fs::path path(std::string{text});
   if (path.is_relative()) path = fs::path(baseDirectory) / path;
   std::string result = path.lexically_normal().string();
-  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  while (result.size() > 1 && (result.back() == '/' || result.back() == fs::path::preferred_separator))
+    result.pop_back();
   return result;
 }
 

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {
 namespace {
+
+// A host path as the host writes it ("\\srv\\data" on Windows).
+std::string hostForm(const char* path) {
+  return std::filesystem::path(path).make_preferred().string();
+}
 
 TEST(NetWareStationTest, ReadsWhatIsSoundAndSkipsTheRest) {
   const NetWareStation station = NetWareStation::parse(
@@ -68,8 +75,8 @@ x = y
 
   const StationServer* fs1 = station.server("FS1");
   ASSERT_NE(fs1, nullptr);
-  EXPECT_EQ(fs1->volume("SYS"), "/base/volumes/fs1-sys");
-  EXPECT_EQ(fs1->volume("DATA"), "/srv/data");
+  EXPECT_EQ(fs1->volume("SYS"), hostForm("/base/volumes/fs1-sys"));
+  EXPECT_EQ(fs1->volume("DATA"), hostForm("/srv/data"));
   EXPECT_EQ(fs1->volumes.size(), 2u);
   ASSERT_NE(fs1->object("JOHN", 1), nullptr);
   EXPECT_EQ(fs1->object("JOHN", 1)->id, 0x1A0002Fu);  // the later line
@@ -107,16 +114,16 @@ SYS = /v/fs2
 SYS = /v/fs3
 )",
                                                  "/");
-  EXPECT_EQ(station.volume("FS2", "SYS")->hostDirectory, "/v/fs2");
+  EXPECT_EQ(station.volume("FS2", "SYS")->hostDirectory, hostForm("/v/fs2"));
   EXPECT_EQ(station.volume("FS2", "SYS")->trueNamePrefix, "\\\\FS2\\SYS");
   EXPECT_FALSE(station.volume("FS3", "SYS").has_value());
   EXPECT_FALSE(station.volume("FS1", "VOL1").has_value());
   // A volume without a server is on the server that requests go to.
-  EXPECT_EQ(station.volume("", "SYS")->hostDirectory, "/v/fs1");
+  EXPECT_EQ(station.volume("", "SYS")->hostDirectory, hostForm("/v/fs1"));
   station.setPreferredConnection(2);
-  EXPECT_EQ(station.volume("", "SYS")->hostDirectory, "/v/fs2");
+  EXPECT_EQ(station.volume("", "SYS")->hostDirectory, hostForm("/v/fs2"));
   station.setPreferredConnection(6);  // not in use: the default again
-  EXPECT_EQ(station.volume("", "SYS")->hostDirectory, "/v/fs1");
+  EXPECT_EQ(station.volume("", "SYS")->hostDirectory, hostForm("/v/fs1"));
 }
 
 TEST(NetWareStationTest, MappedDriveFoundOnTheHostWhateverItsCase) {
