@@ -95,7 +95,8 @@ windows: setup
 # build's, so that is built too.
 test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p
+	@# One wineserver for the whole run (one that runs already is kept).
+	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p 2>/dev/null || true
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) -LE "linux-only|wine-slow|windows-open"; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k; exit $$status
 

@@ -12,76 +12,74 @@ set(TESSARYN_POSIX_TEST_SOURCES
   driver/output_before_tune_e2e_test.cc
   driver/diagnostics_e2e_test.cc)
 
-# Tests of Linux-only things, by name: in the Windows build they carry the
-# label linux-only, which `make test-windows` leaves out (ctest -LE
-# linux-only). The labels are set by a file each test directory's
-# CTestTestfile includes after the tests found in its executables.
+# Tests of Linux-only things: in the Windows build they carry the label
+# linux-only, which `make test-windows` leaves out (ctest -LE linux-only).
+# Each entry is a regular expression for the whole name (Suite.Test); the
+# labels are set by a file each test directory's CTestTestfile includes
+# after the tests found in its executables (whose names GoogleTest's
+# discovery leaves in <target>_TESTS).
 set(TESSARYN_LINUX_ONLY_TESTS
   # A real terminal through tmux, which a Windows program cannot start; the
   # Windows console is tested in tmux from outside (windows_console_test.sh).
-  Terminal.UsageScreenClearsPagesAtTheBottomRowAndContinuesOnAKey
-  Terminal.PageWaitEndsWithoutAKey
-  Terminal.TerminationDuringAKeyWaitLeavesTheTerminalAsItWas
-  Terminal.NewMailListingClearsTheScreenAndWaitsForAKeyWithA
-  Terminal.InformationBlockThatDoesNotFitWaitsForTheNextPage
+  "Terminal[.].*"
   # The clock moved by libfaketime (LD_PRELOAD).
-  ExpiryEndToEnd.CountsTheExpiredMessages
-  ExpiryEndToEnd.AgeAndHeaderDatesInTheTrace
-  ExpiryEndToEnd.ListsTheExpiredMessagesWithI
-  ExpiryEndToEnd.KillRemovesWhatItCanAndStillCountsTheRest
-  ExpiryEndToEnd.KillErasesNoMessageForAFileWhoseNameDiffersOnlyInCase
-  ExpiryEndToEnd.KillNeverFollowsABackslashInAFileName
-  ExpiryEndToEnd.MinusELeavesTheExpiredOutOfTheCount
-  ExpiryEndToEnd.NewYearsDayDoesNotAgeDecemberByAMonth
+  "ExpiryEndToEnd[.].*"
   # Query programs that are shell scripts.
-  MailboxEndToEndTest.QueriedUserFindsHisMailboxAndProfileOnDriveC
-  MailboxEndToEndTest.NewMailDirectoryAnswerReplacesTheStaticPath
-  MailboxEndToEndTest.SilentProgramAnswersNothingAndTheStaticPathIsDropped
-  MailboxEndToEndTest.MissingProgramIsReportedOnceAndTheRunGoesOn
-  MailboxEndToEndTest.UserTypedTextReachesTheProgramAsPlainArguments
-  MailboxEndToEndTest.TheExampleQueryProgramsAnswer
-  MailboxEndToEndTest.StaticPathNamingAServerLocatesTheMailboxOnIt
-  MailboxEndToEndTest.WinpmailProInTheHomeMailboxMovesTheReadStatus
-  MailboxEndToEndTest.ExampleInboxProgramFindsTheBufferWhateverTheUserName
-  MailboxEndToEndTest.MessageInALongNewMailDirectoryShowsAndExpires
+  "MailboxEndToEndTest[.].*"
   # Symbolic links, and the devices of /dev.
-  ProgramLocationEndToEnd.ALongDirectoryStillHoldsTheOptionFileAndTheDefaultRoot
-  ProgramLocationEndToEnd.AnInstalledProgramFallsBackToItsPrefixsConfigurationDirectory
-  HostileInput.DevicesAreNotReadAsFiles
-  HostileInput.MarkingReadNeverWritesThroughALinkAtTheTemporaryName
+  "ProgramLocationEndToEnd[.]ALongDirectoryStillHoldsTheOptionFileAndTheDefaultRoot"
+  "ProgramLocationEndToEnd[.]AnInstalledProgramFallsBackToItsPrefixsConfigurationDirectory"
+  "HostileInput[.]DevicesAreNotReadAsFiles"
+  "HostileInput[.]MarkingReadNeverWritesThroughALinkAtTheTemporaryName"
   # The character set of a Linux locale (LANG).
-  CzechConsoleText.Utf8TerminalGetsTheSameTextAsTheLatin2Bytes
-  LanguagesOnATerminal.Iso8859_2Locale
-  HostNamesEndToEnd.Iso8859_2NamesOnAnIso8859_2Machine
-  HostNamesEndToEnd.UnderTheCLocaleNamesAreBytes)
+  "CzechConsoleText[.]Utf8TerminalGetsTheSameTextAsTheLatin2Bytes"
+  "LanguagesOnATerminal[.]Iso8859_2Locale"
+  "HostNamesEndToEnd[.]Iso8859_2NamesOnAnIso8859_2Machine"
+  "HostNamesEndToEnd[.]UnderTheCLocaleNamesAreBytes")
+
+# Tests that still fail under Wine for reasons not yet run down (a drive
+# root as the home mailbox, a station's mailbox on a workstation drive, the
+# mode's option file beside a copy, the page prompts of a piped run): label
+# windows-open, left out until mended.
+set(TESSARYN_WINDOWS_OPEN_TESTS
+  "NoHomeMailboxStandalone[.]TheDriveRootIsNoHomeMailbox"
+  "NetWareStationTest[.]MappedDriveFoundOnTheHostWhateverItsCase"
+  "NewMailOnTheStation[.]AMailboxOnADriveOfTheWorkstationCountsOnce"
+  "NoMailboxOnTheStation[.]AnObjectIdNotFoundNamesNoMailbox"
+  "OptionsEndToEnd[.]OptionFileBesideTheLinkThenTheCommandLine"
+  "ProgramOutputIntoAPipe[.]KeepsThePagePromptsInPlaceAndLosesNothing")
 
 # Tests too slow under Wine for a test run (33 000 files made one by one):
 # label wine-slow, left out as linux-only is.
 set(TESSARYN_WINE_SLOW_TESTS
-  NewMailEndToEnd.TensOfThousandsOfMessagesAreCountedWhole)
-
-# Tests that still fail under Wine for reasons not yet run down (a drive
-# root as the home mailbox, a station's mailbox on a workstation drive, the
-# page prompts of a piped run): label windows-open, left out until mended.
-set(TESSARYN_WINDOWS_OPEN_TESTS
-  NoHomeMailboxStandalone.TheDriveRootIsNoHomeMailbox
-  NetWareStationTest.MappedDriveFoundOnTheHostWhateverItsCase
-  NewMailOnTheStation.AMailboxOnADriveOfTheWorkstationCountsOnce
-  NoMailboxOnTheStation.AnObjectIdNotFoundNamesNoMailbox
-  OptionsEndToEnd.OptionFileBesideTheLinkThenTheCommandLine
-  ProgramOutputIntoAPipe.KeepsThePagePromptsInPlaceAndLosesNothing)
+  "NewMailEndToEnd[.]TensOfThousandsOfMessagesAreCountedWhole")
 
 set(labels_file ${CMAKE_BINARY_DIR}/windows_test_labels.cmake)
-set(labels_text "")
-foreach(name ${TESSARYN_LINUX_ONLY_TESTS})
-  string(APPEND labels_text "set_tests_properties(\"${name}\" PROPERTIES LABELS linux-only)\n")
+set(labels_text "get_cmake_property(variables VARIABLES)
+foreach(variable \${variables})
+  if(NOT variable MATCHES \"_TESTS$\")
+    continue()
+  endif()
+  foreach(name \${\${variable}})
+")
+foreach(label linux-only windows-open wine-slow)
+  string(TOUPPER ${label} upper)
+  string(REPLACE "-" "_" upper ${upper})
+  set(patterns ${TESSARYN_${upper}_TESTS})
+  if(label STREQUAL "wine-slow")
+    set(patterns ${TESSARYN_WINE_SLOW_TESTS})
+  endif()
+  foreach(pattern ${patterns})
+    string(APPEND labels_text "    if(name MATCHES \"^${pattern}$\")
+      set_tests_properties(\"\${name}\" PROPERTIES LABELS ${label})
+    endif()
+")
+  endforeach()
 endforeach()
-foreach(name ${TESSARYN_WINDOWS_OPEN_TESTS})
-  string(APPEND labels_text "set_tests_properties(\"${name}\" PROPERTIES LABELS windows-open)\n")
+string(APPEND labels_text "  endforeach()
+  unset(\${variable})
 endforeach()
-foreach(name ${TESSARYN_WINE_SLOW_TESTS})
-  string(APPEND labels_text "set_tests_properties(\"${name}\" PROPERTIES LABELS wine-slow)\n")
-endforeach()
+")
 file(WRITE ${labels_file} "${labels_text}")
 
 # Called at the end of the top-level CMakeLists.txt, once every directory's
@@ -93,3 +91,12 @@ function(tessaryn_label_windows_tests directory)
     tessaryn_label_windows_tests(${subdirectory})
   endforeach()
 endfunction()
+
+# The console, from outside: tessaryn.exe under Wine in a tmux pane beside
+# the Linux build (the reference; the same as the Windows packages' checks).
+set(TESSARYN_LINUX_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
+  "The Linux build whose programs the Windows build is checked against")
+add_test(NAME windows_console.nine_languages_in_tmux
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_console_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR} ${TESSARYN_LINUX_BUILD})
+set_tests_properties(windows_console.nine_languages_in_tmux PROPERTIES TIMEOUT 600)
