@@ -12,16 +12,18 @@ server=tessaryn-console-$$
 tmux_() { tmux -L "$server" "$@"; }
 trap 'tmux_ kill-server 2>/dev/null' EXIT
 
-# The pane's text once the command in it has ended (at most two minutes).
+# The pane's text once the command in it has ended (at most five minutes).
+# Each run has a session of its own, and the first stays, so the server
+# never ends between runs.
+tmux_ new-session -d -s keep -x 100 -y 60 "sleep 3600" || exit 1
 screen_of() {
-  local command=$1
-  tmux_ kill-session -t run 2>/dev/null
-  tmux_ new-session -d -s run -x 100 -y 60 "$command; echo '<end>'; sleep 600"
-  for _ in $(seq 1 240); do
-    tmux_ capture-pane -p -t run | grep -q '^<end>' && break
+  local command=$1 session=run$RANDOM$RANDOM
+  tmux_ new-session -d -s "$session" -x 100 -y 60 "$command; echo '<end>'; sleep 3600"
+  for _ in $(seq 1 600); do
+    tmux_ capture-pane -p -t "$session" 2>/dev/null | grep -q '^<end>' && break
     sleep 0.5
   done
-  tmux_ capture-pane -p -t run | sed -e 's/[[:space:]]*$//' -e '/^<end>$/,$d'
+  tmux_ capture-pane -p -t "$session" | sed -e 's/[[:space:]]*$//' -e '/^<end>$/,$d'
 }
 
 failures=0
