@@ -100,3 +100,10 @@ add_test(NAME windows_console.nine_languages_in_tmux
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_console_test.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR} ${TESSARYN_LINUX_BUILD})
 set_tests_properties(windows_console.nine_languages_in_tmux PROPERTIES TIMEOUT 600)
+
+# Every mode, the recovery of a -y killed between its renames, and a tune
+# recorded, each beside the Linux build's on copies of the sample site.
+add_test(NAME windows_parity.modes_recovery_and_tune_as_on_linux
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_parity_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR} ${TESSARYN_LINUX_BUILD})
+set_tests_properties(windows_parity.modes_recovery_and_tune_as_on_linux PROPERTIES TIMEOUT 600)
