@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/host_file_system.h"
 #include "platform/linux/directory_listing.h"
 #include "platform/linux/directory_lock.h"
 #include "platform/linux/host_errors.h"
@@ -428,6 +429,14 @@ dos::DosError LinuxFileSystem::lockDirectory(std::string_view path, std::chrono:
   // directory meanwhile: what was listed of it before is forgotten.
   if (error == dos::kSuccess) resolver_.forgetDirectory(location.path);
   return error;
+}
+
+}  // namespace tessaryn::platform
+
+namespace tessaryn::platform {
+
+std::unique_ptr<FileSystem> hostFileSystem(std::vector<const DriveMappings*> drives) {
+  return std::make_unique<LinuxFileSystem>(std::move(drives));
 }
 
 }  // namespace tessaryn::platform

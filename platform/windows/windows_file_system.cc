@@ -9,6 +9,7 @@
 #include "dos/dos_date_time.h"
 #include "dos/dos_path.h"
 #include "dos/dos_wildcard.h"
+#include "platform/host_file_system.h"
 #include "platform/listed_search.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_errors.h"
@@ -574,6 +575,14 @@ dos::DosError WindowsFileSystem::lockDirectory(std::string_view path, std::chron
     if (std::chrono::steady_clock::now() >= deadline) return dos::kLockViolation;
     std::this_thread::sleep_for(kLockRetry);
   }
+}
+
+}  // namespace tessaryn::platform
+
+namespace tessaryn::platform {
+
+std::unique_ptr<FileSystem> hostFileSystem(std::vector<const DriveMappings*> drives) {
+  return std::make_unique<WindowsFileSystem>(std::move(drives), HostNames());
 }
 
 }  // namespace tessaryn::platform
