@@ -1,9 +1,11 @@
 #include "mailbox/new_mail_scan.h"
 
 #include <memory>
+#include <vector>
 
 #include "services/text.h"
 #include "mailbox/pegasus_mail_object.h"
+#include "messages/header_read_ahead.h"
 #include "messages/header_summary.h"
 #include "messages/message_info.h"
 
@@ -69,15 +71,28 @@ void NewMailScan::scanDirectory(std::string_view directory, std::string_view pat
   // files, no directories.
   std::unique_ptr<platform::DirectorySearch> found = files_.findFirst(search, 0, error);
   if (!found) return;
-  platform::DirEntry entry;
-  while (found->next(entry)) {
+  std::vector<platform::DirEntry> files;
+  for (platform::DirEntry entry; found->next(entry);) {
     if (entry.attributes & platform::attribute::kVolumeLabel) continue;
-    if (entry.size > 0) countFile(directory, entry, count);
+    if (entry.size > 0) files.push_back(std::move(entry));
   }
+  found.reset();
+  std::unique_ptr<platform::ReadAhead> readAhead;
+  if (options_.messageInfo || options_.expiryCheck) {
+    readAhead = startHeaderReadAhead(files_, options_, trace_);
+    if (readAhead) {
+      std::vector<std::string> paths;
+      for (const platform::DirEntry& entry : files)
+        if (!(options_.skipReadKept && entry.name.starts_with('!')))
+          paths.push_back(std::string(directory) + entry.name);
+      readAhead->readAhead(std::move(paths));
+    }
+  }
+  for (const platform::DirEntry& entry : files) countFile(directory, entry, count, readAhead.get());
 }
 
 void NewMailScan::countFile(std::string_view directory, const platform::DirEntry& entry,
-                            int& count) {
+                            int& count, platform::ReadAhead* readAhead) {
   // Built only for the trace: this runs for every file of the directory.
   if (trace_.on()) trace_.line("# " + entry.name + " " + std::to_string(entry.size));
   if (options_.skipReadKept && entry.name.starts_with('!')) return;
@@ -89,7 +104,7 @@ void NewMailScan::countFile(std::string_view directory, const platform::DirEntry
   // would name another file, or none.
   const std::string path = std::string(directory) + entry.name;
   const HeaderSummary summary =
-      readHeaderSummary(path, files_, nls_, decoding_, trace_, options_);
+      readHeaderSummaryAhead(readAhead, path, files_, nls_, decoding_, trace_, options_);
   // A message that expires today is still counted.
   if (options_.expiryCheck && summary.expiryDay > 0 && options_.todayDayNumber > summary.expiryDay)
     return;

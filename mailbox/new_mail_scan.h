@@ -46,7 +46,9 @@ class NewMailScan {
   // Counts the files of `directory` (ending in "\" or ":") that match
   // `pattern`: normal and read-only files with at least one byte.
   void scanDirectory(std::string_view directory, std::string_view pattern, int& count);
-  void countFile(std::string_view directory, const platform::DirEntry& entry, int& count);
+  // `readAhead` (may be null) holds the headers read ahead.
+  void countFile(std::string_view directory, const platform::DirEntry& entry, int& count,
+                 platform::ReadAhead* readAhead);
 
   platform::FileSystem& files_;
   const Nls& nls_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "messages/header_read_ahead.h"
 #include "messages/message_info.h"
 #include "netware/hex_forms.h"
 #include "noticeboards/descriptor.h"
@@ -151,10 +152,29 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
       ids.push_back(messageIdOf(nls_.upperCase(message.name)));
     readStatus_.expect(*board.readNode, ids);
   }
+  if (readAhead_) {
+    std::vector<std::string> paths;
+    for (const platform::DirEntry& message : messages)
+      if (wantsHeader(board, message)) paths.push_back(board.directory + "\\" + message.name);
+    readAhead_->readAhead(std::move(paths));
+  }
   for (const platform::DirEntry& message : messages) {
     examineMessage(board, message);
     if (options_.stopAtFirst && board.own > 0) return;
   }
+}
+
+bool NoticeboardScan::wantsHeader(const Noticeboard& board, const platform::DirEntry& entry) const {
+  if (entry.attributes & (platform::attribute::kDirectory | platform::attribute::kVolumeLabel |
+                          platform::attribute::kDevice))
+    return false;
+  if (entry.size == 0 || !(options_.messageInfo || options_.expiryCheck)) return false;
+  const std::string name = nls_.upperCase(entry.name);
+  if (extensionOf(name) != "CNB") return false;
+  // Without -y (no read-ahead with it) the check marks nothing.
+  std::optional<ReadStatusList::Node> node = board.readNode;
+  return !checkRead(readStatus_, node, messageIdOf(name), board.key, depth_,
+                    static_cast<std::uint8_t>(board.fullName.size()), false);
 }
 
 void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntry& entry) {
@@ -180,8 +200,8 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   trace_.text("unread ");
   HeaderSummary summary;
   if (options_.messageInfo || options_.expiryCheck)
-    summary = readHeaderSummary(board.directory + "\\" + entry.name, files_, nls_, decoding_,
-                                trace_, options_);
+    summary = readHeaderSummaryAhead(readAhead_.get(), board.directory + "\\" + entry.name, files_,
+                                     nls_, decoding_, trace_, options_);
   if (!options_.expiryCheck || countedByExpiry(board, entry, summary))
     countMessage(board, entry.name, summary);
   trace_.endLine();
@@ -273,7 +293,10 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
   rootFailure_ = {};
   std::int16_t count = 0;
   std::int16_t allMessages = 0;
+  if (options_.messageInfo || options_.expiryCheck)
+    readAhead_ = startHeaderReadAhead(files_, options_, trace_);
   scanNoticeboard(root, "", count, allMessages);
+  readAhead_.reset();  // its threads end with the walk
   printSummary(count, allMessages);
   return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootFailure_};
 }

@@ -19,6 +19,7 @@
 // its noticeboard.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,6 +84,8 @@ class NoticeboardScan {
   struct Noticeboard;
 
   void listNoticeboard(Noticeboard& board);
+  // Whether the entry is a message whose header the scan will read.
+  bool wantsHeader(const Noticeboard& board, const platform::DirEntry& entry) const;
   void examineMessage(Noticeboard& board, const platform::DirEntry& entry);
   bool countedByExpiry(const Noticeboard& board, const platform::DirEntry& entry,
                        const HeaderSummary& summary);
@@ -110,6 +113,9 @@ class NoticeboardScan {
   std::string root_;  // the root directory as the scan was given it
   std::set<platform::FileIdentity> walked_;  // the directories listed so far
   platform::HostFailure rootFailure_;
+  // Reads the headers of a board's messages ahead, for a walk that reads
+  // them (startHeaderReadAhead); null otherwise.
+  std::unique_ptr<platform::ReadAhead> readAhead_;
 };
 
 

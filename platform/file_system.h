@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dos/dos_error.h"
 
@@ -81,6 +82,25 @@ class DirectoryLock {
   virtual ~DirectoryLock() = default;
 };
 
+// The first bytes of message files, read ahead of their use by threads of
+// the file system's own (see FileSystem::startReadAhead). Used from one
+// thread, the one that made it.
+class ReadAhead {
+ public:
+  // Stops the threads and waits for each to end.
+  virtual ~ReadAhead() = default;
+  // Starts reading the files of `paths` in their order, never more than a
+  // window of files ahead of take(). What an earlier batch had not handed
+  // out is dropped.
+  virtual void readAhead(std::vector<std::string> paths) = 0;
+  // The first bytes of `path`, the batch's next file wanted (the files
+  // before it are dropped): true with `bytes` showing them, at most the size
+  // the read-ahead was started for (fewer for a shorter file), until the
+  // next take() or readAhead(); false when the file was not read ahead, or
+  // could not be opened or read: the caller then reads it itself.
+  virtual bool take(std::string_view path, std::span<const std::uint8_t>& bytes) = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -106,6 +126,15 @@ class FileSystem {
   // reads nothing. By default an open(path, Read, DenyNone).
   virtual dos::DosError openMessage(std::string_view path, FileHandle& handle) {
     return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
+  }
+  // Threads that read the first `bytes` bytes of message files (opened as
+  // openMessage opens them) ahead of their use, for a listing that reads
+  // many files in a known order; they end with the object, and touch
+  // nothing else of the file system. Null where the file system does not
+  // read ahead (the default): the caller reads each file itself.
+  virtual std::unique_ptr<ReadAhead> startReadAhead(std::size_t bytes) {
+    (void)bytes;
+    return nullptr;
   }
   // Reads up to buffer.size() bytes; bytesRead 0 at the end of the file.
   virtual dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,

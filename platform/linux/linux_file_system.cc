@@ -15,6 +15,7 @@
 #include "platform/linux/mount_table.h"
 #include "platform/linux/read_only_file.h"
 #include "platform/linux/share_locks.h"
+#include "platform/linux/threaded_read_ahead.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -159,6 +160,12 @@ dos::DosError LinuxFileSystem::openMessage(std::string_view path, FileHandle& ha
   handle = fd;
   files_[fd] = OpenFile{fd, FileAccess::Read};
   return dos::kSuccess;
+}
+
+std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(std::size_t bytes) {
+  auto readAhead = std::make_unique<ThreadedReadAhead>(resolver_, bytes);
+  if (readAhead->threads() == 0) return nullptr;
+  return readAhead;
 }
 
 dos::DosError LinuxFileSystem::create(std::string_view path, FileSharing sharing, FileHandle& handle,

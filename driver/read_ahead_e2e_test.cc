@@ -1,0 +1,182 @@
+// Headers read ahead by worker threads for the listings (-i, quelp): the
+// built program lists byte for byte what it lists without the read-ahead
+// (which -y turns off), on noticeboards and a mailbox of more messages than
+// the read-ahead's window, with headers longer than what is read ahead, read
+// messages skipped and empty files; and a signal that ends a run in the
+// middle of a listing ends it as it ends any run, its workers with it.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testsupport/program_run.h"
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::crlf;
+using testing::ProgramResult;
+using testing::TempDir;
+
+std::string hexName(int id, const char* extension) {
+  char name[20];
+  std::snprintf(name, sizeof name, "%08X.%s", id, extension);
+  return name;
+}
+
+// Message `id`: every seventh has a header longer than the 2000 bytes read
+// ahead, every thirteenth an encoded subject.
+std::string message(int id) {
+  std::string header = "From: \"Sender " + std::to_string(id) + "\" <s" + std::to_string(id) +
+                       "@acme.example>\n";
+  if (id % 7 == 0) header += "X-Padding: " + std::string(2500, 'p') + "\n";
+  header += id % 13 == 0 ? "Subject: =?UTF-8?B?R3LDvMOfZQ==?= " + std::to_string(id) + "\n"
+                         : "Subject: Notice number " + std::to_string(id) + "\n";
+  header += "Date: Mon, 2 Mar 2026 07:05:00 +0100\nX-Total-Enclosures: " +
+            std::to_string(id % 3) + "\n";
+  return crlf(header + "\n" + std::string(500, 'b') + "\n");
+}
+
+class ReadAheadEndToEnd : public ::testing::Test {
+ protected:
+  // Three noticeboards of 150 messages (the first 40 of each read) and 2
+  // empty files each; a mailbox of 1000 messages.
+  ReadAheadEndToEnd() {
+    site.makeDir("pmail/john");
+    site.write("nb/Nb.Id", crlf("LONGNAME: Acme noticeboards\n"));
+    for (int board = 1; board <= 3; ++board)
+      site.write("nb/B" + std::to_string(board) + "/nb.id", crlf("SHORTNAME: B\n"));
+    writeMessages(1, 40);
+    EXPECT_EQ(run("tessaryn", {"-y", "-q", "-o"}).exitCode, 99);
+    writeMessages(41, 150);
+    for (int board = 1; board <= 3; ++board)
+      for (int id : {0x500, 0x501}) site.write(boardFile(board, hexName(id, "CNB")), "");
+    for (int id = 1; id <= 1000; ++id) site.write("pmail/john/" + hexName(id, "CNM"), message(id));
+  }
+
+  static std::string boardFile(int board, const std::string& name) {
+    return "nb/B" + std::to_string(board) + "/" + name;
+  }
+  void writeMessages(int from, int to) {
+    for (int board = 1; board <= 3; ++board)
+      for (int id = from; id <= to; ++id)
+        site.write(boardFile(board, hexName(board * 0x1000 + id, "CNB")), message(id));
+  }
+
+  testing::ProgramRun invocation(const std::string& program, std::vector<std::string> arguments) {
+    testing::ProgramRun child = testing::siteRun(site.path(), std::move(arguments));
+    child.program = testing::buildPath(program);
+    return child;
+  }
+  ProgramResult run(const std::string& program, std::vector<std::string> arguments) {
+    return testing::run(invocation(program, std::move(arguments)));
+  }
+
+  TempDir site;
+};
+
+TEST_F(ReadAheadEndToEnd, ListingsAreTheSameAsWithoutIt) {
+  const std::string status = site / "pmail/john/NB.PM#";
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"tessaryn", {"-i"}},
+      {"tessaryn", {"-i", "-g", "-l:9"}},
+      {"tessaryn", {"-m", "-i", "-e"}},
+      {"quelp", {"-z"}},
+      {"quelp", {"-z", "-g"}},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult readingAhead = run(c.program, c.arguments);
+    EXPECT_GT(readingAhead.standardOutput.size(), 20000u) << c.program;
+    // -y turns the read-ahead off; its changes to the read status are undone.
+    fs::copy_file(status, site / "saved", fs::copy_options::overwrite_existing);
+    std::vector<std::string> withY = c.arguments;
+    withY.push_back("-y");
+    const ProgramResult without = run(c.program, withY);
+    fs::copy_file(site / "saved", status, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(readingAhead.standardOutput, without.standardOutput) << c.program;
+    EXPECT_EQ(readingAhead.exitCode, without.exitCode) << c.program;
+  }
+}
+
+// quelp with its standard output a pipe that nobody reads: it stops in the
+// middle of the listing, at a write of its output, with the workers a
+// window ahead. SIGTERM then ends it by the signal, with what it had listed
+// written out, and nothing on its standard error (a sanitizer's report).
+TEST_F(ReadAheadEndToEnd, ASignalDuringAListingEndsTheRunAndItsWorkers) {
+  const std::string full = run("quelp", {"-z"}).standardOutput;
+  ASSERT_GT(full.size(), 65536u);
+
+  const testing::ProgramRun child = invocation("quelp", {"-z"});
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_GE(fcntl(ends[0], F_SETPIPE_SZ, 4096), 4096);
+  const std::string errors = site / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, child.workingDirectory.empty()
+                                                     ? site.path().c_str()
+                                                     : child.workingDirectory.c_str());
+  std::vector<std::string> argvText{child.program};
+  argvText.insert(argvText.end(), child.arguments.begin(), child.arguments.end());
+  std::vector<std::string> envText{"PATH=/usr/bin:/bin"};
+  for (const auto& [name, value] : child.environment) envText.push_back(name + "=" + value);
+  std::vector<char*> argv, envp;
+  for (std::string& text : argvText) argv.push_back(text.data());
+  for (std::string& text : envText) envp.push_back(text.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, child.program.c_str(), &actions, nullptr, argv.data(), envp.data()),
+            0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+
+  // The pipe fills when the first block of the listing goes out; a generous
+  // guard stops a wait that only a broken program makes long.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int queued = 0;
+  while (std::chrono::steady_clock::now() < guard &&
+         (ioctl(ends[0], FIONREAD, &queued) != 0 || queued < 4096))
+    poll(nullptr, 0, 10);
+  ASSERT_GE(queued, 4096);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+
+  std::string output;
+  char buffer[65536];
+  for (ssize_t count; (count = read(ends[0], buffer, sizeof buffer)) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    ASSERT_GT(count, 0);
+    output.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(full.compare(0, output.size(), output), 0) << "not what the listing begins with";
+  EXPECT_GE(output.size(), 4096u);
+  EXPECT_LT(output.size(), full.size());
+  EXPECT_EQ(site.read("stderr"), "");
+}
+
+}  // namespace
+}  // namespace tessaryn

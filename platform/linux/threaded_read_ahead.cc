@@ -1,0 +1,239 @@
+#include "platform/linux/threaded_read_ahead.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+namespace tessaryn::platform {
+
+ThreadedReadAhead::Batch::~Batch() {
+  if (directoryFd >= 0) ::close(directoryFd);
+}
+
+ThreadedReadAhead::ThreadedReadAhead(HostPathResolver& resolver, std::size_t bytes,
+                                     std::size_t threads)
+    : resolver_(resolver), bytes_(bytes), slots_((kWindow + 1) * bytes) {
+  // The new threads inherit the signal mask: block everything for them, so
+  // that the program's own thread takes every signal.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  for (std::size_t i = 0; i < threads; ++i) {
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones started do the work
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+ThreadedReadAhead::~ThreadedReadAhead() {
+  stopping_.store(true);
+  wakeWorkers(true);
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void ThreadedReadAhead::wakeWorkers(bool all) {
+  wake_.fetch_add(1);
+  if (idle_.load() == 0) return;
+  if (all)
+    wake_.notify_all();
+  else
+    wake_.notify_one();
+}
+
+namespace {
+
+// A short pause in a spin loop, without a system call.
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Spins until `done` or kSpinTime has passed (the clock is read without a
+// system call); the result of the last `done`.
+template <typename Done>
+bool spinUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + ThreadedReadAhead::kSpinTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      pause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
+
+}  // namespace
+
+void ThreadedReadAhead::withdraw() {
+  batch_.store(nullptr);
+  // A worker counted in busy_ may hold the old batch; one that counts itself
+  // from now on finds none.
+  withdrawing_.store(true);
+  for (int busy = busy_.load(); busy != 0; busy = busy_.load()) busy_.wait(busy);
+  withdrawing_.store(false);
+}
+
+void ThreadedReadAhead::readAhead(std::vector<std::string> paths) {
+  if (workers_.empty()) return;
+  auto batch = std::make_unique<Batch>();
+  batch->items = std::make_unique<Item[]>(paths.size());
+  batch->size = paths.size();
+  // The batch's directory is held by a descriptor of its own: the resolver
+  // closes its own when it moves on to another directory.
+  std::string batchDirectory;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    Item& item = batch->items[i];
+    item.path = std::move(paths[i]);
+    HostLocation location;
+    if (resolver_.resolveDirectory(item.path, location) != dos::kSuccess) {
+      item.state.store(kFailed);  // the taker opens it itself
+      continue;
+    }
+    if (location.directoryFd >= 0 && batch->directoryFd < 0) {
+      batch->directoryFd = fcntl(location.directoryFd, F_DUPFD_CLOEXEC, 0);
+      if (batch->directoryFd >= 0) batchDirectory = location.directory;
+    }
+    item.inDirectory = batch->directoryFd >= 0 && location.directory == batchDirectory;
+    item.hostName = item.inDirectory ? location.name : location.path;
+  }
+  withdraw();
+  current_ = std::move(batch);
+  batch_.store(current_.get());
+  wakeWorkers(false);
+}
+
+std::span<std::uint8_t> ThreadedReadAhead::slot(std::size_t index) {
+  return std::span(slots_).subspan(index % (kWindow + 1) * bytes_, bytes_);
+}
+
+bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t>& bytes) {
+  Batch* batch = current_.get();
+  if (!batch) return false;
+  std::size_t index = batch->consumed.load();
+  while (index < batch->size && batch->items[index].path != path) ++index;
+  if (index == batch->size) return false;
+  std::size_t claimed = batch->next.load();
+  // A file no worker has come to is the taker's: it claims it (and those
+  // before it) so that no worker reads it too.
+  while (index >= claimed) {
+    if (batch->next.compare_exchange_weak(claimed, index + 1)) {
+      batch->consumed.store(index + 1);
+      wakeWorkers(false);
+      return false;
+    }
+  }
+  // A file skipped while a worker reads it keeps its slot until it is read.
+  for (std::size_t skipped = batch->consumed.load(); skipped < index; ++skipped)
+    for (int state; (state = batch->items[skipped].state.load()) == kWaiting;)
+      batch->items[skipped].state.wait(state);
+  // Workers that wait for room are woken once half the window is free, not
+  // for every file taken.
+  const std::size_t before = batch->consumed.load();
+  batch->consumed.store(index + 1);
+  // One worker, while the workers keep ahead: on a local disk one keeps up
+  // with the taker, and waking more costs system calls for nothing.
+  if (claimed < batch->size && claimed - before >= kWindow / 2 && claimed - index - 1 < kWindow / 2)
+    wakeWorkers(false);
+  Item& item = batch->items[index];
+  int state = item.state.load();
+  if (state == kWaiting) {
+    // A short spin first: sleeping and waking cost two system calls. Still
+    // not read, the workers are behind (a slow file server): all of them.
+    spinUntil([&] { return (state = item.state.load()) != kWaiting; });
+    if (state == kWaiting) {
+      wakeWorkers(true);
+      takerWaits_.store(true);
+      while ((state = item.state.load()) == kWaiting) item.state.wait(kWaiting);
+      takerWaits_.store(false);
+    }
+  }
+  if (state != kRead) return false;
+  bytes = slot(index).first(item.length);
+  return true;
+}
+
+bool ThreadedReadAhead::hasRoom(const Batch& batch) {
+  const std::size_t next = batch.next.load(), consumed = batch.consumed.load();
+  const std::size_t wanted = next < consumed ? consumed : next;
+  return wanted < batch.size && wanted < consumed + kWindow;
+}
+
+bool ThreadedReadAhead::claim(Batch& batch, std::size_t& index) {
+  std::size_t next = batch.next.load();
+  for (;;) {
+    const std::size_t consumed = batch.consumed.load();
+    const std::size_t wanted = next < consumed ? consumed : next;
+    if (wanted >= batch.size || wanted >= consumed + kWindow) return false;
+    if (batch.next.compare_exchange_weak(next, wanted + 1)) {
+      index = wanted;
+      return true;
+    }
+  }
+}
+
+void ThreadedReadAhead::work() {
+  while (!stopping_.load()) {
+    const std::uint32_t wake = wake_.load();
+    busy_.fetch_add(1);
+    Batch* batch = batch_.load();
+    std::size_t index = 0;
+    bool worked = false;
+    while (batch && !stopping_.load() && claim(*batch, index)) {
+      Item& item = batch->items[index];
+      if (item.state.load() != kWaiting) continue;
+      worked = true;
+      const bool read = readFirstBytes(item, batch->directoryFd, slot(index), item.length);
+      item.state.store(read ? kRead : kFailed);
+      if (takerWaits_.load()) item.state.notify_all();
+    }
+    busy_.fetch_sub(1);
+    if (withdrawing_.load()) busy_.notify_all();
+    if (worked) continue;
+    // Room in the window soon, as the taker goes on: a short spin saves
+    // sleeping and waking.
+    if (batch && spinUntil([&] {
+          return stopping_.load() || wake_.load() != wake ||
+                 batch_.load() != batch || hasRoom(*batch);
+        }))
+      continue;
+    idle_.fetch_add(1);
+    wake_.wait(wake);
+    idle_.fetch_sub(1);
+  }
+}
+
+bool ThreadedReadAhead::readFirstBytes(const Item& item, int directoryFd,
+                                       std::span<std::uint8_t> slot, std::size_t& length) const {
+  // As FileSystem::openMessage opens a message: no blocking, no status.
+  const int fd = ::openat(item.inDirectory ? directoryFd : AT_FDCWD, item.hostName.c_str(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  length = 0;
+  bool read = true;
+  while (length < slot.size()) {
+    const ssize_t count = ::read(fd, slot.data() + length, slot.size() - length);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      read = false;
+      break;
+    }
+    if (count == 0) break;
+    length += static_cast<std::size_t>(count);
+  }
+  ::close(fd);
+  return read;
+}
+
+}  // namespace tessaryn::platform

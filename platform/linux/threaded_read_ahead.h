@@ -1,0 +1,103 @@
+#pragma once
+// Message headers read ahead on worker threads (FileSystem::startReadAhead
+// on Linux). The thread that makes it finds each file's host directory and
+// name through the path resolver; the workers only open, read and close
+// those host files, with every signal blocked, so a signal is handled by the
+// program's own thread. Results are handed out in the order of the batch; a
+// worker never runs more than a window of files ahead of the taker.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/linux/host_path_resolver.h"
+
+namespace tessaryn::platform {
+
+class ThreadedReadAhead final : public ReadAhead {
+ public:
+  static constexpr std::size_t kDefaultThreads = 4;
+  static constexpr std::size_t kWindow = 64;
+  // How long a thread spins before it sleeps, waiting for a file being read
+  // or for room in the window: a few files' work on a local disk.
+  static constexpr std::chrono::microseconds kSpinTime{20};
+
+  // `resolver` is used by the calling thread only, in readAhead(). With no
+  // thread to be had the object reads nothing ahead (take() is false).
+  ThreadedReadAhead(HostPathResolver& resolver, std::size_t bytes,
+                    std::size_t threads = kDefaultThreads);
+  ~ThreadedReadAhead() override;
+  ThreadedReadAhead(const ThreadedReadAhead&) = delete;
+  ThreadedReadAhead& operator=(const ThreadedReadAhead&) = delete;
+
+  void readAhead(std::vector<std::string> paths) override;
+  bool take(std::string_view path, std::span<const std::uint8_t>& bytes) override;
+
+  // Threads that were started.
+  std::size_t threads() const { return workers_.size(); }
+
+ private:
+  enum State : int { kWaiting, kRead, kFailed };
+  struct Item {
+    std::string path;      // as the caller gave it
+    std::string hostName;  // relative to the batch's directory, else a host path
+    bool inDirectory = false;
+    std::atomic<int> state{kWaiting};
+    std::size_t length = 0;  // of the bytes in its slot; the worker's until state leaves kWaiting
+  };
+  struct Batch {
+    std::unique_ptr<Item[]> items;
+    std::size_t size = 0;
+    int directoryFd = -1;                // the batch's directory, its own descriptor
+    std::atomic<std::size_t> next{0};    // the first item no worker has claimed
+    std::atomic<std::size_t> consumed{0};  // items before it are handed out or dropped
+    ~Batch();
+  };
+
+  void work();
+  // Claims the batch's next item within the window; false when there is none.
+  static bool claim(Batch& batch, std::size_t& index);
+  // The file's first bytes; false when it cannot be opened or read.
+  bool readFirstBytes(const Item& item, int directoryFd, std::span<std::uint8_t> slot,
+                      std::size_t& length) const;
+  // Where item `index` of a batch is read to. One slot more than the window:
+  // a worker may be up to a window ahead of the item last handed out, whose
+  // bytes the taker is still using.
+  std::span<std::uint8_t> slot(std::size_t index);
+  // Makes one or all of the idle workers look for work again.
+  void wakeWorkers(bool all);
+  // Whether a worker could claim an item now.
+  static bool hasRoom(const Batch& batch);
+  // Takes `batch` away from the workers: returns once none is using it.
+  void withdraw();
+
+  HostPathResolver& resolver_;
+  const std::size_t bytes_;
+  // The slots, allocated once: a buffer allocated by a worker and freed by
+  // the taker made the threads contend for the allocator's locks.
+  std::vector<std::uint8_t> slots_;
+  std::vector<std::thread> workers_;
+
+  // The taker's thread owns the batches; the workers see the current one
+  // through batch_ and count themselves in busy_ while they may use it. No
+  // lock: a worker blocks only when there is nothing to read, and the taker
+  // only when the file it wants is still being read.
+  std::unique_ptr<Batch> current_;
+  std::atomic<Batch*> batch_{nullptr};
+  std::atomic<int> busy_{0};
+  std::atomic<bool> withdrawing_{false};
+  std::atomic<std::uint32_t> wake_{0};  // changes whenever there may be work
+  std::atomic<int> idle_{0};            // workers waiting on wake_
+  std::atomic<bool> takerWaits_{false};
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace tessaryn::platform

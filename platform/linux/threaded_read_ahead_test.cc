@@ -1,0 +1,129 @@
+#include "platform/linux/threaded_read_ahead.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testsupport/temp_dir.h"
+
+namespace tessaryn::platform {
+namespace {
+
+constexpr std::size_t kBytes = 100;
+
+// One drive, R:, on the directory the test gives.
+class OneDrive final : public DriveMappings {
+ public:
+  explicit OneDrive(std::string directory) : directory_(std::move(directory)) {}
+  std::optional<Mount> drive(char letter) const override {
+    if (letter != 'R') return std::nullopt;
+    return Mount{directory_, "R:"};
+  }
+  std::optional<Mount> volume(std::string_view, std::string_view) const override {
+    return std::nullopt;
+  }
+
+ private:
+  std::string directory_;
+};
+
+std::string nameOf(std::size_t i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%08zX.CNM", i);
+  return name;
+}
+
+// File i holds i % 250 bytes: shorter than, as long as and longer than the
+// bytes read ahead.
+std::string contentsOf(std::size_t i) {
+  std::string text;
+  for (std::size_t k = 0; k < i % 250; ++k) text += static_cast<char>('a' + (i + k) % 26);
+  return text;
+}
+
+class ThreadedReadAheadTest : public ::testing::Test {
+ protected:
+  // `count` files in BOX (more than a window of them), and their DOS paths.
+  std::vector<std::string> mailbox(std::size_t count) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < count; ++i) {
+      tmp.write("box/" + nameOf(i), contentsOf(i));
+      paths.push_back("R:\\BOX\\" + nameOf(i));
+    }
+    return paths;
+  }
+  std::string taken(ThreadedReadAhead& readAhead, const std::string& path) {
+    std::span<const std::uint8_t> bytes;
+    if (!readAhead.take(path, bytes)) return "(not read ahead)";
+    return std::string(bytes.begin(), bytes.end());
+  }
+
+  testing::TempDir tmp;
+  OneDrive drive{tmp.path()};
+  HostPathResolver resolver{{&drive}};
+};
+
+// A file the workers have not come to yet is the caller's to read: a taker
+// that waits a little between files gets most of them read ahead.
+TEST_F(ThreadedReadAheadTest, HandsOutEachFilesFirstBytesInOrder) {
+  const std::vector<std::string> paths = mailbox(3 * ThreadedReadAhead::kWindow);
+  for (std::size_t threads : {1, 4}) {
+    ThreadedReadAhead readAhead(resolver, kBytes, threads);
+    ASSERT_EQ(readAhead.threads(), threads);
+    readAhead.readAhead(paths);
+    std::size_t readAheadFiles = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const std::string bytes = taken(readAhead, paths[i]);
+      if (bytes == "(not read ahead)") continue;
+      ++readAheadFiles;
+      EXPECT_EQ(bytes, contentsOf(i).substr(0, kBytes)) << i << " " << threads;
+    }
+    EXPECT_GT(readAheadFiles, 0u) << threads;
+  }
+}
+
+TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
+  std::vector<std::string> paths = mailbox(10);
+  paths.insert(paths.begin() + 5, "R:\\BOX\\MISSING.CNM");
+  tmp.makeDir("box/FOLDER.CNM");
+  paths.push_back("R:\\BOX\\FOLDER.CNM");  // a directory fails at the read
+  ThreadedReadAhead readAhead(resolver, kBytes);
+  readAhead.readAhead(paths);
+  // Taken once the workers are surely done with the lot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(taken(readAhead, paths[0]), contentsOf(0));
+  // Skipped files are dropped; a file not in the batch, or wanted a second
+  // time, was not read ahead.
+  EXPECT_EQ(taken(readAhead, paths[3]), contentsOf(3));
+  EXPECT_EQ(taken(readAhead, paths[1]), "(not read ahead)");
+  EXPECT_EQ(taken(readAhead, "R:\\BOX\\OTHER.CNM"), "(not read ahead)");
+  EXPECT_EQ(taken(readAhead, paths[5]), "(not read ahead)");
+  EXPECT_EQ(taken(readAhead, paths[6]), contentsOf(5));
+  EXPECT_EQ(taken(readAhead, paths.back()), "(not read ahead)");
+}
+
+TEST_F(ThreadedReadAheadTest, ANewBatchOrTheEndStopsTheOldOneCleanly) {
+  const std::vector<std::string> paths = mailbox(2 * ThreadedReadAhead::kWindow);
+  ThreadedReadAhead readAhead(resolver, kBytes);
+  for (std::size_t round = 0; round < 20; ++round) {
+    readAhead.readAhead(paths);
+    const std::string bytes = taken(readAhead, paths[round]);
+    if (bytes != "(not read ahead)") {
+      EXPECT_EQ(bytes, contentsOf(round).substr(0, kBytes));
+    }
+  }
+  readAhead.readAhead({paths.rbegin(), paths.rend()});
+  const std::string bytes = taken(readAhead, paths.back());
+  if (bytes != "(not read ahead)") {
+    EXPECT_EQ(bytes, contentsOf(paths.size() - 1).substr(0, kBytes));
+  }
+  // Destroyed with most of the batch still out: the workers end.
+}
+
+}  // namespace
+}  // namespace tessaryn::platform
