@@ -281,6 +281,39 @@ awk -v fs="$full_scan" -v ts="$tenth_scan" -v fl="$full_load" -v tl="$tenth_load
 
 one_board_summary
 
+# System calls per message on the local disk, where perf can count them
+# (every thread's, without slowing them as strace does).
+syscalls_of() {  # MESSAGES COMMAND...
+  local messages=$1
+  shift
+  perf stat -x, -e raw_syscalls:sys_enter -o "$work/perf.out" "$@" >/dev/null 2>&1 || true
+  awk -F, -v n="$messages" '/raw_syscalls:sys_enter/ { printf "%.2f", (n > 0 ? $1 / n : 0); found = 1 }
+    END { if (!found) printf "-" }' "$work/perf.out" 2>/dev/null || printf -- "-"
+}
+echo
+if command -v perf >/dev/null 2>&1 &&
+  perf stat -e raw_syscalls:sys_enter true >/dev/null 2>&1; then
+  full_env=($(site_env "$work/full" "$work/full/nb"))
+  mail_files=$(find "$work/full/pmail/mary" -iname '*.cnm' -size +0 | wc -l)
+  echo "System calls per message (perf, every thread): -i $(syscalls_of "$files" \
+    "${full_env[@]}" "$build/tessaryn" -u:ann -i), grep -r -m1 $(syscalls_of "$files" \
+    grep -r -m1 -H '^Subject:' "$work/full/nb"); quelp $(syscalls_of "$mail_files" \
+    "${full_env[@]}" "$build/quelp" -u:mary -z), grep -r -m1 $(syscalls_of "$mail_files" \
+    grep -r -m1 -H '^Subject:' "$work/full/pmail/mary"); new-mail count $(syscalls_of \
+    "$mail_files" "${full_env[@]}" "$build/skelmor" -u:mary), find -size +0 $(syscalls_of \
+    "$mail_files" find "$work/full/pmail/mary" -iname '*.cnm' -size +0)."
+else
+  echo "System calls per message: skipped (perf cannot count them here)."
+fi
+
+# The file-server figures, on the site at a tenth of the size (with a round
+# trip of 0.2 ms a request, grep takes about 1.3 ms a message).
+if $tiny; then
+  "$(dirname "$0")/file_server.sh" "$build" "$work/tenth" 1 0
+else
+  "$(dirname "$0")/file_server.sh" "$build" "$work/tenth" "${BENCH_MOUNT_PAIRS:-3}" 200
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "bench: $failures run(s) failed" >&2
   exit 1

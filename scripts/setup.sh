@@ -22,6 +22,8 @@ packages=(
   libbenchmark-dev   # make bench
   hyperfine          # make bench
   time               # make bench: peak memory of a run by hand (/usr/bin/time -v)
+  libfuse3-dev       # make bench: the counting, delaying pass-through file system
+  fuse3              # make bench: fusermount3, which mounts and unmounts it
   tzdata             # tests: local times across time zones
   libc-l10n          # tests: the C library's messages in German, for reasons in the user's language
   g++-mingw-w64-x86-64-posix  # make windows: tessaryn.exe cross-built (POSIX threads for std::thread)
