@@ -161,9 +161,9 @@ for folder in */; do
         fi
         # The end-to-end tests and their helpers drive the built program as a
         # real child on the real system (file modes, signals, other users);
-        # so does the benchmark's measuring tool.
+        # so do the benchmark's measuring tool and its counting file system.
         [ "$folder" = testsupport ] && continue
-        case $file in *_e2e_test.cc | bench/measure.cc) continue ;; esac
+        case $file in *_e2e_test.cc | bench/measure.cc | bench/counting_fs.cc) continue ;; esac
         report "$file" "includes the system header <$header>, which only platform/$(os_room_of_header "$header")/ may"
       fi
     done < "$file"

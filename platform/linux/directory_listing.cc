@@ -96,7 +96,7 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
   // already), unsorted: the entries are sorted once they are known, and no
   // choice below depends on the order the directory gives.
   int unreadable = 0;
-  const std::vector<std::string>* readNames = resolver.namesIn(here, unreadable);
+  const std::vector<std::string>* readNames = resolver.namesIn(here, hostDirectory, unreadable);
   if (!readNames) {
     ::close(here);
     return keepHostFailure(unreadable,

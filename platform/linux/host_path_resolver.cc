@@ -96,6 +96,7 @@ dos::DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& 
   location = HostLocation{};
   if (names_.codePage() != listingsCodePage_) {
     listings_.clear();
+    keyOfPath_.clear();
     foundDirectories_.clear();
     forgetLastWay();
     listingsCodePage_ = names_.codePage();
@@ -199,8 +200,15 @@ dos::DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& 
       }
     }
     std::string found = names_.toHost(names[i]);
+    // A name this run's listing of the directory holds in one spelling is
+    // taken in that spelling, and a directory on the way is not looked at
+    // again: no lookup of a spelling that is not there.
+    const std::string* listed =
+        last && lastAsGiven ? nullptr
+                            : listedSpelling(directory.empty() ? "/" : directory, names[i]);
+    if (listed) found = *listed;
     struct stat status;
-    if (!(last && lastAsGiven) &&
+    if (!(last && lastAsGiven) && !(listed && !last) &&
         fstatat(AT_FDCWD, (directory + "/" + found).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       int error = errno;
       if (error != ENOENT) {
@@ -209,7 +217,7 @@ dos::DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& 
       const auto& namesHere = listing(directory.empty() ? "/" : directory);
       auto match = namesHere.find(names_.folded(names[i]));
       if (match != namesHere.end()) {
-        found = match->second;
+        found = match->second.first;
       } else if (last) {
         // A missing file in a missing directory is a missing path.
         struct stat parent;
@@ -248,6 +256,7 @@ void HostPathResolver::closeHeldDirectory() {
 
 void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
   foundDirectories_.clear();
+  keyOfPath_.clear();
   forgetLastWay();
   struct stat status;
   if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
@@ -274,12 +283,15 @@ HostPathResolver::Listing& HostPathResolver::listingOf(std::pair<dev_t, ino_t> k
   return listings_.emplace(key, std::move(listing)).first->second;
 }
 
-const std::vector<std::string>* HostPathResolver::namesIn(int directoryFd, int& error) {
+const std::vector<std::string>* HostPathResolver::namesIn(int directoryFd,
+                                                          const std::string& hostDirectory,
+                                                          int& error) {
   struct stat status;
   if (fstat(directoryFd, &status) != 0) {
     error = errno;
     return nullptr;
   }
+  keyOfPath_[hostDirectory] = {status.st_dev, status.st_ino};
   const Listing& listing = listingOf({status.st_dev, status.st_ino}, directoryFd, ".");
   error = listing.error;
   return error == 0 ? &listing.names : nullptr;
@@ -289,20 +301,39 @@ const HostPathResolver::NameIndex& HostPathResolver::listing(const std::string& 
   static const NameIndex kNothing;
   struct stat status;
   if (stat(hostDirectory.c_str(), &status) != 0) return kNothing;
+  keyOfPath_[hostDirectory] = {status.st_dev, status.st_ino};
   // An unreadable directory lists nothing.
-  Listing& listing = listingOf({status.st_dev, status.st_ino}, AT_FDCWD, hostDirectory.c_str());
+  return indexOf(listingOf({status.st_dev, status.st_ino}, AT_FDCWD, hostDirectory.c_str()));
+}
+
+const HostPathResolver::NameIndex& HostPathResolver::indexOf(Listing& listing) {
   if (!listing.index) {
     // Of two names differing only in case the first in byte order wins, so
     // the same one wins on every run.
     NameIndex byUpperName;
     byUpperName.reserve(listing.names.size());
     for (const std::string& name : listing.names) {
-      auto [known, added] = byUpperName.try_emplace(names_.folded(names_.toDos(name)), name);
-      if (!added && name < known->second) known->second = name;
+      auto [known, added] =
+          byUpperName.try_emplace(names_.folded(names_.toDos(name)), name, false);
+      if (added) continue;
+      known->second.second = true;
+      if (name < known->second.first) known->second.first = name;
     }
     listing.index = std::move(byUpperName);
   }
   return *listing.index;
+}
+
+const std::string* HostPathResolver::listedSpelling(const std::string& hostDirectory,
+                                                    std::string_view dosName) {
+  auto key = keyOfPath_.find(hostDirectory);
+  if (key == keyOfPath_.end()) return nullptr;
+  auto listing = listings_.find(key->second);
+  if (listing == listings_.end() || listing->second.error != 0) return nullptr;
+  const NameIndex& index = indexOf(listing->second);
+  auto match = index.find(names_.folded(dosName));
+  if (match == index.end() || match->second.second) return nullptr;
+  return &match->second.first;
 }
 
 }  // namespace tessaryn::platform

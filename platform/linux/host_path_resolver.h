@@ -73,19 +73,26 @@ class HostPathResolver {
   // Read once for the run: a directory search and the case-insensitive
   // lookup share what either read first, until the directory is forgotten.
   // Null with `error` set (an errno) when the directory cannot be read.
-  const std::vector<std::string>* namesIn(int directoryFd, int& error);
+  // `hostDirectory` is the directory's path, by which lookups find it.
+  const std::vector<std::string>* namesIn(int directoryFd, const std::string& hostDirectory,
+                                          int& error);
 
  private:
   std::optional<Mount> mountOf(const dos::DosPath& path) const;
   dos::DosError resolve(std::string_view dosPath, HostLocation& location, bool lastAsGiven);
-  // Folded DOS name -> the first host name of that DOS name, in byte order.
-  using NameIndex = std::unordered_map<std::string, std::string>;
+  // Folded DOS name -> the first host name of that DOS name, in byte order,
+  // and whether the directory holds it in more than one spelling.
+  using NameIndex = std::unordered_map<std::string, std::pair<std::string, bool>>;
   struct Listing {
     std::vector<std::string> names;  // as the directory gave them
     int error = 0;                   // the errno of a directory that could not be read
     std::optional<NameIndex> index;  // made on the first lookup
   };
   const NameIndex& listing(const std::string& hostDirectory);
+  const NameIndex& indexOf(Listing& listing);
+  // The host name of `dosName` in the directory at `hostDirectory` when a
+  // listing of this run holds it in exactly one spelling; else null.
+  const std::string* listedSpelling(const std::string& hostDirectory, std::string_view dosName);
   // The listing of the directory with the device and inode `key`: the kept
   // one, else read now from `path` relative to `at` (openat's arguments).
   Listing& listingOf(std::pair<dev_t, ino_t> key, int at, const char* path);
@@ -96,6 +103,8 @@ class HostPathResolver {
   // Keyed by the directory's device and inode, so that every spelling of a
   // directory shares one listing.
   std::map<std::pair<dev_t, ino_t>, Listing> listings_;
+  // The paths the listings were made by; forgotten with foundDirectories_.
+  std::unordered_map<std::string, std::pair<dev_t, ino_t>> keyOfPath_;
   // Directories found on the way of earlier paths: the host path of the
   // parent and the folded DOS name -> the host path. A walk down a tree
   // looks each directory up once, not once for every path below it.
