@@ -8,9 +8,11 @@
 // It stays in the foreground until the mount goes (fusermount3 -u). Reading
 // the file ".counts" at the mount's root (not listed, not counted) gives the
 // counts since the last such read, one "kind number" a line, and
-// "directories_read_again" (directories opened for reading more than once).
-// Entries and attributes are kept by the kernel for a second, as an NFS
-// client keeps them; file data is read afresh on every open.
+// "directories_read_again" (directories whose entries were read from the
+// first more than once).
+// Directories are listed with their entries' attributes (as NFS lists
+// them), entries and attributes are kept by the kernel for a second, as an
+// NFS client keeps them, and file data is read afresh on every open.
 
 #define FUSE_USE_VERSION 34
 #include <fuse_lowlevel.h>
@@ -93,29 +95,16 @@ void replyAttributes(fuse_req_t req, int fd) {
   fuse_reply_attr(req, &status, 1.0);
 }
 
-void lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
-  if (parent == FUSE_ROOT_ID && std::strcmp(name, kCountsName) == 0) {
-    fuse_entry_param entry = {};
-    entry.ino = kCountsInode;
-    entry.attr.st_ino = kCountsInode;
-    entry.attr.st_mode = S_IFREG | 0444;
-    entry.attr.st_nlink = 1;
-    entry.attr.st_size = 4096;
-    fuse_reply_entry(req, &entry);  // no timeouts: looked up afresh each time
-    return;
-  }
-  request(kLookup);
-  const int parentFd = fdOf(parent);
-  const int fd = openat(parentFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    fuse_reply_err(req, errno);
-    return;
-  }
-  fuse_entry_param entry = {};
+// Looks `name` up in `parent` into `entry` (its lookup count raised); an
+// errno on failure.
+int doLookup(fuse_ino_t parent, const char* name, fuse_entry_param& entry) {
+  entry = {};
+  const int fd = openat(fdOf(parent), name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
   if (fstatat(fd, "", &entry.attr, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) != 0) {
-    fuse_reply_err(req, errno);
+    const int error = errno;
     close(fd);
-    return;
+    return error;
   }
   {
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -134,21 +123,43 @@ void lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
   entry.attr.st_ino = entry.ino;
   entry.attr_timeout = 1.0;
   entry.entry_timeout = 1.0;
+  return 0;
+}
+
+void lookup(fuse_req_t req, fuse_ino_t parent, const char* name) {
+  if (parent == FUSE_ROOT_ID && std::strcmp(name, kCountsName) == 0) {
+    fuse_entry_param entry = {};
+    entry.ino = kCountsInode;
+    entry.attr.st_ino = kCountsInode;
+    entry.attr.st_mode = S_IFREG | 0444;
+    entry.attr.st_nlink = 1;
+    entry.attr.st_size = 4096;
+    fuse_reply_entry(req, &entry);  // no timeouts: looked up afresh each time
+    return;
+  }
+  request(kLookup);
+  fuse_entry_param entry;
+  if (const int error = doLookup(parent, name, entry)) {
+    fuse_reply_err(req, error);
+    return;
+  }
   fuse_reply_entry(req, &entry);
 }
 
-void forget(fuse_req_t req, fuse_ino_t inode, std::uint64_t count) {
-  {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    auto found = state.inodes.find(inode);
-    if (found != state.inodes.end() && (found->second.lookups -= count) == 0) {
-      struct stat status;
-      if (fstatat(found->second.fd, "", &status, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) == 0)
-        state.byHostInode.erase({status.st_dev, status.st_ino});
-      close(found->second.fd);
-      state.inodes.erase(found);
-    }
+void forgetOne(fuse_ino_t inode, std::uint64_t count) {
+  std::lock_guard<std::mutex> lock(state.mutex);
+  auto found = state.inodes.find(inode);
+  if (found != state.inodes.end() && (found->second.lookups -= count) == 0) {
+    struct stat status;
+    if (fstatat(found->second.fd, "", &status, AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW) == 0)
+      state.byHostInode.erase({status.st_dev, status.st_ino});
+    close(found->second.fd);
+    state.inodes.erase(found);
   }
+}
+
+void forget(fuse_req_t req, fuse_ino_t inode, std::uint64_t count) {
+  forgetOne(inode, count);
   fuse_reply_none(req);
 }
 
@@ -251,16 +262,17 @@ void opendir(fuse_req_t req, fuse_ino_t inode, fuse_file_info* info) {
     fuse_reply_err(req, error);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(state.mutex);
-    ++state.directoryReads[inode];
-  }
   info->fh = reinterpret_cast<std::uint64_t>(directory);
   fuse_reply_open(req, info);
 }
 
-void readdir(fuse_req_t req, fuse_ino_t, std::size_t size, off_t offset, fuse_file_info* info) {
+void readdir(fuse_req_t req, fuse_ino_t inode, std::size_t size, off_t offset,
+             fuse_file_info* info) {
   request(kReaddir);
+  if (offset == 0) {  // a reading of the directory begins (an open alone reads nothing)
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ++state.directoryReads[inode];
+  }
   DIR* directory = reinterpret_cast<DIR*>(info->fh);
   seekdir(directory, offset);
   std::string buffer(size, '\0');
@@ -275,6 +287,43 @@ void readdir(fuse_req_t req, fuse_ino_t, std::size_t size, off_t offset, fuse_fi
     const std::size_t length = fuse_add_direntry(req, buffer.data() + used, size - used,
                                                  entry->d_name, &status, entry->d_off);
     if (length > size - used) break;
+    used += length;
+  }
+  fuse_reply_buf(req, buffer.data(), used);
+}
+
+// The entries with their attributes, as NFS lists a directory: no lookup
+// of each entry afterwards.
+void readdirplus(fuse_req_t req, fuse_ino_t inode, std::size_t size, off_t offset,
+                 fuse_file_info* info) {
+  request(kReaddir);
+  if (offset == 0) {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    ++state.directoryReads[inode];
+  }
+  DIR* directory = reinterpret_cast<DIR*>(info->fh);
+  seekdir(directory, offset);
+  std::string buffer(size, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    errno = 0;
+    dirent* entry = ::readdir(directory);
+    if (!entry) break;
+    fuse_entry_param found = {};
+    const bool dots = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+    if (dots) {
+      found.attr.st_ino = entry->d_ino;
+      found.attr.st_mode = static_cast<mode_t>(entry->d_type) << 12;
+    } else if (doLookup(inode, entry->d_name, found) != 0) {
+      continue;  // gone meanwhile
+    }
+    const std::size_t length = fuse_add_direntry_plus(req, buffer.data() + used, size - used,
+                                                      entry->d_name, &found, entry->d_off);
+    if (length > size - used) {
+      if (!dots) forgetOne(found.ino, 1);
+      seekdir(directory, offset);  // (the next call starts from its own offset)
+      break;
+    }
     used += length;
   }
   fuse_reply_buf(req, buffer.data(), used);
@@ -297,6 +346,12 @@ void statfs(fuse_req_t req, fuse_ino_t inode) {
   fuse_reply_statfs(req, &volume);
 }
 
+void init(void*, fuse_conn_info* connection) {
+  // Every listing with the attributes, not only when the kernel guesses
+  // that they will be wanted.
+  connection->want &= ~FUSE_CAP_READDIRPLUS_AUTO;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,6 +367,7 @@ int main(int argc, char** argv) {
   if (argc == 4) state.delay = std::chrono::microseconds(std::atol(argv[3]));
 
   fuse_lowlevel_ops operations = {};
+  operations.init = init;
   operations.lookup = lookup;
   operations.forget = forget;
   operations.getattr = getattr;
@@ -324,6 +380,7 @@ int main(int argc, char** argv) {
   operations.setlk = setlk;
   operations.opendir = opendir;
   operations.readdir = readdir;
+  operations.readdirplus = readdirplus;
   operations.releasedir = releasedir;
   operations.statfs = statfs;
 
