@@ -27,7 +27,9 @@ bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnos
   std::string path(directory);
   if (path.size() > 1 && path.back() == '\\' && path[path.size() - 2] != ':') path.pop_back();
   dos::DosError error = dos::kSuccess;
-  if (files.findFirst(path + "\\*.*", platform::attribute::kAll, error) ||
+  // A search for names of one character reads the directory as "*.*" would,
+  // without the status of each of its files (a mailbox may hold thousands).
+  if (files.findFirst(path + "\\?", platform::attribute::kAll, error) ||
       error == dos::kNoMoreFiles || error == dos::kFileNotFound || error == dos::kPathNotFound)
     return false;
   diagnostics.reportFailure(std::string(what) + " " + path, error);

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <system_error>
 #include <utility>
@@ -40,13 +43,30 @@ ThreadedReadAhead::~ThreadedReadAhead() {
   for (std::thread& worker : workers_) worker.join();
 }
 
+namespace {
+
+// The kernel's futex on an atomic word, without the spinning and yielding of
+// std::atomic::wait: every system call here is one the read-ahead needs.
+template <typename T>
+void sleepWhile(std::atomic<T>& word, T expected) {
+  static_assert(sizeof(T) == sizeof(int) && std::atomic<T>::is_always_lock_free);
+  syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, static_cast<int>(expected),
+          nullptr, nullptr, 0);
+}
+template <typename T>
+void wakeUp(std::atomic<T>& word, int threads) {
+  syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, threads, nullptr, nullptr,
+          0);
+}
+
+}  // namespace
+
 void ThreadedReadAhead::wakeWorkers(bool all) {
   wake_.fetch_add(1);
   if (idle_.load() == 0) return;
-  if (all)
-    wake_.notify_all();
-  else
-    wake_.notify_one();
+  // One wake at a time: the taker goes on while the woken worker starts.
+  if (!all && wakePending_.exchange(true)) return;
+  wakeUp(wake_, all ? INT_MAX : 1);
 }
 
 namespace {
@@ -81,7 +101,7 @@ void ThreadedReadAhead::withdraw() {
   // A worker counted in busy_ may hold the old batch; one that counts itself
   // from now on finds none.
   withdrawing_.store(true);
-  for (int busy = busy_.load(); busy != 0; busy = busy_.load()) busy_.wait(busy);
+  for (int busy = busy_.load(); busy != 0; busy = busy_.load()) sleepWhile(busy_, busy);
   withdrawing_.store(false);
 }
 
@@ -137,14 +157,14 @@ bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t
   // A file skipped while a worker reads it keeps its slot until it is read.
   for (std::size_t skipped = batch->consumed.load(); skipped < index; ++skipped)
     for (int state; (state = batch->items[skipped].state.load()) == kWaiting;)
-      batch->items[skipped].state.wait(state);
-  // Workers that wait for room are woken once half the window is free, not
-  // for every file taken.
+      sleepWhile(batch->items[skipped].state, state);
+  // Workers that wait for room are woken once the files they read ahead are
+  // down to kWakeAhead, not for every file taken.
   const std::size_t before = batch->consumed.load();
   batch->consumed.store(index + 1);
   // One worker, while the workers keep ahead: on a local disk one keeps up
   // with the taker, and waking more costs system calls for nothing.
-  if (claimed < batch->size && claimed - before >= kWindow / 2 && claimed - index - 1 < kWindow / 2)
+  if (claimed < batch->size && claimed - before > kWakeAhead && claimed - index - 1 <= kWakeAhead)
     wakeWorkers(false);
   Item& item = batch->items[index];
   int state = item.state.load();
@@ -155,7 +175,7 @@ bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t
     if (state == kWaiting) {
       wakeWorkers(true);
       takerWaits_.store(true);
-      while ((state = item.state.load()) == kWaiting) item.state.wait(kWaiting);
+      while ((state = item.state.load()) == kWaiting) sleepWhile(item.state, int{kWaiting});
       takerWaits_.store(false);
     }
   }
@@ -164,10 +184,10 @@ bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t
   return true;
 }
 
-bool ThreadedReadAhead::hasRoom(const Batch& batch) {
+bool ThreadedReadAhead::hasRoom(const Batch& batch, std::size_t files) {
   const std::size_t next = batch.next.load(), consumed = batch.consumed.load();
   const std::size_t wanted = next < consumed ? consumed : next;
-  return wanted < batch.size && wanted < consumed + kWindow;
+  return wanted < batch.size && wanted + files <= consumed + kWindow;
 }
 
 bool ThreadedReadAhead::claim(Batch& batch, std::size_t& index) {
@@ -196,21 +216,22 @@ void ThreadedReadAhead::work() {
       worked = true;
       const bool read = readFirstBytes(item, batch->directoryFd, slot(index), item.length);
       item.state.store(read ? kRead : kFailed);
-      if (takerWaits_.load()) item.state.notify_all();
+      if (takerWaits_.load()) wakeUp(item.state, INT_MAX);
     }
     busy_.fetch_sub(1);
-    if (withdrawing_.load()) busy_.notify_all();
+    if (withdrawing_.load()) wakeUp(busy_, INT_MAX);
     if (worked) continue;
-    // Room in the window soon, as the taker goes on: a short spin saves
-    // sleeping and waking.
+    // Room for a run of files soon, as the taker goes on: a short spin saves
+    // sleeping and waking (the taker wakes the workers when there is).
     if (batch && spinUntil([&] {
-          return stopping_.load() || wake_.load() != wake ||
-                 batch_.load() != batch || hasRoom(*batch);
+          return stopping_.load() || wake_.load() != wake || batch_.load() != batch ||
+                 hasRoom(*batch, kWindow - kWakeAhead);
         }))
       continue;
     idle_.fetch_add(1);
-    wake_.wait(wake);
+    sleepWhile(wake_, wake);
     idle_.fetch_sub(1);
+    wakePending_.store(false);
   }
 }
 

@@ -26,6 +26,9 @@ class ThreadedReadAhead final : public ReadAhead {
  public:
   static constexpr std::size_t kDefaultThreads = 4;
   static constexpr std::size_t kWindow = 64;
+  // A worker that waits for room is woken when this few files are left read
+  // ahead: it then reads a run of them, with one sleep and one wake a run.
+  static constexpr std::size_t kWakeAhead = 16;
   // How long a thread spins before it sleeps, waiting for a file being read
   // or for room in the window: a few files' work on a local disk.
   static constexpr std::chrono::microseconds kSpinTime{20};
@@ -74,8 +77,8 @@ class ThreadedReadAhead final : public ReadAhead {
   std::span<std::uint8_t> slot(std::size_t index);
   // Makes one or all of the idle workers look for work again.
   void wakeWorkers(bool all);
-  // Whether a worker could claim an item now.
-  static bool hasRoom(const Batch& batch);
+  // Whether a worker could claim `files` items now.
+  static bool hasRoom(const Batch& batch, std::size_t files);
   // Takes `batch` away from the workers: returns once none is using it.
   void withdraw();
 
@@ -96,6 +99,7 @@ class ThreadedReadAhead final : public ReadAhead {
   std::atomic<bool> withdrawing_{false};
   std::atomic<std::uint32_t> wake_{0};  // changes whenever there may be work
   std::atomic<int> idle_{0};            // workers waiting on wake_
+  std::atomic<bool> wakePending_{false};  // a worker was woken and has not yet run
   std::atomic<bool> takerWaits_{false};
   std::atomic<bool> stopping_{false};
 };
