@@ -101,6 +101,8 @@ void ThreadedReadAhead::withdraw() {
   // A worker counted in busy_ may hold the old batch; one that counts itself
   // from now on finds none.
   withdrawing_.store(true);
+  // A worker in its spin sees the batch gone at once.
+  spinUntil([this] { return busy_.load() == 0; });
   for (int busy = busy_.load(); busy != 0; busy = busy_.load()) sleepWhile(busy_, busy);
   withdrawing_.store(false);
 }
@@ -218,16 +220,17 @@ void ThreadedReadAhead::work() {
       item.state.store(read ? kRead : kFailed);
       if (takerWaits_.load()) wakeUp(item.state, INT_MAX);
     }
+    // Room for a run of files soon, as the taker goes on: a short spin saves
+    // sleeping and waking (the taker wakes the workers when there is). Still
+    // counted busy: the spin looks at the batch.
+    const bool again = worked || (batch && spinUntil([&] {
+                                    return stopping_.load() || wake_.load() != wake ||
+                                           batch_.load() != batch ||
+                                           hasRoom(*batch, kWindow - kWakeAhead);
+                                  }));
     busy_.fetch_sub(1);
     if (withdrawing_.load()) wakeUp(busy_, INT_MAX);
-    if (worked) continue;
-    // Room for a run of files soon, as the taker goes on: a short spin saves
-    // sleeping and waking (the taker wakes the workers when there is).
-    if (batch && spinUntil([&] {
-          return stopping_.load() || wake_.load() != wake || batch_.load() != batch ||
-                 hasRoom(*batch, kWindow - kWakeAhead);
-        }))
-      continue;
+    if (again) continue;
     idle_.fetch_add(1);
     sleepWhile(wake_, wake);
     idle_.fetch_sub(1);
