@@ -65,7 +65,7 @@ void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOu
   nls.setSourceAlphabetByName("CS");
   platform.console.setCodePage(nls.consoleCodePage());
   netware.detectPresence();
-  location = locateProgram(platform.system.programPath());
+  location = locateProgram(platform.system.programPath(), platform.system.configurationDirectory());
   openTraceAndOutput(platform.system.parameters(), nls, output, trace, diagnostics);
   reportSpeakerFailure(platform, diagnostics);
   clearMailSettings(mailbox);

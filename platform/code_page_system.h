@@ -28,6 +28,9 @@ class CodePageSystem final : public System {
 
   std::optional<std::string> environment(std::string_view name) const override;
   std::string programPath() const override;
+  std::string configurationDirectory() const override {
+    return converted(host_.configurationDirectory());
+  }
   const std::vector<std::string>& parameters() const override;
   dos::LocalDateTime now() const override { return host_.now(); }
   std::uint16_t dosVersion() const override { return host_.dosVersion(); }

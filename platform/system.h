@@ -18,6 +18,10 @@ class System {
   virtual std::optional<std::string> environment(std::string_view name) const = 0;
   // The path the program was started with, as DOS would give it.
   virtual std::string programPath() const = 0;
+  // Where the OS keeps the program's configuration when the program lies in
+  // no PREFIX/bin of its own, with a trailing separator ("C:\ProgramData\tessaryn\"
+  // on Windows); empty where there is no such place.
+  virtual std::string configurationDirectory() const { return {}; }
   // The command-line parameters after the program path.
   virtual const std::vector<std::string>& parameters() const = 0;
   // The local date and time now.

@@ -21,7 +21,7 @@ bool exists(platform::FileSystem& files, const std::string& path) {
 
 }  // namespace
 
-ProgramLocation locateProgram(std::string_view programPath) {
+ProgramLocation locateProgram(std::string_view programPath, std::string_view systemConfiguration) {
   std::size_t cut = programPath.find_last_of("\\/:");
   std::size_t nameStart = cut == std::string_view::npos ? 0 : cut + 1;
   ProgramLocation location;
@@ -31,6 +31,7 @@ ProgramLocation locateProgram(std::string_view programPath) {
   std::string name = cutTo(programPath.substr(nameStart), 8);
   location.baseName = name.substr(0, name.find('.'));
   location.configDirectory = configDirectoryOf(location.programDirectory);
+  if (location.configDirectory.empty()) location.configDirectory = std::string(systemConfiguration);
   return location;
 }
 

@@ -13,11 +13,14 @@ struct ProgramLocation {
   std::string baseName;          // at most 8 characters, without extension, case as started
   // An installed program's configuration directory, with its trailing "/":
   // PREFIX/etc/tessaryn/ for a program in PREFIX/bin, /etc/tessaryn/ for one
-  // in /usr/bin or /bin; empty for a program that lies in no bin directory.
+  // in /usr/bin or /bin; for a program that lies in no bin directory the OS's
+  // own place (%ProgramData%\tessaryn\ on Windows), or empty.
   std::string configDirectory;
 };
 
-ProgramLocation locateProgram(std::string_view programPath);
+// `systemConfiguration` is the OS's own place for the configuration
+// (System::configurationDirectory), for a program in no bin directory.
+ProgramLocation locateProgram(std::string_view programPath, std::string_view systemConfiguration = {});
 
 // The path of the file or directory `name` beside the program. When it is
 // missing there and present in the configuration directory, the path there.

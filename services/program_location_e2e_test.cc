@@ -61,5 +61,21 @@ TEST(ProgramLocationEndToEnd, AnInstalledProgramFallsBackToItsPrefixsConfigurati
     EXPECT_NE(beside.standardOutput.find(line), std::string::npos) << line << beside.standardOutput;
 }
 
+#ifdef _WIN32
+// On Windows a program outside any bin directory (an unpacked zip, Program
+// Files) falls back to %ProgramData%\tessaryn for a file missing beside it.
+TEST(ProgramLocationEndToEnd, WindowsFallsBackToProgramData) {
+  tt::TempDir data;
+  data.write("tessaryn/skelmor.cfg", "-u:datauser\r\n");
+  tt::ProgramRun run;
+  run.program = tt::buildPath("skelmor");
+  run.arguments = {"-x"};
+  run.environment["ProgramData"] = data.path();
+  const std::string output = tt::run(run).standardOutput;
+  EXPECT_NE(output.find("tessaryn\\skelmor.cfg open=0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("for user DATAUSER\n"), std::string::npos) << output;
+}
+#endif
+
 }  // namespace
 }  // namespace tessaryn

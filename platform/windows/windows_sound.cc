@@ -1,10 +1,13 @@
 #include "platform/windows/windows_sound.h"
 
+#include <windows.h>
+
 #include <string_view>
 
 #include "platform/tick_log_device.h"
 #include "platform/wav_device.h"
 #include "platform/windows/wave_out_device.h"
+#include "platform/windows/windows_errors.h"
 
 namespace tessaryn::platform {
 
@@ -12,6 +15,15 @@ namespace {
 
 std::unique_ptr<SoundDevice> silent(std::string why) {
   return std::make_unique<SilentDevice>("none (" + why + ")");
+}
+
+// A file device that could not be made: silent, with Windows' error of the
+// call that failed.
+std::unique_ptr<SoundDevice> unopenedFile(const std::string& path) {
+  const DWORD error = GetLastError();
+  HostFailure failure{0, dos::kWriteFault};
+  if (error != 0) failure = HostFailure{error, dosErrorFromWindows(error)};
+  return std::make_unique<SilentDevice>("none (cannot write " + path + ")", failure);
 }
 
 }  // namespace
@@ -29,11 +41,11 @@ std::unique_ptr<SoundDevice> openWindowsSpeaker(const std::optional<std::string>
     const std::string file(text.substr(colon + 1));
     if (name == "wav") {
       if (std::unique_ptr<SoundDevice> device = WavDevice::create(file)) return device;
-      return silent("cannot write " + file);
+      return unopenedFile(file);
     }
     if (name == "log") {
       if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(file)) return device;
-      return silent("cannot write " + file);
+      return unopenedFile(file);
     }
   }
   return silent("unknown DOS_SPEAKER=" + *choice);

@@ -54,6 +54,13 @@ std::optional<std::string> WindowsSystem::environment(std::string_view name) con
   }
 }
 
+std::string WindowsSystem::configurationDirectory() const {
+  std::optional<std::string> data = environment("ProgramData");
+  if (!data || data->empty()) return {};
+  if (data->back() != '\\') *data += '\\';
+  return *data + "tessaryn\\";
+}
+
 dos::LocalDateTime WindowsSystem::now() const {
   SYSTEMTIME local;
   GetLocalTime(&local);

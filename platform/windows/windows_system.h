@@ -21,6 +21,8 @@ class WindowsSystem final : public System {
   // The program's own file (GetModuleFileNameW): a copy named skelmor.exe
   // runs as skelmor wherever it was started from.
   std::string programPath() const override { return programPath_; }
+  // %ProgramData%\tessaryn\; empty when ProgramData is not set.
+  std::string configurationDirectory() const override;
   const std::vector<std::string>& parameters() const override { return parameters_; }
   dos::LocalDateTime now() const override;
   // MS-DOS 6.22, as on Linux: the program's texts and checks know no later DOS.
