@@ -3,14 +3,17 @@
 # CMAKE_CROSSCOMPILING_EMULATOR (scripts/wine-run.sh).
 
 # Test sources that drive the program through POSIX calls (fork and signals,
-# file modes, descriptors): not built for Windows.
+# file modes, descriptors): not built for Windows. A new test source with a
+# POSIX header fails the Windows build until it is listed here (or keeps the
+# header to its Linux part, as mailbox/new_mail_e2e_test.cc does).
 set(TESSARYN_POSIX_TEST_SOURCES
   noticeboards/read_status_crash_e2e_test.cc
   noticeboards/noticeboards_e2e_test.cc
   noticeboards/read_status_e2e_test.cc
   sound/tunes_e2e_test.cc
   driver/output_before_tune_e2e_test.cc
-  driver/diagnostics_e2e_test.cc)
+  driver/diagnostics_e2e_test.cc
+  driver/read_ahead_e2e_test.cc)
 
 # Tests of Linux-only things: in the Windows build they carry the label
 # linux-only, which `make test-windows` leaves out (ctest -LE linux-only).
