@@ -209,6 +209,26 @@ TEST_F(DiagnosticsEndToEnd, ATraceFileThatCannotBeOpenedIsNamed) {
   }
 }
 
+// A trace file that opens but takes no byte (a full disk): the reason is the
+// host's for the write, and what the file would have held goes to the
+// standard output.
+TEST_F(DiagnosticsEndToEnd, ATraceFileThatCannotBeWrittenIsNamed) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const ProgramResult full = run("tessaryn", {"-x:+/dev/full"});
+  EXPECT_EQ(full.standardError,
+            "tessaryn: cannot write the trace file /dev/full: No space left on device\n");
+  tmp.makeDir("logs");
+  fs::permissions(tmp / "logs", fs::perms::all);
+  const ProgramResult written = run("tessaryn", {"-x:+logs/trace.log"});
+  std::string trace = tmp.read("logs/trace.log");
+  trace.erase(0, trace.find('\n') + 1);  // the separator
+  // The same trace, but for the parameter it shows.
+  const std::string named = "[-x:+logs/trace.log]";
+  trace.replace(trace.find(named), named.size(), "[-x:+/dev/full]");
+  EXPECT_EQ(full.standardOutput, trace);
+  EXPECT_EQ(full.exitCode, written.exitCode);
+}
+
 TEST_F(DiagnosticsEndToEnd, ASpeakerFileThatCannotBeWrittenIsNamed) {
   tmp.makeDir("sound");
   fs::permissions(tmp / "sound", kReadOnly);

@@ -46,23 +46,25 @@ DosError ProgramOutput::useFile(std::string_view path, bool append) {
   return dos::kSuccess;
 }
 
-bool ProgramOutput::write(std::string_view bytes) {
+bool ProgramOutput::write(std::string_view bytes) { return writeAll(bytes) == dos::kSuccess; }
+
+DosError ProgramOutput::writeAll(std::string_view bytes) {
   switch (target_) {
     case Target::StandardOutput:
       platform_.console.writeStandardOutput(bytes);
-      return true;
+      return dos::kSuccess;
     case Target::Screen:
       platform_.console.writeScreen(bytes);
-      return true;
+      return dos::kSuccess;
     case Target::File: {
       std::string encoded = platform_.console.encode(bytes);
       std::size_t written = 0;
       auto data = std::span(reinterpret_cast<const std::uint8_t*>(encoded.data()), encoded.size());
-      return file_.write(data, written) == dos::kSuccess &&
-             written == encoded.size();
+      if (const DosError error = file_.write(data, written)) return error;
+      return written == encoded.size() ? dos::kSuccess : dos::kWriteFault;
     }
   }
-  return false;
+  return dos::kWriteFault;
 }
 
 void ProgramOutput::writeLine(std::string_view text) {

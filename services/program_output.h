@@ -23,6 +23,9 @@ class ProgramOutput {
 
   // Writes bytes; false when they could not all be written.
   bool write(std::string_view bytes);
+  // The same, with the DOS error of a write that failed (kWriteFault for
+  // one that wrote fewer bytes without an error).
+  dos::DosError writeAll(std::string_view bytes);
   void writeLine(std::string_view text);
 
  private:

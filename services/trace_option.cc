@@ -38,10 +38,11 @@ bool openTraceFile(ProgramOutput& output, Diagnostics& diagnostics, std::string_
     diagnostics.reportFailure("cannot open the trace file " + std::string(file), error);
     return false;
   }
-  if (append && !output.write(std::string(kTraceSeparator) + "\n")) {
-    diagnostics.reportFailure("cannot write the trace file " + std::string(file),
-                              dos::kWriteFault);
-    return false;
+  if (append) {
+    if (const dos::DosError error = output.writeAll(std::string(kTraceSeparator) + "\n")) {
+      diagnostics.reportFailure("cannot write the trace file " + std::string(file), error);
+      return false;
+    }
   }
   return true;
 }
