@@ -439,8 +439,10 @@ TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
     if (::testing::Test::HasFailure()) break;
   }
   // A last run saves what the killed ones left unmarked, and removes any
-  // nb.### they left.
-  EXPECT_GE(site.run({"-y"}), 0);
+  // nb.### they left. A run saves only when something was new, so there is
+  // one message more for it: the killed runs' marks may all be in the file.
+  site.addMessages(random, 1);
+  EXPECT_GT(site.run({"-y"}), 0);
   EXPECT_EQ(site.run({}), 0);
   EXPECT_FALSE(site.has("nb.###"));
   std::printf("kill storm: %d runs (%d at once), %d SIGKILLs sent, %d runs killed, %d ended by "
