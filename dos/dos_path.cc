@@ -16,9 +16,10 @@ std::string_view withoutTrailingDot(std::string_view name) {
   return name;
 }
 
-namespace {
-
-}  // namespace
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
+}
 
 std::vector<std::string> dosPathComponents(std::string_view text) {
   std::vector<std::string> components;

@@ -43,6 +43,10 @@ std::vector<std::string> dosPathComponents(std::string_view text);
 // nothing but dots ("." and "..").
 std::string_view withoutTrailingDot(std::string_view name);
 
+// Whether `name` is a name alone, naming an entry of a directory: not empty,
+// not "." or "..", and with no "\", "/", ":" or NUL in it.
+bool isPlainName(std::string_view name);
+
 // ASCII letters upper-cased, other bytes unchanged: names as a FAT directory
 // shows them, and as DOS and NetWare compare them.
 std::string upperAscii(std::string_view text);

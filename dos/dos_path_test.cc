@@ -49,5 +49,13 @@ TEST(ParseDosPath, RejectsTextThatIsNoPath) {
   }
 }
 
+TEST(IsPlainName, OnlyANameAloneIsOne) {
+  for (const char* name : {"00000041.CNB", "nb.id", "!A.CNM", "...x"})
+    EXPECT_TRUE(isPlainName(name)) << name;
+  for (std::string_view name : {"", ".", "..", "B\\X.CNB", "../X.CNB", "C:X.CNB", "/X"})
+    EXPECT_FALSE(isPlainName(name)) << name;
+  EXPECT_FALSE(isPlainName(std::string_view("X\0Y", 3)));
+}
+
 }  // namespace
 }  // namespace tessaryn::dos

@@ -148,8 +148,9 @@ class CountingFiles final : public platform::FileSystem {
   dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override {
     return files_.identify(path, identity);
   }
-  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override {
-    return files_.liesInside(path, root, inside);
+  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
+                                    std::unique_ptr<platform::HeldDirectory>& held) override {
+    return files_.holdDirectoryInside(path, root, inside, held);
   }
 
  private:

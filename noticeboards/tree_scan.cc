@@ -63,8 +63,10 @@ struct NoticeboardScan::Noticeboard {
   std::optional<ReadStatusList::Node> readNode;
   std::int16_t own = 0, ownAll = 0, total = 0, totalAll = 0;
   // Whether -k may delete here: the directory lies inside the root. Asked
-  // at the first expired message.
+  // at the first expired message, which holds the directory then, so that
+  // every delete lands in the directory that was checked.
   std::optional<bool> removable;
+  std::unique_ptr<platform::HeldDirectory> held;
 };
 
 void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_view parentFullName,
@@ -230,8 +232,8 @@ void NoticeboardScan::countMessage(Noticeboard& board, std::string_view fileName
 void NoticeboardScan::removeExpired(Noticeboard& board, std::string_view fileName) {
   if (!board.removable) {
     bool inside = false;
-    const dos::DosError error = files_.liesInside(board.directory, root_, inside);
-    board.removable = error == dos::kSuccess && inside;
+    const dos::DosError error = files_.holdDirectoryInside(board.directory, root_, inside, board.held);
+    board.removable = error == dos::kSuccess && inside && board.held;
     const std::string what =
         std::string("cannot delete the expired messages in ").append(shownText(board.directory));
     if (error != dos::kSuccess)
@@ -242,10 +244,11 @@ void NoticeboardScan::removeExpired(Noticeboard& board, std::string_view fileNam
   // Removed once; a file that cannot be removed (read-only, in use) stays
   // counted, and the standard error says why.
   if (!*board.removable) return;
-  const std::string path = board.directory + "\\" + std::string(fileName);
-  if (const dos::DosError error = files_.erase(path))
+  if (const dos::DosError error = board.held->erase(fileName)) {
+    const std::string path = board.directory + "\\" + std::string(fileName);
     diagnostics_.reportFailure(std::string("cannot delete the expired message ").append(shownText(path)),
                                error);
+  }
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {

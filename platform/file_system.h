@@ -75,6 +75,18 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
+// A directory held open by FileSystem::holdDirectoryInside: it stays the
+// directory that was checked while it lives.
+class HeldDirectory {
+ public:
+  virtual ~HeldDirectory() = default;
+  // Erases the file `name` (a name alone: one with a directory, a drive or a
+  // separator in it is refused with kPathNotFound) in the held directory, as
+  // FileSystem::erase would: a read-only file or a directory is refused
+  // (kAccessDenied), a symbolic link is erased itself.
+  virtual dos::DosError erase(std::string_view name) = 0;
+};
+
 // Held while it lives: a directory locked against other instances of the
 // program (see FileSystem::lockDirectory).
 class DirectoryLock {
@@ -176,13 +188,17 @@ class FileSystem {
   // (kFileNotFound or kPathNotFound when there is none).
   virtual dos::DosError identify(std::string_view path, FileIdentity& identity) = 0;
 
-  // Whether the directory `path` is the directory `root` or lies below it
-  // where the host really keeps them: both with every link and ".." resolved
-  // (the real path; on Windows the final path). A link inside `root` to a
-  // directory elsewhere leads outside it. When either cannot be resolved the
-  // error is returned and `inside` is false.
-  virtual dos::DosError liesInside(std::string_view path, std::string_view root,
-                                   bool& inside) = 0;
+  // Opens the directory `path` and holds it open when it is the directory
+  // `root` or lies below it where the host really keeps them: both with every
+  // link and ".." resolved (the real path; on Windows the final path). A link
+  // inside `root` to a directory elsewhere leads outside it. `inside` tells
+  // which; `held` is set only when it is inside. What the held directory
+  // erases, it erases in the directory that was checked, whatever is at
+  // `path` (or on the way to it) by then: the check and the erase are never
+  // two looks at a path that may change in between. When either cannot be
+  // resolved the error is returned and `inside` is false.
+  virtual dos::DosError holdDirectoryInside(std::string_view path, std::string_view root,
+                                            bool& inside, std::unique_ptr<HeldDirectory>& held) = 0;
 
   // The version of the file at `path`, a symbolic link followed:
   // kFileNotFound or kPathNotFound when there is none. A file system that

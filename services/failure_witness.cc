@@ -84,9 +84,10 @@ dos::DosError FailureWitness::identify(std::string_view path, platform::FileIden
   return witness(files_.identify(path, identity));
 }
 
-dos::DosError FailureWitness::liesInside(std::string_view path, std::string_view root,
-                                         bool& inside) {
-  return witness(files_.liesInside(path, root, inside));
+dos::DosError FailureWitness::holdDirectoryInside(std::string_view path, std::string_view root,
+                                                  bool& inside,
+                                                  std::unique_ptr<platform::HeldDirectory>& held) {
+  return witness(files_.holdDirectoryInside(path, root, inside, held));
 }
 
 dos::DosError FailureWitness::lockDirectory(std::string_view path, std::chrono::milliseconds wait,

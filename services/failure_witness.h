@@ -44,7 +44,9 @@ class FailureWitness final : public platform::FileSystem {
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
   dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override;
-  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override;
+  // The held directory's erases are not witnessed.
+  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
+                                    std::unique_ptr<platform::HeldDirectory>& held) override;
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                               std::unique_ptr<platform::DirectoryLock>& lock) override;
 

@@ -262,6 +262,13 @@ void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
   if (stat(hostDirectory.c_str(), &status) == 0) listings_.erase({status.st_dev, status.st_ino});
 }
 
+void HostPathResolver::forgetDirectoryAt(int directoryFd) {
+  foundDirectories_.clear();
+  forgetLastWay();
+  struct stat status;
+  if (fstat(directoryFd, &status) == 0) listings_.erase({status.st_dev, status.st_ino});
+}
+
 HostPathResolver::Listing& HostPathResolver::listingOf(std::pair<dev_t, ino_t> key, int at,
                                                        const char* path) {
   auto cached = listings_.find(key);

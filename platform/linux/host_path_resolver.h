@@ -67,6 +67,8 @@ class HostPathResolver {
   // Drops the cached listing of a host directory, whichever path (links,
   // "..") it was listed by.
   void forgetDirectory(const std::string& hostDirectory);
+  // The same of the directory open as `directoryFd`, wherever it lies now.
+  void forgetDirectoryAt(int directoryFd);
 
   // The names in the directory open as `directoryFd` (for reading or as a
   // path), "." and ".." left out, in the order the directory gives them.

@@ -10,6 +10,7 @@
 #include "platform/host_file_system.h"
 #include "platform/linux/directory_listing.h"
 #include "platform/linux/directory_lock.h"
+#include "platform/linux/held_host_directory.h"
 #include "platform/linux/host_errors.h"
 #include "platform/listed_search.h"
 #include "platform/linux/mount_table.h"
@@ -385,24 +386,34 @@ dos::DosError LinuxFileSystem::identify(std::string_view path, FileIdentity& ide
   return dos::kSuccess;
 }
 
-dos::DosError LinuxFileSystem::liesInside(std::string_view path, std::string_view root,
-                                          bool& inside) {
+dos::DosError LinuxFileSystem::holdDirectoryInside(std::string_view path, std::string_view root,
+                                                   bool& inside,
+                                                   std::unique_ptr<HeldDirectory>& held) {
   inside = false;
-  std::string real[2];
+  held.reset();
+  // Each opened once, links followed; from then on the descriptors alone
+  // are asked, so the directory checked is the one erased in.
+  int fds[2] = {-1, -1};
   const std::string_view paths[2] = {path, root};
-  for (int i = 0; i < 2; ++i) {
+  dos::DosError error = dos::kSuccess;
+  for (int i = 0; i < 2 && !error; ++i) {
     HostLocation location;
-    if (dos::DosError error = resolver_.resolve(paths[i], location)) return error;
-    if (!location.exists) return dos::kPathNotFound;
-    std::optional<std::string> resolved = realHostPath(location.path);
-    if (!resolved) return dosErrorFromErrno(errno, HostOperation::OpenFile);
-    real[i] = std::move(*resolved);
+    error = resolver_.resolve(paths[i], location);
+    if (!error && !location.exists) error = dos::kPathNotFound;
+    if (!error && (fds[i] = openHostDirectory(location.path)) < 0)
+      error = dosErrorFromErrno(errno, HostOperation::OpenDirectory);
   }
-  const std::string& directory = real[0];
-  const std::string& top = real[1];
-  // By whole names: /srv/nb2 does not lie in /srv/nb.
-  inside = directory == top || top == "/" ||
-           (directory.starts_with(top) && directory[top.size()] == '/');
+  if (!error) {
+    if (const int failure = hostDirectoryLiesInside(fds[0], fds[1], inside))
+      error = dosErrorFromErrno(failure, HostOperation::OpenDirectory);
+  }
+  if (fds[1] >= 0) ::close(fds[1]);
+  if (error || !inside) {
+    inside = false;
+    if (fds[0] >= 0) ::close(fds[0]);
+    return error;
+  }
+  held = std::make_unique<HeldHostDirectory>(fds[0], resolver_, names_);
   return dos::kSuccess;
 }
 

@@ -50,7 +50,10 @@ class LinuxFileSystem final : public FileSystem {
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
-  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override;
+  // The directory held as a descriptor, its place found by walking up its
+  // ".." (see held_host_directory.h).
+  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
+                                    std::unique_ptr<HeldDirectory>& held) override;
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override;
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override;

@@ -556,12 +556,66 @@ TEST_F(LinuxFileSystemTest, IdentitiesAndRealPlacesFollowLinks) {
   };
   for (const Case& c : cases) {
     bool inside = !c.inside;
-    EXPECT_EQ(files.liesInside(c.path, c.root, inside), dos::kSuccess) << c.path;
+    std::unique_ptr<HeldDirectory> held;
+    EXPECT_EQ(files.holdDirectoryInside(c.path, c.root, inside, held), dos::kSuccess) << c.path;
     EXPECT_EQ(inside, c.inside) << c.path << " in " << c.root;
+    EXPECT_EQ(held != nullptr, c.inside) << c.path;
   }
   bool inside = true;
-  EXPECT_NE(files.liesInside("C:\\NB\\MISSING", "C:\\NB", inside), dos::kSuccess);
+  std::unique_ptr<HeldDirectory> held;
+  EXPECT_NE(files.holdDirectoryInside("C:\\NB\\MISSING", "C:\\NB", inside, held), dos::kSuccess);
   EXPECT_FALSE(inside);
+  EXPECT_FALSE(held);
+}
+
+// A held directory erases in the directory that was checked: swapped for a
+// link to a directory outside the tree once held, its path leads elsewhere,
+// yet the file erased is the checked directory's, and the file of the same
+// name outside stays. It erases as erase() does: a name differing only in
+// case is the file, a read-only file, a directory and a name with a path in
+// it are refused, a link goes itself and what it leads to stays.
+TEST_F(LinuxFileSystemTest, AHeldDirectoryErasesInTheDirectoryThatWasChecked) {
+  tmp.write("Site/NB/B/00000041.CNB", "expired");
+  tmp.write("Site/NB/B/00000042.cnb", "expired");
+  tmp.write("Site/NB/B/0000001A.CNB", "read-only");
+  ASSERT_EQ(::chmod((tmp / "Site/NB/B/0000001A.CNB").c_str(), 0444), 0);
+  tmp.makeDir("Site/NB/B/00000043.CNB");
+  tmp.write("Site/Keep/Target", "not in the tree");
+  std::filesystem::create_symlink("../../Keep/Target", tmp / "Site/NB/B/00000044.CNB");
+  tmp.write("Site/Outside/00000041.CNB", "someone else's");
+
+  bool inside = false;
+  std::unique_ptr<HeldDirectory> held;
+  ASSERT_EQ(files.holdDirectoryInside("C:\\NB\\B", "C:\\NB", inside, held), dos::kSuccess);
+  ASSERT_TRUE(inside);
+  ASSERT_TRUE(held);
+  std::filesystem::rename(tmp / "Site/NB/B", tmp / "Site/NB/Moved");
+  std::filesystem::create_directory_symlink("../Outside", tmp / "Site/NB/B");
+
+  const struct {
+    const char* name;
+    dos::DosError result;
+    const char* left;  // what must still be there afterwards, if anything
+  } cases[] = {
+      {"00000041.CNB", dos::kSuccess, "Site/Outside/00000041.CNB"},
+      {"00000042.CNB", dos::kSuccess, nullptr},
+      {"00000041.CNB", dos::kFileNotFound, "Site/Outside/00000041.CNB"},
+      {"0000001A.CNB", dos::kAccessDenied, "Site/NB/Moved/0000001A.CNB"},
+      {"00000043.CNB", dos::kAccessDenied, "Site/NB/Moved/00000043.CNB"},
+      {"00000044.CNB", dos::kSuccess, "Site/Keep/Target"},
+      {"..\\Outside\\00000041.CNB", dos::kPathNotFound, "Site/Outside/00000041.CNB"},
+      {"..", dos::kPathNotFound, "Site/NB/Moved"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(held->erase(c.name), c.result) << c.name;
+    if (c.left) {
+      EXPECT_TRUE(tmp.exists(c.left)) << c.name << ": " << c.left;
+    }
+  }
+  EXPECT_FALSE(tmp.exists("Site/NB/Moved/00000041.CNB"));
+  EXPECT_FALSE(tmp.exists("Site/NB/Moved/00000042.cnb"));
+  EXPECT_FALSE(std::filesystem::is_symlink(tmp / "Site/NB/Moved/00000044.CNB"));
+  EXPECT_EQ(tmp.read("Site/Outside/00000041.CNB"), "someone else's");
 }
 
 }  // namespace

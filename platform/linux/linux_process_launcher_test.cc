@@ -38,7 +38,8 @@ class HostPathsOnly final : public FileSystem {
   }
   dos::DosError trueName(std::string_view, std::string&) override { return dos::kPathNotFound; }
   dos::DosError identify(std::string_view, FileIdentity&) override { return dos::kPathNotFound; }
-  dos::DosError liesInside(std::string_view, std::string_view, bool& inside) override {
+  dos::DosError holdDirectoryInside(std::string_view, std::string_view, bool& inside,
+                                    std::unique_ptr<HeldDirectory>&) override {
     inside = false;
     return dos::kPathNotFound;
   }

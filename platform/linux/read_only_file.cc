@@ -1,5 +1,6 @@
 #include "platform/linux/read_only_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,12 +8,14 @@
 
 namespace tessaryn::platform {
 
-bool isReadOnlyHostFile(const std::string& path) {
+bool isReadOnlyHostFile(const std::string& path) { return isReadOnlyHostFileAt(AT_FDCWD, path); }
+
+bool isReadOnlyHostFileAt(int directoryFd, const std::string& name) {
   struct stat status;
-  if (stat(path.c_str(), &status) != 0) return false;
+  if (fstatat(directoryFd, name.c_str(), &status, 0) != 0) return false;
   // The bits first: root may write every file, yet DOS keeps it from
-  // erasing a read-only one.
-  return (status.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+  // erasing a read-only one. As access(): for the real user.
+  return (status.st_mode & 0222) == 0 || faccessat(directoryFd, name.c_str(), W_OK, 0) != 0;
 }
 
 const HostIdentity& processIdentity() {

@@ -14,6 +14,8 @@ namespace tessaryn::platform {
 // file shows as read-only in a directory search and cannot be erased. False
 // when the file cannot be examined.
 bool isReadOnlyHostFile(const std::string& path);
+// The same of the entry `name` of the directory open as `directoryFd`.
+bool isReadOnlyHostFileAt(int directoryFd, const std::string& name);
 
 // Who the permission bits are checked for: the process's real user and
 // groups, as access() checks them.

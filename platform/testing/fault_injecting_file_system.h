@@ -60,8 +60,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   dos::DosError identify(std::string_view path, FileIdentity& identity) override {
     return inner_.identify(path, identity);
   }
-  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override {
-    return inner_.liesInside(path, root, inside);
+  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
+                                    std::unique_ptr<HeldDirectory>& held) override {
+    return inner_.holdDirectoryInside(path, root, inside, held);
   }
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override {
     return inner_.fileVersion(path, version);

@@ -259,12 +259,36 @@ DosError MemoryFileSystem::identify(std::string_view path, platform::FileIdentit
   return dos::kSuccess;
 }
 
-DosError MemoryFileSystem::liesInside(std::string_view path, std::string_view root, bool& inside) {
+namespace {
+
+// Names the directory by its path: there are no links to change where a
+// path leads.
+class MemoryHeldDirectory final : public platform::HeldDirectory {
+ public:
+  MemoryHeldDirectory(MemoryFileSystem& files, std::string directory)
+      : files_(files), directory_(std::move(directory)) {}
+  DosError erase(std::string_view name) override {
+    if (!dos::isPlainName(name)) return dos::kPathNotFound;
+    return files_.erase(directory_ + "\\" + std::string(name));
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  std::string directory_;
+};
+
+}  // namespace
+
+DosError MemoryFileSystem::holdDirectoryInside(std::string_view path, std::string_view root,
+                                               bool& inside,
+                                               std::unique_ptr<platform::HeldDirectory>& held) {
   inside = false;
+  held.reset();
   const std::string directory = keyOf(path), top = keyOf(root);
   if (!directoryExists(directory) || !directoryExists(top)) return dos::kPathNotFound;
   inside = directory == top || top.empty() ||
            (directory.starts_with(top) && directory[top.size()] == '\\');
+  if (inside) held = std::make_unique<MemoryHeldDirectory>(*this, std::string(path));
   return dos::kSuccess;
 }
 

@@ -69,6 +69,17 @@ bool exists(const std::string& path) {
   return GetFileAttributesW(wideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// DOS erases no directory and no read-only file.
+dos::DosError eraseHostFile(const std::string& hostPath) {
+  const std::wstring wide = wideOf(hostPath);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    return dos::kAccessDenied;
+  if (!DeleteFileW(wide.c_str())) return lastDosError();
+  return dos::kSuccess;
+}
+
 std::uint64_t ticksOf(const FILETIME& time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
@@ -363,14 +374,7 @@ dos::DosError WindowsFileSystem::close(FileHandle handle) {
 dos::DosError WindowsFileSystem::erase(std::string_view path) {
   std::string hostPath;
   if (dos::DosError error = existingPath(path, hostPath)) return error;
-  const std::wstring wide = wideOf(hostPath);
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  // DOS erases no directory and no read-only file.
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
-    return dos::kAccessDenied;
-  if (!DeleteFileW(wide.c_str())) return lastDosError();
-  return dos::kSuccess;
+  return eraseHostFile(hostPath);
 }
 
 dos::DosError WindowsFileSystem::rename(std::string_view from, std::string_view to) {
@@ -483,27 +487,35 @@ HANDLE openForQuery(const std::string& path) {
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The path the system keeps the file or directory under, links and junctions
-// resolved, in upper case, without a "\" at its end.
+// The path the system keeps the open file or directory under, links and
+// junctions resolved ("\\?\C:\NB\STAFF"), without a "\" at its end.
+dos::DosError finalPathOfHandle(HANDLE handle, std::wstring& final) {
+  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, kFlags);
+  if (length == 0) return lastDosError();
+  final.assign(length, L'\0');
+  length = GetFinalPathNameByHandleW(handle, final.data(), length, kFlags);
+  if (length == 0) return lastDosError();
+  final.resize(length);
+  while (!final.empty() && final.back() == L'\\') final.pop_back();
+  return dos::kSuccess;
+}
+
+// The same of a path, in upper case: for comparing.
 dos::DosError finalPathOf(const std::string& hostPath, std::wstring& final) {
   HANDLE handle = openForQuery(hostPath);
   if (handle == INVALID_HANDLE_VALUE) return lastDosError();
-  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-  DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, kFlags);
-  dos::DosError error = dos::kSuccess;
-  if (length == 0) {
-    error = lastDosError();
-  } else {
-    final.assign(length, L'\0');
-    length = GetFinalPathNameByHandleW(handle, final.data(), length, kFlags);
-    if (length == 0) error = lastDosError();
-    final.resize(length);
-  }
+  const dos::DosError error = finalPathOfHandle(handle, final);
   CloseHandle(handle);
   if (error) return error;
   CharUpperBuffW(final.data(), static_cast<DWORD>(final.size()));
-  while (!final.empty() && final.back() == L'\\') final.pop_back();
   return dos::kSuccess;
+}
+
+// Whether `directory` is `top` or lies below it, both final paths in upper
+// case: by whole names, so C:\NB2 does not lie in C:\NB.
+bool finalPathLiesInside(const std::wstring& directory, const std::wstring& top) {
+  return directory == top || (directory.starts_with(top) && directory[top.size()] == L'\\');
 }
 
 }  // namespace
@@ -524,20 +536,59 @@ dos::DosError WindowsFileSystem::identify(std::string_view path, FileIdentity& i
   return error;
 }
 
-dos::DosError WindowsFileSystem::liesInside(std::string_view path, std::string_view root,
-                                            bool& inside) {
-  inside = false;
-  std::wstring final[2];
-  const std::string_view paths[2] = {path, root};
-  for (int i = 0; i < 2; ++i) {
-    std::string hostPath;
-    if (dos::DosError error = existingPath(paths[i], hostPath)) return error;
-    if (dos::DosError error = finalPathOf(hostPath, final[i])) return error;
+// Held open for reading and shared for reading and writing, never for
+// deleting: while it is held the directory cannot be renamed, moved or
+// removed, so its final path, checked when it was opened, stays where it is,
+// and a file is erased there by that path.
+class WindowsFileSystem::Held final : public HeldDirectory {
+ public:
+  Held(const WindowsFileSystem& files, HANDLE handle, std::string finalPath)
+      : files_(files), handle_(handle), finalPath_(std::move(finalPath)) {}
+  ~Held() override { CloseHandle(handle_); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+  dos::DosError erase(std::string_view name) override {
+    if (!dos::isPlainName(name)) return dos::kPathNotFound;
+    std::string hostPath = finalPath_ + "\\" + files_.names_.toHost(name);
+    if (!exists(hostPath)) {
+      std::optional<std::string> found = files_.findByDosName(finalPath_, std::string(name));
+      if (!found) return dos::kFileNotFound;
+      hostPath = finalPath_ + "\\" + *found;
+    }
+    return eraseHostFile(hostPath);
   }
-  const std::wstring& directory = final[0];
-  const std::wstring& top = final[1];
-  // By whole names: C:\NB2 does not lie in C:\NB.
-  inside = directory == top || (directory.starts_with(top) && directory[top.size()] == L'\\');
+
+ private:
+  const WindowsFileSystem& files_;
+  HANDLE handle_;
+  std::string finalPath_;  // UTF-8, in the system's "\\\\?\\" form
+};
+
+dos::DosError WindowsFileSystem::holdDirectoryInside(std::string_view path, std::string_view root,
+                                                     bool& inside,
+                                                     std::unique_ptr<HeldDirectory>& held) {
+  inside = false;
+  held.reset();
+  std::string hostPath, hostRoot;
+  if (dos::DosError error = existingPath(path, hostPath)) return error;
+  if (dos::DosError error = existingPath(root, hostRoot)) return error;
+  HANDLE handle = CreateFileW(wideOf(hostPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastDosError();
+  std::wstring final, top;
+  dos::DosError error = finalPathOfHandle(handle, final);
+  if (!error) error = finalPathOf(hostRoot, top);
+  if (!error) {
+    std::wstring upper = final;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    inside = finalPathLiesInside(upper, top);
+  }
+  if (error || !inside) {
+    CloseHandle(handle);
+    return error;
+  }
+  held = std::make_unique<Held>(*this, handle, utf8Of(final));
   return dos::kSuccess;
 }
 

@@ -48,8 +48,10 @@ class WindowsFileSystem final : public FileSystem {
   std::optional<std::string> hostPath(std::string_view path) override;
   // The volume serial number and file index (GetFileInformationByHandle).
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
-  // By the final paths (GetFinalPathNameByHandleW), letter case aside.
-  dos::DosError liesInside(std::string_view path, std::string_view root, bool& inside) override;
+  // By the final paths (GetFinalPathNameByHandleW), letter case aside, of
+  // the directory held open without sharing for deleting.
+  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
+                                    std::unique_ptr<HeldDirectory>& held) override;
   // A lock file in the directory ("TESSARYN.LCK"), opened with no sharing
   // and deleted when closed, also when the holder is killed.
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
@@ -57,6 +59,7 @@ class WindowsFileSystem final : public FileSystem {
 
  private:
   struct Location;
+  class Held;
   // Where a DOS path lies: the Windows path (UTF-8) as written, and as found
   // when a name in it is only a substitute. kPathNotFound for text that is
   // no path and for an unmapped NetWare volume.

@@ -1,0 +1,89 @@
+#include "platform/linux/held_host_directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/dos_path.h"
+#include "platform/linux/host_errors.h"
+#include "platform/linux/read_only_file.h"
+
+namespace tessaryn::platform {
+namespace {
+
+// Far deeper than any tree a path can name: a walk up that has not met the
+// host root by then has met something else.
+constexpr int kMaxWalkUp = 4096;
+
+bool sameDirectory(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+int openHostDirectory(const std::string& path) {
+  return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+int hostDirectoryLiesInside(int directoryFd, int topFd, bool& inside) {
+  inside = false;
+  struct stat top, here;
+  if (fstat(topFd, &top) != 0 || fstat(directoryFd, &here) != 0) return errno;
+  int current = -1;  // the directory reached; directoryFd itself at first
+  int error = 0;
+  for (int step = 0; step < kMaxWalkUp; ++step) {
+    if (sameDirectory(here, top)) {
+      inside = true;
+      break;
+    }
+    const int parent = ::openat(current < 0 ? directoryFd : current, "..",
+                                O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat above;
+    if (parent < 0 || fstat(parent, &above) != 0) {
+      error = errno;
+      if (parent >= 0) ::close(parent);
+      break;
+    }
+    if (current >= 0) ::close(current);
+    current = parent;
+    // The host root is its own "..": nothing above it.
+    if (sameDirectory(above, here)) break;
+    here = above;
+  }
+  if (current >= 0) ::close(current);
+  return error;
+}
+
+HeldHostDirectory::~HeldHostDirectory() { ::close(fd_); }
+
+dos::DosError HeldHostDirectory::erase(std::string_view name) {
+  if (!dos::isPlainName(name)) return dos::kPathNotFound;
+  std::string hostName = names_.toHost(name);
+  struct stat status;
+  if (fstatat(fd_, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+    // A name that differs only in letter case is the same name to DOS.
+    int listError = 0;
+    const std::vector<std::string>* names = resolver_.namesIn(fd_, listError);
+    if (!names) return dosErrorFromErrno(listError, HostOperation::OpenFile);
+    const std::string wanted = names_.folded(dos::withoutTrailingDot(name));
+    hostName.clear();
+    for (const std::string& candidate : *names)
+      if (names_.folded(names_.toDos(candidate)) == wanted && (hostName.empty() || candidate < hostName))
+        hostName = candidate;
+    if (hostName.empty()) return dos::kFileNotFound;
+    if (fstatat(fd_, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+      return dosErrorFromErrno(errno, HostOperation::OpenFile);
+  }
+  if (S_ISDIR(status.st_mode)) return dos::kAccessDenied;
+  // DOS erases no read-only file. A symbolic link has no such bit of its
+  // own: it goes, whatever it leads to, and what it leads to stays.
+  if (!S_ISLNK(status.st_mode) && isReadOnlyHostFileAt(fd_, hostName)) return dos::kAccessDenied;
+  if (unlinkat(fd_, hostName.c_str(), 0) != 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+  resolver_.forgetDirectoryAt(fd_);
+  return dos::kSuccess;
+}
+
+}  // namespace tessaryn::platform
