@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "noticeboards/testing/noticeboard_fixture.h"
+#include "platform/environment_drives.h"
+#include "platform/testing/fault_injecting_file_system.h"
+#include "platform/testing/fake_system.h"
+#include "testsupport/temp_dir.h"
+#ifndef _WIN32
+#include "platform/linux/linux_file_system.h"
+#endif
 
 namespace tessaryn {
 namespace {
@@ -102,6 +110,37 @@ TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
   scan();
   EXPECT_EQ(count, 0);
 }
+
+#ifndef _WIN32
+// -k on the real file system, whose board directory is swapped for a link to
+// a directory outside the tree once the scan has checked it: the delete goes
+// through the directory checked (now at its new name inside the tree), and
+// the file of the same name outside stays.
+TEST_F(TreeScanTest, KillDeletesInTheDirectoryItCheckedThoughItsPathNowLeadsOut) {
+  testing::TempDir tmp;
+  tmp.write("nb/nb.id", "");
+  tmp.write("nb/B/nb.id", "");
+  tmp.write("nb/B/00000041.CNB", "");  // empty: expired
+  tmp.write("Outside/00000041.CNB", "someone else's");
+  testing::FakeSystem system({{"DOS_DRIVE_C", tmp.path()}});
+  platform::EnvironmentDrives drives(system);
+  platform::LinuxFileSystem host({&drives}, tmp / "no-mounts");
+  platform::FaultInjectingFileSystem files(host);
+  files.afterHolding([&](std::string_view path) {
+    if (path != "C:\\NB\\B") return;
+    std::filesystem::rename(tmp / "nb/B", tmp / "nb/Moved");
+    std::filesystem::create_directory_symlink("../Outside", tmp / "nb/B");
+  });
+  fixture.options.expiryMode = true;
+  fixture.options.killExpired = true;
+  NoticeboardScan scan(files, fixture.nls, fixture.catalogue, fixture.out, fixture.trace,
+                       fixture.diagnostics, fixture.options, fixture.viewer, selection, readStatus,
+                       decoding, 0);
+  EXPECT_EQ(scan.runNoticeboardSummary(root).count, 1);
+  EXPECT_FALSE(tmp.exists("nb/Moved/00000041.CNB"));
+  EXPECT_EQ(tmp.read("Outside/00000041.CNB"), "someone else's");
+}
+#endif
 
 }  // namespace
 }  // namespace tessaryn

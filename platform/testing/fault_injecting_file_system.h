@@ -4,6 +4,7 @@
 // an open, a write, a commit, a rename or an erase goes wrong. Paths are matched
 // without regard to letter case, as DOS matches them.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,11 @@ class FaultInjectingFileSystem final : public FileSystem {
   // Every directory lock fails with `error` (kLockViolation: another holder
   // kept it all the while).
   void failLock(dos::DosError error) { lockError_ = error; }
+  // `change` runs once a directory has been held, before the holder gets
+  // it: the tree changing between a check and what follows it.
+  void afterHolding(std::function<void(std::string_view path)> change) {
+    afterHolding_ = std::move(change);
+  }
 
   dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                 FileHandle& handle) override;
@@ -62,7 +68,9 @@ class FaultInjectingFileSystem final : public FileSystem {
   }
   dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
                                     std::unique_ptr<HeldDirectory>& held) override {
-    return inner_.holdDirectoryInside(path, root, inside, held);
+    const dos::DosError error = inner_.holdDirectoryInside(path, root, inside, held);
+    if (afterHolding_) afterHolding_(path);
+    return error;
   }
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override {
     return inner_.fileVersion(path, version);
@@ -77,6 +85,7 @@ class FaultInjectingFileSystem final : public FileSystem {
   static std::string key(std::string_view path);
 
   FileSystem& inner_;
+  std::function<void(std::string_view)> afterHolding_;
   std::map<std::string, dos::DosError> openErrors_, createErrors_, renameErrors_, eraseErrors_;
   int writesUntilShort_ = 0;  // 0: no short write planned
   dos::DosError writeError_ = dos::kSuccess;
