@@ -6,6 +6,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -247,6 +250,38 @@ TEST_F(NewMailListing, AMessageAnotherProgramHoldsLockedIsStillShown) {
   ::close(fd);
   EXPECT_NE(output.find(" Helen Park              Your new password "), std::string::npos)
       << output;
+}
+
+// Only files are mail: a FIFO and a socket named like new mail are neither
+// counted nor traced nor listed, and neither stalls the run (a FIFO opened
+// to be read would wait for a writer).
+TEST_F(NewMailListing, AFifoOrASocketNamedLikeNewMailIsNone) {
+  ASSERT_EQ(mkfifo((site / (std::string(kMailbox) + "0000000F.CNM")).c_str(), 0600), 0);
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = site / (std::string(kMailbox) + "00000005.CNM");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  const ProgramResult counted = run("skelmor", {"-oh", "-x"});
+  EXPECT_NE(counted.standardOutput.find("\n3 new or unread mail messages in your mailbox  \n"),
+            std::string::npos)
+      << counted.standardOutput;
+  EXPECT_EQ(counted.standardOutput.find("0000000F"), std::string::npos) << counted.standardOutput;
+  EXPECT_EQ(counted.standardOutput.find("00000005"), std::string::npos) << counted.standardOutput;
+  EXPECT_EQ(counted.exitCode, 1);
+
+  // The listing is the three messages' alone.
+  EXPECT_EQ(run("quelp", {"-e", "-g"}).standardOutput,
+            " \n \n"
+            " Mary Jones              Lunch on Thursday?              01/12/26 09:10 am  \n"
+            " Helen Park              Your new password               01/12/26 11:45 am  +1\n"
+            " accounts@acme.example   Expenses approved               01/14/26 10:20 am  \n" +
+                kRule + "\n3 new or unread mail messages in your mailbox  \n");
+  close(socketFd);
 }
 #else
 // A message another process holds open with no sharing is a locked file, as

@@ -73,7 +73,10 @@ void NewMailScan::scanDirectory(std::string_view directory, std::string_view pat
   if (!found) return;
   std::vector<platform::DirEntry> files;
   for (platform::DirEntry entry; found->next(entry);) {
-    if (entry.attributes & platform::attribute::kVolumeLabel) continue;
+    // Only files are mail: a FIFO, socket or device named like a message is
+    // none, whatever size a listing gives it.
+    if (entry.attributes & (platform::attribute::kVolumeLabel | platform::attribute::kDevice))
+      continue;
     if (entry.size > 0) files.push_back(std::move(entry));
   }
   found.reset();

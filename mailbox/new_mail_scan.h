@@ -44,7 +44,8 @@ class NewMailScan {
 
  private:
   // Counts the files of `directory` (ending in "\" or ":") that match
-  // `pattern`: normal and read-only files with at least one byte.
+  // `pattern`: normal and read-only files with at least one byte (files:
+  // no FIFO, socket or device).
   void scanDirectory(std::string_view directory, std::string_view pattern, int& count);
   // `readAhead` (may be null) holds the headers read ahead.
   void countFile(std::string_view directory, const platform::DirEntry& entry, int& count,
