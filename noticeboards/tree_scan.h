@@ -14,9 +14,11 @@
 // lead to it: a way to one walked already is skipped and traced, so the
 // counts are those of the real directories, and links cannot make the walk
 // longer than the tree. -k deletes only in directories that lie, by their
-// real paths, inside the root; an expired message elsewhere (reached through
-// a link) stays counted and listed, and the standard error says so once for
-// its noticeboard.
+// real paths, inside the root, and through the directory it checked, held
+// open (FileSystem::holdDirectoryInside), never by a path that may lead
+// elsewhere by then; an expired message elsewhere (reached through a link)
+// stays counted and listed, and the standard error says so once for its
+// noticeboard.
 
 #include <cstdint>
 #include <memory>
