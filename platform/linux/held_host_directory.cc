@@ -1,5 +1,6 @@
 #include "platform/linux/held_host_directory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,15 +65,23 @@ dos::DosError HeldHostDirectory::erase(std::string_view name) {
   struct stat status;
   if (fstatat(fd_, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return dosErrorFromErrno(errno, HostOperation::OpenFile);
-    // A name that differs only in letter case is the same name to DOS.
-    int listError = 0;
-    const std::vector<std::string>* names = resolver_.namesIn(fd_, listError);
-    if (!names) return dosErrorFromErrno(listError, HostOperation::OpenFile);
+    // A name that differs only in letter case is the same name to DOS; of
+    // two such, the first in byte order, as a lookup by path takes it.
+    const int readable = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* directory = readable >= 0 ? fdopendir(readable) : nullptr;
+    if (!directory) {
+      const int error = errno;
+      if (readable >= 0) ::close(readable);
+      return dosErrorFromErrno(error, HostOperation::OpenFile);
+    }
     const std::string wanted = names_.folded(dos::withoutTrailingDot(name));
     hostName.clear();
-    for (const std::string& candidate : *names)
+    while (const dirent* entry = readdir(directory)) {
+      const std::string candidate = entry->d_name;
       if (names_.folded(names_.toDos(candidate)) == wanted && (hostName.empty() || candidate < hostName))
         hostName = candidate;
+    }
+    closedir(directory);
     if (hostName.empty()) return dos::kFileNotFound;
     if (fstatat(fd_, hostName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
       return dosErrorFromErrno(errno, HostOperation::OpenFile);

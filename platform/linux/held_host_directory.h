@@ -26,9 +26,8 @@ int hostDirectoryLiesInside(int directoryFd, int topFd, bool& inside);
 
 class HeldHostDirectory final : public HeldDirectory {
  public:
-  // Takes `directoryFd` and closes it when it goes. `resolver` finds a name
-  // whose letter case differs, and forgets the directory's listing after an
-  // erase; it must outlive this.
+  // Takes `directoryFd` and closes it when it goes. `resolver` forgets the
+  // directory's listing after an erase; it must outlive this.
   HeldHostDirectory(int directoryFd, HostPathResolver& resolver, HostNames names)
       : fd_(directoryFd), resolver_(resolver), names_(names) {}
   ~HeldHostDirectory() override;

@@ -264,6 +264,7 @@ void HostPathResolver::forgetDirectory(const std::string& hostDirectory) {
 
 void HostPathResolver::forgetDirectoryAt(int directoryFd) {
   foundDirectories_.clear();
+  keyOfPath_.clear();
   forgetLastWay();
   struct stat status;
   if (fstat(directoryFd, &status) == 0) listings_.erase({status.st_dev, status.st_ino});
