@@ -133,7 +133,9 @@ void ThreadedReadAhead::readAhead(std::vector<std::string> paths) {
   withdraw();
   current_ = std::move(batch);
   batch_.store(current_.get());
-  wakeWorkers(false);
+  // Every worker at a batch's start: one alone would begin only after the
+  // scan has read the first files itself.
+  wakeWorkers(true);
 }
 
 std::span<std::uint8_t> ThreadedReadAhead::slot(std::size_t index) {
