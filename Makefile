@@ -92,12 +92,14 @@ windows: setup
 # linux-only, those too slow under Wine wine-slow, those still open on
 # Windows windows-open; all three are left out). The
 # checks of the Windows packages compare the Windows program with the Linux
-# build's, so that is built too.
+# build's, so that is built too. No test may take more than ten minutes:
+# one that hangs under Wine fails instead of holding the run.
 test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@# One wineserver for the whole run (one that runs already is kept).
 	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p 2>/dev/null || true
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) -LE "linux-only|wine-slow|windows-open"; \
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
+	  -LE "linux-only|wine-slow|windows-open"; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k; exit $$status
 
 # The Windows packages (packaging/windows/make_packages.sh) in
