@@ -96,8 +96,11 @@ windows: setup
 # one that hangs under Wine fails instead of holding the run.
 test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	@# One wineserver for the whole run (one that runs already is kept).
+	@# One wineserver for the whole run (one that runs already is kept), with
+	@# Wine's own services started under it before the tests, so that none of
+	@# them holds a test's output open.
 	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p 2>/dev/null || true
+	$(WINE_RUN) $(WINDOWS_BUILD)/tessaryn.exe --version </dev/null >/dev/null 2>&1
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
 	  -LE "linux-only|wine-slow|windows-open"; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k; exit $$status
