@@ -126,6 +126,28 @@ TEST_F(DiagnosticsEndToEnd, AReadOnlyReadStatusIsNotAFault) {
   EXPECT_EQ(result.standardError, "");
 }
 
+// An NB.PM# that has write bits, but not for this user (another user's
+// file), shows read-only too; it is no wish of the user's, and the save that
+// did not happen is named.
+TEST_F(DiagnosticsEndToEnd, AnotherUsersReadStatusThatCannotBeSavedIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user: runs only as root";
+  ASSERT_EQ(run("tessaryn", {"-y", "-o"}).exitCode, 2);
+  tmp.write("nb/00000003.CNB", "Subject: three\r\n");
+  fs::permissions(tmp / "nb/00000003.CNB", allReadWrite);
+  ASSERT_EQ(::chown((tmp / "pmail/john/NB.PM#").c_str(), 0, 0), 0);
+  fs::permissions(tmp / "pmail/john/NB.PM#", fs::perms::owner_read | fs::perms::owner_write |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  for (const char* mailbox : {"writable", "read-only"}) {
+    SCOPED_TRACE(std::string("mailbox directory ") + mailbox);
+    if (std::string(mailbox) == "read-only") fs::permissions(tmp / "pmail/john", kReadOnly);
+    const ProgramResult result = run("tessaryn", {"-y", "-o"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.standardError,
+              "tessaryn: cannot save the read status C:\\PMAIL\\JOHN\\NB.PM#: Permission denied\n");
+  }
+}
+
 TEST_F(DiagnosticsEndToEnd, AMailboxOrReadStatusThatCannotBeReadIsNamed) {
   fs::permissions(tmp / "pmail/john", fs::perms::none);
   const ProgramResult closed = run("skelmor", {});

@@ -581,9 +581,11 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   const std::string from = recoverInterruptedSave(files, trace, dir);
   const std::optional<std::uint8_t> currentAttributes = attributesOf(files, current);
   // A read-only read status is the user's wish that it not change.
+  // One that shows read-only only because this user may not write it is a
+  // save that failed.
   if (currentAttributes && (*currentAttributes & platform::attribute::kReadOnly)) {
     trace.line("# " + current + " read-only: not replaced");
-    return SaveResult::ReadOnly;
+    return files.readOnlyOnPurpose(current) ? SaveResult::ReadOnly : SaveResult::NotWritable;
   }
   // Another run (or Pegasus Mail) wrote the file since the load: its records
   // are read again and this run's marks laid over them, so that a mark

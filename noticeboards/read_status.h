@@ -232,6 +232,7 @@ enum class [[nodiscard]] SaveResult {
   OldFileUnread,    // NB.PM# could not be read, so it is not replaced
   ChangedUnread,    // NB.PM#, written since the load, could not be read again; not replaced
   ReadOnly,         // NB.PM# is read-only, so it is not replaced
+  NotWritable,      // NB.PM# is one this user may not write; not replaced
   NotLocked,        // another run held the mailbox all the while; nothing written
 };
 

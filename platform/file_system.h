@@ -184,6 +184,15 @@ class FileSystem {
   // cannot be resolved.
   virtual std::optional<std::string> hostPath(std::string_view path) = 0;
 
+  // Whether a file that shows read-only carries the attribute itself (set on
+  // purpose, as ATTRIB +R sets it), rather than showing only that this user
+  // may not write it. Where a file system does not tell the two apart, the
+  // attribute is the file's own.
+  virtual bool readOnlyOnPurpose(std::string_view path) {
+    static_cast<void>(path);
+    return true;
+  }
+
   // The identity of the file or directory `path` names, links followed
   // (kFileNotFound or kPathNotFound when there is none).
   virtual dos::DosError identify(std::string_view path, FileIdentity& identity) = 0;

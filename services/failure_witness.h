@@ -43,6 +43,7 @@ class FailureWitness final : public platform::FileSystem {
                                                        dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  bool readOnlyOnPurpose(std::string_view path) override { return files_.readOnlyOnPurpose(path); }
   dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override;
   // The held directory's erases are not witnessed.
   dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,

@@ -374,6 +374,14 @@ std::optional<std::string> LinuxFileSystem::hostPath(std::string_view path) {
   return location.path;
 }
 
+bool LinuxFileSystem::readOnlyOnPurpose(std::string_view path) {
+  HostLocation location;
+  if (resolver_.resolve(path, location) != dos::kSuccess || !location.exists) return true;
+  struct stat status;
+  if (stat(location.path.c_str(), &status) != 0) return true;
+  return (status.st_mode & 0222) == 0;
+}
+
 dos::DosError LinuxFileSystem::identify(std::string_view path, FileIdentity& identity) {
   HostLocation location;
   if (dos::DosError error = resolver_.resolve(path, location)) return error;

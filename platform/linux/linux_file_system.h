@@ -49,6 +49,9 @@ class LinuxFileSystem final : public FileSystem {
                                              dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  // On purpose when the file has no write permission bit at all (chmod a-w);
+  // a file with write bits that this user may not write is not.
+  bool readOnlyOnPurpose(std::string_view path) override;
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
   // The directory held as a descriptor, its place found by walking up its
   // ".." (see held_host_directory.h).

@@ -63,6 +63,7 @@ class FaultInjectingFileSystem final : public FileSystem {
                                              dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view path) override;
+  bool readOnlyOnPurpose(std::string_view path) override { return inner_.readOnlyOnPurpose(path); }
   dos::DosError identify(std::string_view path, FileIdentity& identity) override {
     return inner_.identify(path, identity);
   }
