@@ -159,9 +159,11 @@ bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t
     }
   }
   // A file skipped while a worker reads it keeps its slot until it is read.
+  // The worker wakes a sleeping taker only when told one waits: told before
+  // the state is looked at again, so that the worker's store either is seen
+  // here or is followed by its wake.
   for (std::size_t skipped = batch->consumed.load(); skipped < index; ++skipped)
-    for (int state; (state = batch->items[skipped].state.load()) == kWaiting;)
-      sleepWhile(batch->items[skipped].state, state);
+    waitWhileReading(batch->items[skipped].state);
   // Workers that wait for room are woken once the files they read ahead are
   // down to kWakeAhead, not for every file taken.
   const std::size_t before = batch->consumed.load();
@@ -178,14 +180,21 @@ bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t
     spinUntil([&] { return (state = item.state.load()) != kWaiting; });
     if (state == kWaiting) {
       wakeWorkers(true);
-      takerWaits_.store(true);
-      while ((state = item.state.load()) == kWaiting) sleepWhile(item.state, int{kWaiting});
-      takerWaits_.store(false);
+      state = waitWhileReading(item.state);
     }
   }
   if (state != kRead) return false;
   bytes = slot(index).first(item.length);
   return true;
+}
+
+int ThreadedReadAhead::waitWhileReading(std::atomic<int>& state) {
+  int seen = state.load();
+  if (seen != kWaiting) return seen;
+  takerWaits_.store(true);
+  while ((seen = state.load()) == kWaiting) sleepWhile(state, int{kWaiting});
+  takerWaits_.store(false);
+  return seen;
 }
 
 bool ThreadedReadAhead::hasRoom(const Batch& batch, std::size_t files) {

@@ -77,6 +77,9 @@ class ThreadedReadAhead final : public ReadAhead {
   std::span<std::uint8_t> slot(std::size_t index);
   // Makes one or all of the idle workers look for work again.
   void wakeWorkers(bool all);
+  // Sleeps while a worker reads the item whose state this is; the state it
+  // then has.
+  int waitWhileReading(std::atomic<int>& state);
   // Whether a worker could claim `files` items now.
   static bool hasRoom(const Batch& batch, std::size_t files);
   // Takes `batch` away from the workers: returns once none is using it.
