@@ -1,7 +1,9 @@
 #include "sound/tune_player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace tessaryn {
 
@@ -84,10 +86,13 @@ void TunePlayer::playTune(std::string_view tune) {
   waitUntilIdle();
 }
 
+// Polled, not waited on: a tune that never ended under Wine pointed at a
+// wake-up that the atomic wait of MinGW's library missed. A tune moves on in
+// ticks of 55 ms, so a poll each millisecond ends the wait as soon and costs
+// nothing worth saving.
 void TunePlayer::waitUntilIdle() const {
-  for (std::uint32_t seen = position_.load(std::memory_order_acquire); seen != 0;
-       seen = position_.load(std::memory_order_acquire))
-    position_.wait(seen, std::memory_order_acquire);
+  while (position_.load(std::memory_order_acquire) != 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TunePlayer::State TunePlayer::load() const {
