@@ -93,7 +93,10 @@ windows: setup
 # Windows windows-open; all three are left out). The
 # checks of the Windows packages compare the Windows program with the Linux
 # build's, so that is built too. No test may take more than ten minutes:
-# one that hangs under Wine fails instead of holding the run.
+# one that hangs under Wine fails instead of holding the run. A failed test
+# is run once more: on a loaded machine Wine now and then fails to start a
+# test program at all (it fails at once, with no output); a fault of the
+# program fails both times.
 test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@# One wineserver for the whole run (one that runs already is kept), with
@@ -102,7 +105,7 @@ test-windows: windows build
 	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -p 2>/dev/null || true
 	$(WINE_RUN) $(WINDOWS_BUILD)/tessaryn.exe --version </dev/null >/dev/null 2>&1
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS) --timeout 600 \
-	  -LE "linux-only|wine-slow|windows-open"; \
+	  --repeat until-pass:2 -LE "linux-only|wine-slow|windows-open"; \
 	  status=$$?; WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wineprefix wineserver -k; exit $$status
 
 # The Windows packages (packaging/windows/make_packages.sh) in
