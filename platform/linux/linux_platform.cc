@@ -16,7 +16,7 @@
 #include "platform/station/netware_station.h"
 #include "platform/station/simulated_netware_shell.h"
 #include "platform/linux/standard_streams.h"
-#include "platform/linux/tick_pausing_launcher.h"
+#include "platform/tick_pausing_launcher.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -72,7 +72,7 @@ struct LinuxPlatform::Services {
   LinuxFailureReasons reasons;
   LinuxProcessLauncher processes;
   LinuxSound sound;
-  TickPausingLauncher launcher;  // no tick while a child runs
+  TickPausingLauncher<LinuxSound> launcher;  // no tick while a child runs
   NoNetWareShell noNetWareShell;
   std::optional<SimulatedNetWareShell> simulatedShell =
       station ? std::optional<SimulatedNetWareShell>(std::in_place, *station) : std::nullopt;

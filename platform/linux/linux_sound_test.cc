@@ -7,7 +7,7 @@
 
 #include "platform/testing/counting_tick_handler.h"
 #include "platform/testing/fake_system.h"
-#include "platform/linux/tick_pausing_launcher.h"
+#include "platform/tick_pausing_launcher.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {

@@ -8,6 +8,7 @@
 #include "platform/host_charset.h"
 #include "platform/station/netware_station.h"
 #include "platform/station/simulated_netware_shell.h"
+#include "platform/tick_pausing_launcher.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_country.h"
 #include "platform/windows/windows_errors.h"
@@ -36,26 +37,6 @@ std::vector<const DriveMappings*> driveSources(const std::optional<NetWareStatio
   sources.push_back(&environmentDrives);
   return sources;
 }
-
-// No tick while a child program runs.
-class TickPausingLauncher final : public ProcessLauncher {
- public:
-  TickPausingLauncher(ProcessLauncher& launcher, WindowsSound& sound) : launcher_(launcher), sound_(sound) {}
-  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) override {
-    return launcher_.createAnswerBuffer(size, error);
-  }
-  dos::DosError run(std::string_view program, std::string_view commandTail,
-                    const AnswerBuffer& answer) override {
-    sound_.pauseTick();
-    const dos::DosError result = launcher_.run(program, commandTail, answer);
-    sound_.resumeTick();
-    return result;
-  }
-
- private:
-  ProcessLauncher& launcher_;
-  WindowsSound& sound_;
-};
 
 }  // namespace
 
@@ -89,7 +70,7 @@ struct WindowsPlatform::Services {
   WindowsFileSystem files;
   WindowsProcessLauncher processes;
   WindowsSound sound;
-  TickPausingLauncher launcher;
+  TickPausingLauncher<WindowsSound> launcher;  // no tick while a child runs
   NoNetWareShell noNetWareShell;
   std::optional<SimulatedNetWareShell> simulatedShell =
       station ? std::optional<SimulatedNetWareShell>(std::in_place, *station) : std::nullopt;
