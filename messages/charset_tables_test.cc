@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "messages/testing/resource_file_builder.h"
+#include "platform/file_system_wrapper.h"
 #include "services/testing/fake_services.h"
 
 namespace tessaryn {
@@ -105,56 +106,16 @@ TEST_F(CharsetTablesTest, TheFirstCandidateThatOpensIsKeptOpenForTheRun) {
 }
 
 // The memory file system, counting the reads that reach it.
-class CountingFiles final : public platform::FileSystem {
+class CountingFiles final : public platform::FileSystemWrapper {
  public:
-  explicit CountingFiles(platform::FileSystem& files) : files_(files) {}
+  using FileSystemWrapper::FileSystemWrapper;
   int reads = 0;
 
-  dos::DosError open(std::string_view path, platform::FileAccess access,
-                          platform::FileSharing sharing, platform::FileHandle& handle) override {
-    return files_.open(path, access, sharing, handle);
-  }
-  dos::DosError create(std::string_view path, platform::FileSharing sharing,
-                            platform::FileHandle& handle, std::string_view from) override {
-    return files_.create(path, sharing, handle, from);
-  }
   dos::DosError read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
-                          std::size_t& count) override {
+                     std::size_t& count) override {
     ++reads;
-    return files_.read(handle, buffer, count);
+    return FileSystemWrapper::read(handle, buffer, count);
   }
-  dos::DosError write(platform::FileHandle handle, std::span<const std::uint8_t> data,
-                           std::size_t& count) override {
-    return files_.write(handle, data, count);
-  }
-  dos::DosError seek(platform::FileHandle handle, std::int64_t offset, platform::SeekOrigin origin,
-                          std::int64_t& position) override {
-    return files_.seek(handle, offset, origin, position);
-  }
-  dos::DosError commit(platform::FileHandle handle) override { return files_.commit(handle); }
-  dos::DosError close(platform::FileHandle handle) override { return files_.close(handle); }
-  dos::DosError erase(std::string_view path) override { return files_.erase(path); }
-  dos::DosError rename(std::string_view from, std::string_view to) override {
-    return files_.rename(from, to);
-  }
-  std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                                       dos::DosError& error) override {
-    return files_.findFirst(pattern, attributes, error);
-  }
-  dos::DosError trueName(std::string_view path, std::string& canonical) override {
-    return files_.trueName(path, canonical);
-  }
-  std::optional<std::string> hostPath(std::string_view path) override { return files_.hostPath(path); }
-  dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override {
-    return files_.identify(path, identity);
-  }
-  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
-                                    std::unique_ptr<platform::HeldDirectory>& held) override {
-    return files_.holdDirectoryInside(path, root, inside, held);
-  }
-
- private:
-  platform::FileSystem& files_;
 };
 
 TEST_F(CharsetTablesTest, TheResourceFileKeptOpenIsReadOncePerName) {

@@ -114,6 +114,21 @@ TEST_F(ReadStatusOnDisk, ARunAfterAKillBetweenTheRenamesFindsTheOldReadStatus) {
   EXPECT_FALSE(tmp.exists("pmail/john/nb.###"));
 }
 
+// Nothing else wrote NB.PM# between this run's load and its save: it is
+// read once, at the load.
+TEST_F(ReadStatusOnDisk, ALoneSaveReadsTheReadStatusOnce) {
+  ASSERT_EQ(run({"-y"}).exitCode, 3);
+  tmp.write("nb/news/00000004.CNB", "Subject: four\r\n");
+  auto marked = run({"-y", "-x"});
+  EXPECT_EQ(marked.exitCode, 1);
+  const std::string& trace = marked.standardOutput;
+  EXPECT_EQ(trace.find("written since it was read"), std::string::npos) << trace;
+  const std::size_t load = trace.find(" size=");
+  ASSERT_NE(load, std::string::npos) << trace;
+  EXPECT_EQ(trace.find(" size=", load + 1), std::string::npos) << trace;
+  EXPECT_EQ(run({}).exitCode, 0);
+}
+
 TEST_F(ReadStatusOnDisk, AReadOnlyReadStatusIsLeftAsItIs) {
   ASSERT_EQ(run({"-y"}).exitCode, 3);
   const std::string saved = tmp.read("pmail/john/NB.PM#");

@@ -25,74 +25,70 @@ dos::DosError FailureWitness::witness(dos::DosError error) {
 
 dos::DosError FailureWitness::open(std::string_view path, platform::FileAccess access,
                                    platform::FileSharing sharing, platform::FileHandle& handle) {
-  return witness(files_.open(path, access, sharing, handle));
+  return witness(target().open(path, access, sharing, handle));
 }
 
 dos::DosError FailureWitness::create(std::string_view path, platform::FileSharing sharing,
                                      platform::FileHandle& handle,
                                      std::string_view permissionsFrom) {
-  return witness(files_.create(path, sharing, handle, permissionsFrom));
+  return witness(target().create(path, sharing, handle, permissionsFrom));
 }
 
 dos::DosError FailureWitness::read(platform::FileHandle handle, std::span<std::uint8_t> buffer,
                                    std::size_t& bytesRead) {
-  return witness(files_.read(handle, buffer, bytesRead));
+  return witness(target().read(handle, buffer, bytesRead));
 }
 
 dos::DosError FailureWitness::write(platform::FileHandle handle,
                                     std::span<const std::uint8_t> data,
                                     std::size_t& bytesWritten) {
-  return witness(files_.write(handle, data, bytesWritten));
+  return witness(target().write(handle, data, bytesWritten));
 }
 
 dos::DosError FailureWitness::seek(platform::FileHandle handle, std::int64_t offset,
                                    platform::SeekOrigin origin, std::int64_t& position) {
-  return witness(files_.seek(handle, offset, origin, position));
+  return witness(target().seek(handle, offset, origin, position));
 }
 
 dos::DosError FailureWitness::commit(platform::FileHandle handle) {
-  return witness(files_.commit(handle));
+  return witness(target().commit(handle));
 }
 
 dos::DosError FailureWitness::close(platform::FileHandle handle) {
-  return witness(files_.close(handle));
+  return witness(target().close(handle));
 }
 
-dos::DosError FailureWitness::erase(std::string_view path) { return witness(files_.erase(path)); }
+dos::DosError FailureWitness::erase(std::string_view path) { return witness(target().erase(path)); }
 
 dos::DosError FailureWitness::rename(std::string_view from, std::string_view to) {
-  return witness(files_.rename(from, to));
+  return witness(target().rename(from, to));
 }
 
 std::unique_ptr<platform::DirectorySearch> FailureWitness::findFirst(std::string_view pattern,
                                                                      std::uint8_t attributes,
                                                                      dos::DosError& error) {
-  std::unique_ptr<platform::DirectorySearch> search = files_.findFirst(pattern, attributes, error);
+  std::unique_ptr<platform::DirectorySearch> search = target().findFirst(pattern, attributes, error);
   if (!search) static_cast<void>(witness(error));  // `error` carries it to the caller
   return search;
 }
 
 dos::DosError FailureWitness::trueName(std::string_view path, std::string& canonical) {
-  return witness(files_.trueName(path, canonical));
-}
-
-std::optional<std::string> FailureWitness::hostPath(std::string_view path) {
-  return files_.hostPath(path);
+  return witness(target().trueName(path, canonical));
 }
 
 dos::DosError FailureWitness::identify(std::string_view path, platform::FileIdentity& identity) {
-  return witness(files_.identify(path, identity));
+  return witness(target().identify(path, identity));
 }
 
 dos::DosError FailureWitness::holdDirectoryInside(std::string_view path, std::string_view root,
                                                   bool& inside,
                                                   std::unique_ptr<platform::HeldDirectory>& held) {
-  return witness(files_.holdDirectoryInside(path, root, inside, held));
+  return witness(target().holdDirectoryInside(path, root, inside, held));
 }
 
 dos::DosError FailureWitness::lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                                             std::unique_ptr<platform::DirectoryLock>& lock) {
-  return witness(files_.lockDirectory(path, wait, lock));
+  return witness(target().lockDirectory(path, wait, lock));
 }
 
 }  // namespace tessaryn

@@ -10,15 +10,17 @@
 #include <optional>
 
 #include "platform/failure_reasons.h"
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace tessaryn {
 
-class FailureWitness final : public platform::FileSystem {
+// The calls that only ask (hostPath, readOnlyOnPurpose, fileVersion) and
+// those of the scan (openMessage, startReadAhead) are passed on unwitnessed.
+class FailureWitness final : public platform::FileSystemWrapper {
  public:
   // Both must outlive this.
   FailureWitness(platform::FileSystem& files, const platform::FailureReasons& reasons)
-      : files_(files), reasons_(reasons) {}
+      : FileSystemWrapper(files), reasons_(reasons) {}
 
   // The cause, as above; none when no call failed.
   std::optional<platform::HostFailure> cause() const;
@@ -42,8 +44,6 @@ class FailureWitness final : public platform::FileSystem {
                                                        std::uint8_t attributes,
                                                        dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
-  std::optional<std::string> hostPath(std::string_view path) override;
-  bool readOnlyOnPurpose(std::string_view path) override { return files_.readOnlyOnPurpose(path); }
   dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override;
   // The held directory's erases are not witnessed.
   dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
@@ -55,7 +55,6 @@ class FailureWitness final : public platform::FileSystem {
   // Notes the result of a call; returns it.
   dos::DosError witness(dos::DosError error);
 
-  platform::FileSystem& files_;
   const platform::FailureReasons& reasons_;
   std::optional<platform::HostFailure> first_;   // the first failure not a missing name
   std::optional<platform::HostFailure> latest_;  // the latest failure

@@ -5,6 +5,7 @@
 #include "platform/testing/fake_failure_reasons.h"
 #include "platform/testing/fault_injecting_file_system.h"
 #include "platform/testing/memory_file_system.h"
+#include "platform/testing/recording_file_system.h"
 
 namespace tessaryn {
 namespace {
@@ -45,6 +46,18 @@ TEST_F(FailureWitnessTest, MissingNamesAloneGiveTheLatestWithoutAnOlderHostError
   ASSERT_TRUE(witness.cause());
   EXPECT_EQ(witness.cause()->dosError, dos::kPathNotFound);
   EXPECT_EQ(witness.cause()->hostCode, 0u);
+}
+
+TEST(FailureWitnessForwardingTest, EveryCallReachesTheFileSystemWatched) {
+  testing::RecordingFileSystem files;
+  testing::FakeFailureReasons reasons;
+  FailureWitness witness(files, reasons);
+  for (const testing::FileSystemCall& call : testing::everyFileSystemCall()) {
+    SCOPED_TRACE(call.method);
+    files.clear();
+    EXPECT_TRUE(call.call(witness));
+    EXPECT_EQ(files.calls(), std::vector<std::string>{call.method});
+  }
 }
 
 }  // namespace

@@ -30,23 +30,27 @@ void FaultInjectingFileSystem::failOpen(std::string_view path, dos::DosError err
   openErrors_[key(path)] = error;
 }
 
+dos::DosError FaultInjectingFileSystem::plannedOpenError(std::string_view path) const {
+  auto planned = openErrors_.find(key(path));
+  return planned != openErrors_.end() ? planned->second : dos::kSuccess;
+}
+
 dos::DosError FaultInjectingFileSystem::open(std::string_view path, FileAccess access,
-                                        FileSharing sharing, FileHandle& handle) {
-  if (auto planned = openErrors_.find(key(path)); planned != openErrors_.end())
-    return planned->second;
-  return inner_.open(path, access, sharing, handle);
+                                             FileSharing sharing, FileHandle& handle) {
+  if (const dos::DosError error = plannedOpenError(path); error != dos::kSuccess) return error;
+  return FileSystemWrapper::open(path, access, sharing, handle);
+}
+
+dos::DosError FaultInjectingFileSystem::openMessage(std::string_view path, FileHandle& handle) {
+  if (const dos::DosError error = plannedOpenError(path); error != dos::kSuccess) return error;
+  return FileSystemWrapper::openMessage(path, handle);
 }
 
 dos::DosError FaultInjectingFileSystem::create(std::string_view path, FileSharing sharing,
                                           FileHandle& handle, std::string_view permissionsFrom) {
   if (auto planned = createErrors_.find(key(path)); planned != createErrors_.end())
     return planned->second;
-  return inner_.create(path, sharing, handle, permissionsFrom);
-}
-
-dos::DosError FaultInjectingFileSystem::read(FileHandle handle, std::span<std::uint8_t> buffer,
-                                        std::size_t& bytesRead) {
-  return inner_.read(handle, buffer, bytesRead);
+  return target().create(path, sharing, handle, permissionsFrom);
 }
 
 dos::DosError FaultInjectingFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
@@ -56,49 +60,30 @@ dos::DosError FaultInjectingFileSystem::write(FileHandle handle, std::span<const
     return writeError_;
   }
   if (writesUntilShort_ > 0 && --writesUntilShort_ == 0)
-    return inner_.write(handle, data.first(data.size() / 2), bytesWritten);
-  return inner_.write(handle, data, bytesWritten);
-}
-
-dos::DosError FaultInjectingFileSystem::seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
-                                        std::int64_t& position) {
-  return inner_.seek(handle, offset, origin, position);
+    return target().write(handle, data.first(data.size() / 2), bytesWritten);
+  return target().write(handle, data, bytesWritten);
 }
 
 dos::DosError FaultInjectingFileSystem::commit(FileHandle handle) {
   if (commitError_ != dos::kSuccess) return commitError_;
-  return inner_.commit(handle);
+  return target().commit(handle);
 }
 
 dos::DosError FaultInjectingFileSystem::close(FileHandle handle) {
-  const dos::DosError error = inner_.close(handle);
+  const dos::DosError error = target().close(handle);
   return closeError_ != dos::kSuccess ? closeError_ : error;
 }
 
 dos::DosError FaultInjectingFileSystem::erase(std::string_view path) {
   if (auto planned = eraseErrors_.find(key(path)); planned != eraseErrors_.end())
     return planned->second;
-  return inner_.erase(path);
+  return target().erase(path);
 }
 
 dos::DosError FaultInjectingFileSystem::rename(std::string_view from, std::string_view to) {
   if (auto planned = renameErrors_.find(key(from)); planned != renameErrors_.end())
     return planned->second;
-  return inner_.rename(from, to);
-}
-
-std::unique_ptr<DirectorySearch> FaultInjectingFileSystem::findFirst(std::string_view pattern,
-                                                                     std::uint8_t attributes,
-                                                                     dos::DosError& error) {
-  return inner_.findFirst(pattern, attributes, error);
-}
-
-dos::DosError FaultInjectingFileSystem::trueName(std::string_view path, std::string& canonical) {
-  return inner_.trueName(path, canonical);
-}
-
-std::optional<std::string> FaultInjectingFileSystem::hostPath(std::string_view path) {
-  return inner_.hostPath(path);
+  return target().rename(from, to);
 }
 
 }  // namespace tessaryn::platform

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace tessaryn::platform {
 
-class FaultInjectingFileSystem final : public FileSystem {
+class FaultInjectingFileSystem final : public FileSystemWrapper {
  public:
-  explicit FaultInjectingFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit FaultInjectingFileSystem(FileSystem& inner) : FileSystemWrapper(inner) {}
 
   // Creating `path` fails with `error`.
   void failCreate(std::string_view path, dos::DosError error);
@@ -46,46 +46,36 @@ class FaultInjectingFileSystem final : public FileSystem {
   }
 
   dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
-                FileHandle& handle) override;
+                     FileHandle& handle) override;
+  // Fails as open() of the path is told to fail.
+  dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
+  // Nothing is read ahead, so that every open of a message meets the faults.
+  std::unique_ptr<ReadAhead> startReadAhead(std::size_t) override { return nullptr; }
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
-                  std::string_view permissionsFrom = {}) override;
-  dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
-                std::size_t& bytesRead) override;
+                       std::string_view permissionsFrom = {}) override;
   dos::DosError write(FileHandle handle, std::span<const std::uint8_t> data,
-                 std::size_t& bytesWritten) override;
-  dos::DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
-                std::int64_t& position) override;
+                      std::size_t& bytesWritten) override;
   dos::DosError commit(FileHandle handle) override;
   dos::DosError close(FileHandle handle) override;
   dos::DosError erase(std::string_view path) override;
   dos::DosError rename(std::string_view from, std::string_view to) override;
-  std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
-                                             dos::DosError& error) override;
-  dos::DosError trueName(std::string_view path, std::string& canonical) override;
-  std::optional<std::string> hostPath(std::string_view path) override;
-  bool readOnlyOnPurpose(std::string_view path) override { return inner_.readOnlyOnPurpose(path); }
-  dos::DosError identify(std::string_view path, FileIdentity& identity) override {
-    return inner_.identify(path, identity);
-  }
   dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
                                     std::unique_ptr<HeldDirectory>& held) override {
-    const dos::DosError error = inner_.holdDirectoryInside(path, root, inside, held);
+    const dos::DosError error = FileSystemWrapper::holdDirectoryInside(path, root, inside, held);
     if (afterHolding_) afterHolding_(path);
     return error;
   }
-  dos::DosError fileVersion(std::string_view path, FileVersion& version) override {
-    return inner_.fileVersion(path, version);
-  }
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
-                         std::unique_ptr<DirectoryLock>& lock) override {
+                              std::unique_ptr<DirectoryLock>& lock) override {
     if (lockError_ != dos::kSuccess) return lockError_;
-    return inner_.lockDirectory(path, wait, lock);
+    return FileSystemWrapper::lockDirectory(path, wait, lock);
   }
 
  private:
   static std::string key(std::string_view path);
+  // The error open() of `path` is told to fail with, or kSuccess.
+  dos::DosError plannedOpenError(std::string_view path) const;
 
-  FileSystem& inner_;
   std::function<void(std::string_view)> afterHolding_;
   std::map<std::string, dos::DosError> openErrors_, createErrors_, renameErrors_, eraseErrors_;
   int writesUntilShort_ = 0;  // 0: no short write planned
