@@ -145,7 +145,7 @@ void printRunHeading(const platform::System& system, Nls& nls, ConsoleOutput& ou
   const auto& parameters = system.parameters();
   for (std::size_t index = 1; index <= parameters.size() && index <= kMaxReportedParameter; ++index)
     if (options.illegalOption[index])
-      out.outputLine(catalogue.msg(kIllegalOptionMessage) + parameters[index - 1]);
+      out.outputLine(catalogue.msg(kIllegalOptionMessage) + shownText(parameters[index - 1]));
 }
 
 // A read status that -y could not save: one line, with the cause the save's

@@ -28,8 +28,10 @@ class HostileInput : public ::testing::Test {
     dir.makeDir("pmail/john");
     fs::create_symlink(tt::buildPath("tessaryn"), dir / "tessaryn");
   }
-  tt::ProgramResult start(std::vector<std::string> arguments) {
+  tt::ProgramResult start(std::vector<std::string> arguments,
+                          const std::map<std::string, std::string>& environment = {}) {
     tt::ProgramRun run = tt::siteRun(dir.path(), std::move(arguments));
+    for (const auto& [name, value] : environment) run.environment[name] = value;
     run.program = dir / "tessaryn";
     run.workingDirectory = dir.path();
     return tt::run(run);
@@ -86,6 +88,63 @@ TEST_F(HostileInput, MarkingReadNeverWritesThroughALinkAtTheTemporaryName) {
   EXPECT_EQ(dir.read("pmail/john/nb.~pm"), status);
   EXPECT_NE(result.standardOutput.find("nb.### left by an earlier save: erased"), std::string::npos)
       << result.standardOutput;
+}
+
+// Text from outside never drives the terminal or a log's reader: each
+// control character of an option, a user name, a path or a directory name
+// shows as "?", wherever it is written, and the escape never arrives.
+TEST_F(HostileInput, ControlCharactersFromOutsideShowAsQuestionMarks) {
+  const std::string red = "\x1b[31m";
+  dir.write("nb/b" + red + "x/nb.id", "");
+  dir.write("nb/b" + red + "x/00000001.cnb", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
+  const std::string answerUser = "#!/bin/sh\n"
+                                 "printf 'jo\\033[31mhn\\0' 1<>\"/dev/fd/$2\"\n";
+  struct Case {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::map<std::string, std::string> files;  // beside the program, for this case
+    bool onStandardError;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"echoed option", {"-" + red + "zz"}, {}, {}, false, "Illegal option: -?[31mzz\n"},
+      {"parameter line", {"-x", "-" + red + "zz"}, {}, {}, false, "# par2 =[-?[31mzz]\n"},
+      {"root", {}, {{"NB", "/srv/" + red + "none"}}, {}, true,
+       "tessaryn: noticeboard root /srv/?[31mnone: No such file or directory\n"},
+      {"trace file", {"-x:/nonexistent/" + red + "t"}, {}, {}, true,
+       "tessaryn: cannot open the trace file /nonexistent/?[31mt: No such file or directory\n"},
+      {"board directory in the trace", {"-x"}, {}, {}, false, "\\B?[31MX\\nb.id, err=0\n"},
+      {"board name in the trace", {"-x"}, {}, {}, false, ",name=B?[31MX,"},
+      {"user from -u", {"-u:jo" + red + "hn"}, {}, {}, false, "Illegal Username\n"},
+      {"user from PMUSER", {}, {{"PMUSER", "jo" + red + "hn"}}, {}, false, "Illegal Username\n"},
+      {"user from a query program",
+       {"-x"},
+       {},
+       {{"pmsystem.ini", "Query program for user name = " + (dir / "query.sh") + "\r\n"},
+        {"query.sh", answerUser}},
+       false,
+       "query.sh->jo?[31mhn\n"},
+      {"query program that cannot start",
+       {},
+       {},
+       {{"pmsystem.ini", "Query program for user name = /nonexistent/" + red + "q\r\n"}},
+       false,
+       "+++ internal error: DOSERROR=2: /nonexistent/?[31mq\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, contents] : c.files) {
+      dir.write(name, contents);
+      fs::permissions(dir / name, fs::perms::owner_all);
+    }
+    auto result = start(c.arguments, c.environment);
+    const std::string& stream = c.onStandardError ? result.standardError : result.standardOutput;
+    EXPECT_NE(stream.find(c.expected), std::string::npos) << stream;
+    EXPECT_EQ(result.standardOutput.find('\x1b'), std::string::npos) << result.standardOutput;
+    EXPECT_EQ(result.standardError.find('\x1b'), std::string::npos) << result.standardError;
+    for (const auto& entry : c.files) fs::remove(dir / entry.first);
+  }
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ void printHeader(ConsoleOutput& out, const Catalogue& catalogue, Nls& nls, const
     return;
   }
   std::string shown = options.networked ? user.serverName + "/" + user.name : user.name;
-  out.outputLine(substitute(catalogue.msg(73), shown));
+  out.outputLine(substitute(catalogue.msg(73), shownText(shown)));
 }
 
 namespace {

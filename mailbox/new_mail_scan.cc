@@ -25,7 +25,7 @@ constexpr int kNewMessagesOnly = 86;  // -r, -mn: read and kept messages left ou
 
 int NewMailScan::countMailbox(const MailboxSettings& mailbox, std::string_view serverName) {
   const std::string label =
-      serverName.empty() ? "" : std::string("[").append(serverName).append("]");
+      serverName.empty() ? "" : std::string("[").append(shownText(serverName)).append("]");
   const int base = options_.skipReadKept ? kNewMessagesOnly : kNewOrUnreadMessages;
   int count = 0;
   if (options_.messageInfo) out_.outputLine(" ");

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "services/text.h"
+
 namespace tessaryn {
 
 void Diagnostics::report(std::string_view what, std::string_view why) {
   std::string line = "tessaryn: ";
-  line += what;
+  line += shownText(what);
   line += ": ";
-  line += why;
+  line += shownText(why);
   line += '\n';
   console_.writeStandardError(line);
   ++reported_;

@@ -3,7 +3,9 @@
 // be saved, a message that could not be deleted, a root that does not exist,
 // a trace file or sound device that could not be opened) get one line each
 // on the standard error: "tessaryn: <what>: <why>". The standard output and
-// the exit code stay as they are. Texts are in the console's code page.
+// the exit code stay as they are. Texts are in the console's code page; the
+// paths and names in them come from outside, so the line shows their control
+// characters as shownText does (services/text.h).
 
 #include <string_view>
 

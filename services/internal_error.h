@@ -8,7 +8,8 @@
 namespace tessaryn {
 
 // Writes "+++ internal error: " and the text to the program output, directly:
-// no conversion, no paging, not silenced by -o.
+// no conversion, no paging, not silenced by -o; its control characters as
+// shownText shows them (it may name a path from outside).
 void reportInternalError(ProgramOutput& output, std::string_view text);
 
 }  // namespace tessaryn

@@ -36,7 +36,10 @@ std::string padLeft(std::string_view text, std::size_t width);
 // Text from outside (a header, a noticeboard's names) as it may reach the
 // terminal: a control character (an escape sequence, a NUL, a line feed, a
 // carriage return that would overwrite the line) becomes "?", a tab a blank.
-// Each stays one character, so columns keep their widths.
+// Each stays one character, so columns keep their widths. The one rule for
+// every writer of outside text: the listing, the user in the heading, the
+// echoed options, and every standard-error line and trace line (Diagnostics
+// and Trace apply it to all they write).
 std::string shownText(std::string_view text);
 
 }  // namespace tessaryn

@@ -1,7 +1,9 @@
 #pragma once
 // The trace: diagnostic lines beginning with "#", written to the program
-// output only when the trace option is on. Trace text is written unchanged:
-// no alphabet conversion, no paging, not silenced by -o.
+// output only when the trace option is on. Trace text is written without
+// alphabet conversion or paging, and is not silenced by -o; as it carries
+// names and paths from outside, its control characters are shown as
+// shownText shows them (services/text.h).
 
 #include <string_view>
 
