@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,17 @@ class DiagnosticsEndToEnd : public ::testing::Test {
   }
 
   // The program as `mode` on the sample site, as a user held back by the
-  // file modes.
+  // file modes; `environment` sets or (nullopt) unsets variables of it.
   ProgramResult run(const std::string& mode, std::vector<std::string> arguments,
-                    const std::map<std::string, std::string>& environment = {}) {
+                    const std::map<std::string, std::optional<std::string>>& environment = {}) {
     const std::string program = tmp / ("bin/" + mode);
     testing::ProgramRun invocation = testing::siteRun(tmp.path());
-    for (const auto& [name, value] : environment) invocation.environment[name] = value;
+    for (const auto& [name, value] : environment) {
+      if (value)
+        invocation.environment[name] = *value;
+      else
+        invocation.environment.erase(name);
+    }
     invocation.workingDirectory = tmp.path();
     if (::geteuid() == 0) {
       invocation.program = kSetpriv;
@@ -202,7 +208,7 @@ TEST_F(DiagnosticsEndToEnd, ANoticeboardRootThatIsNotThereOrCannotBeReadIsNamed)
       {"/nonexistent", "No such file or directory"},
       {tmp / "closed", "Permission denied"},
       {"C:\\missing", "No such file or directory"},  // on a drive that is mapped
-      {"X:\\NB", "No such file or directory"},       // on one that is not
+      {"X:\\NB", "drive X: is not mapped (set DOS_DRIVE_X)"},  // on one that is not
   };
   for (const Case& c : cases) {
     const ProgramResult result = run("skelmor", {}, {{"NB", c.root}});
@@ -210,6 +216,57 @@ TEST_F(DiagnosticsEndToEnd, ANoticeboardRootThatIsNotThereOrCannotBeReadIsNamed)
     EXPECT_EQ(result.standardOutput, noNoticeboards.standardOutput) << c.root;
     EXPECT_EQ(result.exitCode, noNoticeboards.exitCode) << c.root;
   }
+}
+
+// A site set up without DOS_DRIVE_C: every path on C: that the run meets
+// names the drive, and the output and exit code are those of a run with C:
+// mapped to a drive where the same paths are simply missing (which says
+// nothing of a missing mailbox). The reason of one path is not told of the
+// next: a root missing on the host after the mailbox met the drive is only
+// missing.
+TEST_F(DiagnosticsEndToEnd, PathsOnADriveThatIsNotMappedNameTheDrive) {
+  tmp.makeDir("empty");
+  openToAll();
+  const std::string drive = "drive C: is not mapped (set DOS_DRIVE_C)";
+  struct Case {
+    std::string root;
+    std::vector<std::string> arguments;
+    std::string unmapped;  // the standard error without DOS_DRIVE_C
+    std::string mapped;    // with C: the empty directory
+  };
+  const Case cases[] = {
+      {"C:\\NB", {"-q"},
+       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive + "\n"
+       "tessaryn: noticeboard root C:\\NB: " + drive + "\n",
+       "tessaryn: noticeboard root C:\\NB: No such file or directory\n"},
+      {tmp / "nb", {"-l:2", "-i", "-m"},
+       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive + "\n", ""},
+      {"/nonexistent", {"-q"},
+       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive + "\n"
+       "tessaryn: noticeboard root /nonexistent: No such file or directory\n",
+       "tessaryn: noticeboard root /nonexistent: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    const ProgramResult unmapped =
+        run("tessaryn", c.arguments, {{"NB", c.root}, {"PMUSER", "ann"}, {"DOS_DRIVE_C", {}}});
+    const ProgramResult mapped = run("tessaryn", c.arguments,
+                                     {{"NB", c.root}, {"PMUSER", "ann"}, {"DOS_DRIVE_C", tmp / "empty"}});
+    EXPECT_EQ(unmapped.standardError, c.unmapped);
+    EXPECT_EQ(mapped.standardError, c.mapped);
+    EXPECT_EQ(unmapped.standardOutput, mapped.standardOutput);
+    EXPECT_EQ(unmapped.exitCode, mapped.exitCode);
+  }
+}
+
+// The read status of a mailbox on such a drive cannot be saved, and says why.
+TEST_F(DiagnosticsEndToEnd, AReadStatusOnADriveThatIsNotMappedNamesTheDrive) {
+  const ProgramResult result = run("tessaryn", {"-y", "-o"}, {{"DOS_DRIVE_C", {}}});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.standardError,
+            "tessaryn: cannot read the mailbox C:\\PMAIL\\JOHN: drive C: is not mapped (set DOS_DRIVE_C)\n"
+            "tessaryn: cannot save the read status C:\\PMAIL\\JOHN\\NB.PM#: drive C: is not mapped "
+            "(set DOS_DRIVE_C)\n");
 }
 
 // What the trace file would have held goes to the standard output.

@@ -20,7 +20,16 @@ struct HostFailure {
   std::uint32_t hostCode = 0;
   // The DosError the program's code was given for it.
   dos::DosError dosError = dos::kSuccess;
+  // The drive letter ('A' to 'Z') of a DOS path on a drive that no drive
+  // mapping knows, when that is the failure (hostCode 0, kPathNotFound);
+  // 0 for any other failure.
+  char unmappedDrive = 0;
 };
+
+// The failure of a path on drive `letter`, which nothing maps.
+inline HostFailure unmappedDriveFailure(char letter) {
+  return HostFailure{0, dos::kPathNotFound, letter};
+}
 
 class FailureReasons {
  public:

@@ -17,11 +17,17 @@ void Diagnostics::report(std::string_view what, std::string_view why) {
 }
 
 void Diagnostics::reportFailure(std::string_view what, dos::DosError error) {
-  report(what, reasons_.reasonFor(error));
+  reportFailure(what, reasons_.failureFor(error));
 }
 
 void Diagnostics::reportFailure(std::string_view what, const platform::HostFailure& failure) {
-  report(what, reasons_.describe(failure));
+  report(what, reasonFor(failure));
+}
+
+std::string Diagnostics::reasonFor(const platform::HostFailure& failure) const {
+  if (failure.unmappedDrive == 0) return reasons_.describe(failure);
+  const std::string drive(1, failure.unmappedDrive);
+  return "drive " + drive + ": is not mapped (set DOS_DRIVE_" + drive + ")";
 }
 
 bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnostics,
@@ -32,9 +38,12 @@ bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnos
   // A search for names of one character reads the directory as "*.*" would,
   // without the status of each of its files (a mailbox may hold thousands).
   if (files.findFirst(path + "\\?", platform::attribute::kAll, error) ||
-      error == dos::kNoMoreFiles || error == dos::kFileNotFound || error == dos::kPathNotFound)
+      error == dos::kNoMoreFiles)
     return false;
-  diagnostics.reportFailure(std::string(what) + " " + path, error);
+  const platform::HostFailure failure = diagnostics.reasons().failureFor(error);
+  if ((error == dos::kFileNotFound || error == dos::kPathNotFound) && failure.unmappedDrive == 0)
+    return false;
+  diagnostics.reportFailure(std::string(what) + " " + path, failure);
   return true;
 }
 

@@ -7,6 +7,7 @@
 // paths and names in them come from outside, so the line shows their control
 // characters as shownText does (services/text.h).
 
+#include <string>
 #include <string_view>
 
 #include "dos/dos_error.h"
@@ -29,6 +30,9 @@ class Diagnostics {
   void reportFailure(std::string_view what, dos::DosError error);
   // For a failure the platform kept from earlier.
   void reportFailure(std::string_view what, const platform::HostFailure& failure);
+  // The words for `failure`: for a path on a drive that nothing maps,
+  // "drive C: is not mapped (set DOS_DRIVE_C)"; else the host's reason.
+  std::string reasonFor(const platform::HostFailure& failure) const;
   int reported() const { return reported_; }
   // What failures are worded by.
   const platform::FailureReasons& reasons() const { return reasons_; }
@@ -39,9 +43,10 @@ class Diagnostics {
   int reported_ = 0;
 };
 
-// When the directory is there but cannot be listed (no right to read it),
-// reports "<what> <directory>" with the host's reason and returns true. A
-// directory that is not there, or is empty, is no fault.
+// When the directory is there but cannot be listed (no right to read it), or
+// lies on a drive that nothing maps, reports "<what> <directory>" with the
+// reason and returns true. A directory that is not there, or is empty, is
+// no fault.
 bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnostics,
                                std::string_view what, std::string_view directory);
 

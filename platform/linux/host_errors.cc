@@ -64,6 +64,15 @@ dos::DosError keepHostFailure(int error, dos::DosError given) {
   return given;
 }
 
+dos::DosError keepUnmappedDrive(char letter) {
+  latestFailure = unmappedDriveFailure(letter);
+  return latestFailure.dosError;
+}
+
+void forgetUnmappedDrive() {
+  if (latestFailure.unmappedDrive != 0) latestFailure = HostFailure{};
+}
+
 HostFailure lastHostFailure() { return latestFailure; }
 
 }  // namespace tessaryn::platform

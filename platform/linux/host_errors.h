@@ -20,6 +20,13 @@ dos::DosError dosErrorFromErrno(int error, HostOperation operation);
 // turns it into `given` its own way; returns `given`.
 dos::DosError keepHostFailure(int error, dos::DosError given);
 
+// Keeps "drive `letter` is not mapped" (unmappedDriveFailure) as this
+// thread's latest host failure; returns kPathNotFound.
+dos::DosError keepUnmappedDrive(char letter);
+// Drops a kept unmapped drive, so that a later failure the platform decides
+// itself is not told as the drive's; any other host failure stays.
+void forgetUnmappedDrive();
+
 // The latest failure dosErrorFromErrno mapped on this thread; hostCode 0
 // before any.
 HostFailure lastHostFailure();

@@ -94,6 +94,8 @@ dos::DosError HostPathResolver::resolveDirectory(std::string_view dosPath, HostL
 dos::DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& location,
                                    bool lastAsGiven) {
   location = HostLocation{};
+  // An unmapped drive is the failure of the lookup that met it only.
+  forgetUnmappedDrive();
   if (names_.codePage() != listingsCodePage_) {
     listings_.clear();
     keyOfPath_.clear();
@@ -135,7 +137,9 @@ dos::DosError HostPathResolver::resolve(std::string_view dosPath, HostLocation& 
     case dos::PathBase::Drive:
     case dos::PathBase::Volume:
       location.mount = mountOf(*parsed);
-      if (!location.mount) return dos::kPathNotFound;
+      if (!location.mount)
+        return parsed->base == dos::PathBase::Drive ? keepUnmappedDrive(parsed->drive)
+                                                    : dos::kPathNotFound;
       // An empty directory is the host root (DOS_DRIVE_C=/), not the current one.
       if (!location.mount->hostDirectory.empty()) {
         base = withoutTrailingSlash(absolute(location.mount->hostDirectory));

@@ -51,7 +51,8 @@ class HostPathResolver {
   // kSuccess with `location` filled, also when only the last component is
   // missing (exists false); kPathNotFound for an unmapped drive or volume, a
   // missing directory on the way, or text that is no path; kAccessDenied for
-  // a directory that may not be searched.
+  // a directory that may not be searched. An unmapped drive is kept as the
+  // thread's latest failure (keepUnmappedDrive), until the next lookup.
   dos::DosError resolve(std::string_view dosPath, HostLocation& location);
   // The same with the last component taken exactly as given, unlooked-at
   // (`exists` is not known then): for a caller that tries the path and falls
