@@ -160,6 +160,16 @@ std::vector<HeaderCase> headerCases() {
   cases.push_back({"FoldedLineOfAHeaderNotKept",
                    "Received: from mx\r\n\tSubject: forged\r\n Expiry-Date: Mon, 1 Jan 1990 00:00:00\r\n", "", ""});
   cases.push_back({"FoldedLineWithNoHeaderAbove", "\tSubject: forged\r\nFrom: desk\r\n", "", "desk"});
+  // Only an empty line ends the header, the blanks (not tabs) and carriage
+  // returns at a line's end not counted; a line with a tab goes on as folded.
+  const std::pair<std::string, std::string> endingLines[] = {
+      {"Blanks", "   \r\n"}, {"BlanksAndCarriageReturns", "  \r\r\n"}, {"BareLineFeed", "\n"}};
+  for (const auto& [name, line] : endingLines)
+    cases.push_back({"EndedByALineOf" + name, "Subject: s\r\n" + line + "From: after\r\n", "s", ""});
+  const std::pair<std::string, std::string> foldedLines[] = {
+      {"ATab", "\t\r\n"}, {"BlanksAndATab", " \t \r\n"}, {"ATabAndALineFeed", "\t\n"}};
+  for (const auto& [name, line] : foldedLines)
+    cases.push_back({"GoesOnPastALineOf" + name, "Subject: s\r\n" + line + "From: after\r\n", "s", "after"});
   // Raw UTF-8 is read as such; Latin-1 keeps its bytes.
   cases.push_back({"RawUtf8", "From: Jana Nov\xC3\xA1kov\xC3\xA1 <jana@example.org>\r\nSubject: Sch\xC5\xAFze\r\n",
                    "Sch" "uze", "Jana Nov\xA0kov\xA0"});
