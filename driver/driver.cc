@@ -23,7 +23,7 @@
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "noticeboards/noticeboard_check.h"
-#include "noticeboards/read_status.h"
+#include "noticeboards/read_status_file.h"
 #include "noticeboards/selection.h"
 #include "services/catalogue.h"
 #include "services/console_output.h"

@@ -16,7 +16,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_run.h"
-#include "noticeboards/read_status.h"
+#include "noticeboards/read_status_file.h"
 
 using namespace tessaryn;
 

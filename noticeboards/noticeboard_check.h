@@ -9,7 +9,7 @@
 
 #include "netware/netware.h"
 #include "nls/nls.h"
-#include "noticeboards/read_status.h"
+#include "noticeboards/read_status_file.h"
 #include "noticeboards/selection.h"
 #include "noticeboards/tree_scan.h"
 #include "platform/file_system.h"

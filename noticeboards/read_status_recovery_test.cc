@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "noticeboards/read_status.h"
+#include "noticeboards/read_status_file.h"
 #include "noticeboards/testing/noticeboard_fixture.h"
 #include "noticeboards/testing/read_records.h"
 #include "platform/testing/fault_injecting_file_system.h"

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "noticeboards/read_status.h"
+#include "noticeboards/read_status_file.h"
 #include "noticeboards/testing/noticeboard_fixture.h"
 #include "noticeboards/testing/read_records.h"
 #include "platform/testing/fault_injecting_file_system.h"
@@ -21,6 +23,16 @@ constexpr std::uint32_t kKeyOfA = 0x00410041;
 // A record of the noticeboard "A" holding these identifiers.
 ReadRecord recordOf(std::initializer_list<std::uint32_t> ids) {
   return testing::readRecordOf(kKeyOfA, 0, 1, ids);
+}
+
+// The names of the files in `dir`, as the directory lists them.
+std::vector<std::string> namesIn(platform::FileSystem& files, const std::string& dir) {
+  dos::DosError error = dos::kSuccess;
+  std::vector<std::string> names;
+  auto search = files.findFirst(dir + "\\*.*", platform::attribute::kHidden, error);
+  for (platform::DirEntry entry; search && search->next(entry);)
+    if (!(entry.attributes & platform::attribute::kDirectory)) names.push_back(entry.name);
+  return names;
 }
 
 // Marks `id` read in the noticeboard "A" (depth 0, a name of one character).
@@ -136,8 +148,10 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
     c.inject(fs);
     EXPECT_EQ(writeReadStatus(fs, fresh.trace, kDir, marked), c.result);
     // Pegasus Mail still finds the old read status where it looks for it,
-    // and the failed save left no nb.### of its own.
+    // under the name it had, and the failed save left no nb.### of its own.
     EXPECT_EQ(fresh.files.contents(kDir + "\\NB.PM#"), oldFile);
+    const std::vector<std::string> names = namesIn(fresh.files, kDir);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "NB.PM#"), 1) << names.size() << " files";
     EXPECT_FALSE(fresh.files.exists(kDir + "\\nb.###"));
     EXPECT_EQ(fresh.files.openHandles(), 0);
   }

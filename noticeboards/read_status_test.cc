@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "noticeboards/read_status_file.h"
 #include "noticeboards/testing/noticeboard_fixture.h"
 #include "noticeboards/testing/read_records.h"
 
