@@ -16,6 +16,7 @@
 #include "mailbox/mailbox_settings.h"
 #include "mailbox/new_mail_scan.h"
 #include "mailbox/pegasus_mail_object.h"
+#include "mailbox/query_program.h"
 #include "mailbox/site_settings.h"
 #include "mailbox/user_mailbox.h"
 #include "messages/charset_tables.h"
@@ -84,8 +85,8 @@ struct RunStart {
 // The language, the clock and the noticeboard root; then the site's settings,
 // the options and the user. The options are complete afterwards.
 RunStart establishRun(platform::Platform& platform, Nls& nls, NetWare& netware,
-                      ProgramOutput& output, Trace& trace, ConsoleOutput& out,
-                      Catalogue& catalogue, const ProgramLocation& location,
+                      ProgramOutput& output, Trace& trace, const QueryProgramServices& queries,
+                      ConsoleOutput& out, Catalogue& catalogue, const ProgramLocation& location,
                       MailboxSettings& mailbox, Options& options, Selection& selection) {
   RunStart start;
   catalogue.chooseLanguage(nls, platform.system, trace);
@@ -94,7 +95,7 @@ RunStart establishRun(platform::Platform& platform, Nls& nls, NetWare& netware,
   start.nowPacked = dos::packDosDateTime(platform.system.now());
   options.noticeboardRoot = cutTo(environmentValue(platform.system, "NB"), kMaxRootPath);
   readSiteSettings(platform.files, nls, trace, location, mailbox);
-  const std::string queryUserName = askQueryUserName(platform, output, trace, mailbox);
+  const std::string queryUserName = askQueryUserName(queries, mailbox);
   OptionsRead read = readOptions(platform, nls, netware, output, trace, out, catalogue, location,
                                  queryUserName, options, selection);
   start.user = std::move(read.user);
@@ -107,13 +108,13 @@ RunStart establishRun(platform::Platform& platform, Nls& nls, NetWare& netware,
 // Where the user's mail lies, and what is already known of the noticeboards:
 // the read status, and the server of the noticeboard root.
 std::string locateMail(platform::Platform& platform, NetWare& netware, const Nls& nls,
-                       Trace& trace, Diagnostics& diagnostics, ProgramOutput& output,
+                       Trace& trace, Diagnostics& diagnostics, const QueryProgramServices& queries,
                        const Catalogue& catalogue,
                        const ProgramLocation& location, const Options& options, User& user,
                        MailboxSettings& mailbox, Selection& selection, ReadStatusList& readStatus,
                        CharsetTables& charsets) {
   if (!options.expiryMode || options.messageInfo)
-    findUserMailbox(platform, netware, nls, trace, output, location, user, mailbox);
+    findUserMailbox(platform, netware, nls, trace, queries, location, user, mailbox);
   if (options.messageInfo)
     charsets.setResourceExtensions(catalogue.pmrscCode(), catalogue.resourceCode(),
                                    mailbox.inboxDir, nls.codePage());
@@ -303,13 +304,16 @@ int runProgram(platform::Platform& platform) {
 
   // The main sequence. From here the options are read once; afterwards they
   // are only read.
-  RunStart start = establishRun(platform, nls, netware, programOutput, trace, out, catalogue,
-                                location, mailbox, options, selection);
+  // The site's query programs, and where a failure to start one goes.
+  const QueryProgramServices queries{platform.processes, platform.console, programOutput, trace,
+                                     diagnostics};
+  RunStart start = establishRun(platform, nls, netware, programOutput, trace, queries, out,
+                                catalogue, location, mailbox, options, selection);
   if (start.end) return endRun(*start.end, options, out, trace, tunes);
   User& user = start.user;
   const Options& settled = options;
   const std::string noticeboardServer =
-      locateMail(platform, netware, nls, trace, diagnostics, programOutput, catalogue, location,
+      locateMail(platform, netware, nls, trace, diagnostics, queries, catalogue, location,
                  settled, user, mailbox, selection, readStatus, charsets);
   printRunHeading(platform.system, nls, out, catalogue, settled, user, selection);
   // The run's count: the exit code. Each check hands back the count with

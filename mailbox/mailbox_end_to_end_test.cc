@@ -107,6 +107,26 @@ TEST_F(MailboxEndToEndTest, MissingProgramIsReportedOnceAndTheRunGoesOn) {
   EXPECT_EQ(result.exitCode, 255);  // no noticeboards: the run went to its normal end
 }
 
+// A program on a drive that is not mapped is missing as any other, and the
+// standard error names the drive; a program simply missing says nothing there.
+TEST_F(MailboxEndToEndTest, AProgramOnADriveThatIsNotMappedNamesTheDrive) {
+  struct Case {
+    std::string program;
+    std::string standardError;
+  } cases[] = {
+      {"C:\\missing.sh", ""},
+      {"Q:\\query.sh", "tessaryn: cannot start the query program Q:\\query.sh: drive Q: is not "
+                       "mapped (set DOS_DRIVE_Q)\n"},
+  };
+  for (const Case& c : cases) {
+    siteSettings("Query program for user name = " + c.program + "\r\n");
+    auto result = run({"-u:john"});
+    EXPECT_TRUE(has(lines(result.standardOutput), "+++ internal error: DOSERROR=2: " + c.program));
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(result.exitCode, 255);
+  }
+}
+
 TEST_F(MailboxEndToEndTest, UserTypedTextReachesTheProgramAsPlainArguments) {
   siteSettings("Query program for new mail directory = C:\\echo.sh\r\n");
   executable("echo.sh", answering("'%s:%s|%s|%s|%s\\0' \"$#\" \"$@\""));

@@ -14,7 +14,7 @@ using Lines = std::vector<std::string>;
 
 TEST(QueryProgramTest, WithoutAProgramTheFallbackComesBackAndNothingRuns) {
   testing::MailboxFixture f;
-  EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, " \t ", "-u", "H:\\STATIC"), "H:\\STATIC");
+  EXPECT_EQ(runQueryProgram(f.queries(), " \t ", "-u", "H:\\STATIC"), "H:\\STATIC");
   EXPECT_TRUE(f.launcher.starts.empty());
   EXPECT_TRUE(f.lines().empty());
 }
@@ -26,7 +26,7 @@ TEST(QueryProgramTest, RunsTheProgramWithoutBlanksAndReturnsItsAnswer) {
   f.launcher.events = &events;
   f.launcher.bufferAddress = -2147418112;  // segment 8000h: shown negative
   f.launcher.answerBytes = std::string("H:\\MAIL\\JOHN\0junk", 17);
-  EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, "C:\\PM MAIL\\QUERY.EXE", "-n JOHN", "ignored"), "H:\\MAIL\\JOHN");
+  EXPECT_EQ(runQueryProgram(f.queries(), "C:\\PM MAIL\\QUERY.EXE", "-n JOHN", "ignored"), "H:\\MAIL\\JOHN");
   ASSERT_EQ(f.launcher.starts.size(), 1u);
   EXPECT_EQ(f.launcher.starts[0].program, "C:\\PMMAIL\\QUERY.EXE");
   EXPECT_EQ(f.launcher.starts[0].commandTail, "-n JOHN -2147418112 255");
@@ -37,7 +37,7 @@ TEST(QueryProgramTest, RunsTheProgramWithoutBlanksAndReturnsItsAnswer) {
 TEST(QueryProgramTest, AnAnswerWithoutNulIsItsFirst255Bytes) {
   testing::MailboxFixture f;
   f.launcher.answerBytes = std::string(300, 'a');
-  EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, "C:\\Q.EXE", "-u", ""), std::string(255, 'a'));
+  EXPECT_EQ(runQueryProgram(f.queries(), "C:\\Q.EXE", "-u", ""), std::string(255, 'a'));
 }
 
 TEST(QueryProgramTest, AProgramThatCannotStartIsReportedAndAnswersNothing) {
@@ -53,7 +53,7 @@ TEST(QueryProgramTest, AProgramThatCannotStartIsReportedAndAnswersNothing) {
     testing::MailboxFixture f;
     f.launcher.startError = c.startError;
     f.launcher.bufferError = c.bufferError;
-    EXPECT_EQ(runQueryProgram(f.launcher, f.console, f.programOutput, f.trace, "C:\\Q.EXE", "-u", "H:\\STATIC"), "");
+    EXPECT_EQ(runQueryProgram(f.queries(), "C:\\Q.EXE", "-u", "H:\\STATIC"), "");
     EXPECT_EQ(f.lines(), (Lines{c.errorLine, "# C:\\Q.EXE->"}));
   }
 }

@@ -10,20 +10,16 @@
 
 namespace tessaryn {
 
-std::string askQueryUserName(platform::Platform& platform, ProgramOutput& output, Trace& trace,
-                             const MailboxSettings& mailbox) {
-  return cutTo(runQueryProgram(platform.processes, platform.console, output, trace,
-                               mailbox.userQueryProgram, "-u", ""),
-               kMaxQueryUserName);
+std::string askQueryUserName(const QueryProgramServices& queries, const MailboxSettings& mailbox) {
+  return cutTo(runQueryProgram(queries, mailbox.userQueryProgram, "-u", ""), kMaxQueryUserName);
 }
 
 void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls, Trace& trace,
-                     ProgramOutput& output, const ProgramLocation& location, User& user,
-                     MailboxSettings& mailbox) {
-  mailbox.staticInboxDir =
-      cutTo(runQueryProgram(platform.processes, platform.console, output, trace,
-                            mailbox.inboxQueryProgram, "-n " + user.name, mailbox.staticInboxDir),
-            kMaxMailboxPath);
+                     const QueryProgramServices& queries, const ProgramLocation& location,
+                     User& user, MailboxSettings& mailbox) {
+  mailbox.staticInboxDir = cutTo(
+      runQueryProgram(queries, mailbox.inboxQueryProgram, "-n " + user.name, mailbox.staticInboxDir),
+      kMaxMailboxPath);
   if (std::string server = serverFromPath(mailbox.staticInboxDir); !server.empty()) {
     user.serverName = server;
     user.currentServerOnly = true;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "mailbox/mailbox_settings.h"
+#include "mailbox/query_program.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
@@ -21,16 +22,15 @@ inline constexpr std::size_t kMaxQueryUserName = 50;
 
 // The user-name query program's answer ("-u"), cut to 50 characters; empty
 // without a program.
-std::string askQueryUserName(platform::Platform& platform, ProgramOutput& output, Trace& trace,
-                             const MailboxSettings& mailbox);
+std::string askQueryUserName(const QueryProgramServices& queries, const MailboxSettings& mailbox);
 
 // The new-mail-directory query program ("-n " + the user's name) may replace
 // `staticInboxDir`; a server named in it becomes the user's `serverName`
 // with `currentServerOnly` set, as -c does; then the mailbox is located on
 // that server as locateUserMailbox does.
 void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls, Trace& trace,
-                     ProgramOutput& output, const ProgramLocation& location, User& user,
-                     MailboxSettings& mailbox);
+                     const QueryProgramServices& queries, const ProgramLocation& location,
+                     User& user, MailboxSettings& mailbox);
 
 // Locates the mailbox on `server`, which sets the user's `objectId` there,
 // and reads the user's profile.

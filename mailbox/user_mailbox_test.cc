@@ -15,7 +15,7 @@ TEST(UserMailboxTest, AServerInTheQueriedDirectoryRestrictsTheRunToIt) {
   f.user.serverName = "HOME";
   f.mailbox.inboxQueryProgram = "C:\\Q.EXE";
   f.launcher.answerBytes = std::string("fs1\\sys:mail\\~8\0", 16);
-  findUserMailbox(f.platform, f.netware, f.nls, f.trace, f.programOutput, f.location, f.user, f.mailbox);
+  findUserMailbox(f.platform, f.netware, f.nls, f.trace, f.queries(), f.location, f.user, f.mailbox);
   EXPECT_EQ(f.launcher.starts.at(0).commandTail, "-n JOHN 305419896 255");
   EXPECT_EQ(f.user.serverName, "fs1");
   EXPECT_TRUE(f.user.currentServerOnly);
@@ -29,7 +29,7 @@ TEST(UserMailboxTest, WithoutAServerTheOptionsStayAndTheUserNameQueryIsCutTo50) 
   f.user.name = "JOHN";
   f.user.serverName = "HOME";
   f.mailbox.staticInboxDir = "H:\\MAIL\\~8";  // no query program: the static path stays
-  findUserMailbox(f.platform, f.netware, f.nls, f.trace, f.programOutput, f.location, f.user, f.mailbox);
+  findUserMailbox(f.platform, f.netware, f.nls, f.trace, f.queries(), f.location, f.user, f.mailbox);
   EXPECT_TRUE(f.launcher.starts.empty());
   EXPECT_EQ(f.user.serverName, "HOME");
   EXPECT_FALSE(f.user.currentServerOnly);
@@ -37,7 +37,7 @@ TEST(UserMailboxTest, WithoutAServerTheOptionsStayAndTheUserNameQueryIsCutTo50) 
 
   f.mailbox.userQueryProgram = "C:\\U.EXE";
   f.launcher.answerBytes = std::string(60, 'u');
-  const std::string queryUserName = askQueryUserName(f.platform, f.programOutput, f.trace, f.mailbox);
+  const std::string queryUserName = askQueryUserName(f.queries(), f.mailbox);
   EXPECT_EQ(f.launcher.starts.at(0).commandTail, "-u 305419896 255");
   EXPECT_EQ(queryUserName, std::string(50, 'u'));
 }

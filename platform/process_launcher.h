@@ -32,7 +32,9 @@ class ProcessLauncher {
   // interpreter, no search along PATH) with `commandTail` split at blanks and
   // tabs into its arguments, lets it reach `answer`, and waits for its end.
   // The result is the DOS error of the start (kFileNotFound, kAccessDenied,
-  // kNotEnoughMemory, kBadFormat, ...), kSuccess once it ran; its exit code
+  // kNotEnoughMemory, kBadFormat, ...; kFileNotFound too for a program on a
+  // drive that nothing maps, which is then the latest host failure,
+  // HostFailure::unmappedDrive), kSuccess once it ran; its exit code
   // is not looked at. `answer` must come from this launcher.
   virtual dos::DosError run(std::string_view program, std::string_view commandTail,
                        const AnswerBuffer& answer) = 0;

@@ -3,6 +3,7 @@
 // on, empty mailbox settings and a user not yet named.
 
 #include "mailbox/mailbox_settings.h"
+#include "mailbox/query_program.h"
 #include "services/testing/fake_services.h"
 #include "services/user.h"
 
@@ -11,6 +12,10 @@ namespace tessaryn::testing {
 struct MailboxFixture : TracedServices {
   MailboxSettings mailbox;
   User user;
+  // The query programs run on the fake launcher.
+  QueryProgramServices queries() {
+    return QueryProgramServices{launcher, console, programOutput, trace, diagnostics};
+  }
 };
 
 }  // namespace tessaryn::testing
