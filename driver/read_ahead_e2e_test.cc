@@ -2,8 +2,9 @@
 // built program lists byte for byte what it lists without the read-ahead
 // (which -y turns off), on noticeboards and a mailbox of more messages than
 // the read-ahead's window, with headers longer than what is read ahead, read
-// messages skipped and empty files; and a signal that ends a run in the
-// middle of a listing ends it as it ends any run, its workers with it.
+// messages skipped and empty files; each header is of one version of its
+// file while the files are replaced meanwhile; and a signal that ends a run
+// in the middle of a listing ends it as it ends any run, its workers with it.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +18,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,55 @@ TEST_F(ReadAheadEndToEnd, ListingsAreTheSameAsWithoutIt) {
     EXPECT_EQ(readingAhead.standardOutput, without.standardOutput) << c.program;
     EXPECT_EQ(readingAhead.exitCode, without.exitCode) << c.program;
   }
+}
+
+// Every message replaced again and again, by a rename over it, while quelp
+// lists the mailbox: each header longer than a read-ahead's first read, so
+// that a header read in two opens of its file would join the lines of two
+// versions ("From: Old 7" with "Subject: new 7"). With the read-ahead and
+// without it, each listed message is one version, whole.
+TEST_F(ReadAheadEndToEnd, EachHeaderIsOfOneVersionWhileFilesAreReplaced) {
+  constexpr int kMessages = 1000;
+  const std::string padding = "X-Padding: " + std::string(2500, 'p') + "\r\n";
+  auto version = [&](int id, bool fresh) {
+    const std::string n = std::to_string(id);
+    return std::string("From: ") + (fresh ? "New " : "Old ") + n + "\r\n" + padding +
+           "Subject: " + (fresh ? "new " : "old ") + n + "\r\n\r\nbody\r\n";
+  };
+  fs::remove_all(site / "pmail/john");
+  site.makeDir("pmail/john");
+  for (int id = 1; id <= kMessages; ++id) site.write("pmail/john/" + hexName(id, "CNM"), version(id, false));
+
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    for (bool fresh = true; !stop.load(); fresh = !fresh)
+      for (int id = 1; id <= kMessages && !stop.load(); ++id) {
+        site.write("churn.tmp", version(id, fresh));
+        fs::rename(site / "churn.tmp", site / ("pmail/john/" + hexName(id, "CNM")));
+      }
+  });
+  int blocks = 0, spliced = 0;
+  for (int round = 0; round < 6; ++round) {
+    // -y turns the read-ahead off.
+    const ProgramResult listing = run("quelp", round % 3 == 2 ? std::vector<std::string>{"-z", "-y"}
+                                                              : std::vector<std::string>{"-z"});
+    std::string subject;
+    for (const std::string& line : testing::linesOf(listing.standardOutput)) {
+      if (line.starts_with("Subject:")) subject = line.substr(line.find_first_not_of(' ', 8));
+      if (!line.starts_with("From:")) continue;
+      std::string from = line.substr(line.find_first_not_of(' ', 5));
+      if (!from.starts_with("Old ") && !from.starts_with("New ")) continue;  // a noticeboard's
+      ++blocks;
+      from[0] = static_cast<char>(from[0] == 'O' ? 'o' : 'n');
+      if (from != subject) {
+        if (++spliced <= 5) ADD_FAILURE() << "Subject: " << subject << " with From: " << line;
+      }
+    }
+  }
+  stop.store(true);
+  churn.join();
+  EXPECT_EQ(blocks, 6 * kMessages);
+  EXPECT_EQ(spliced, 0);
 }
 
 // quelp with its standard output a pipe that nobody reads: it stops in the

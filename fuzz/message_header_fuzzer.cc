@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,27 @@ void readWholeHeader(testing::FakeServices& fake, const std::string& contents,
   if (headerFields(*bytes, upperCase) !=
       headerFields(std::string_view(contents).substr(0, kMaxHeaderBytes), upperCase))
     __builtin_trap();
+}
+
+// The header read ahead has the fields of the same header read in one read,
+// however the read-ahead's first read split it: at its own size and at
+// `split`.
+void readAheadAsInOneRead(testing::FakeServices& fake, const std::string& contents,
+                          std::size_t split, const Nls::UpperCaseTable& upperCase) {
+  const std::vector<HeaderField> inOneRead =
+      headerFields(std::string_view(contents).substr(0, kMaxHeaderBytes), upperCase);
+  platform::ReadAheadExtent extent = headerExtent();
+  for (std::size_t firstBytes : {extent.firstBytes, split}) {
+    extent.firstBytes = firstBytes;
+    fake.files.setReadsAhead(true);
+    std::unique_ptr<platform::ReadAhead> readAhead = fake.files.startReadAhead(extent);
+    fake.files.setReadsAhead(false);
+    readAhead->readAhead({kPath});
+    std::span<const std::uint8_t> bytes;
+    if (!readAhead->take(kPath, bytes)) __builtin_trap();
+    const std::optional<std::string> header = readHeaderBytes(fake.files, kPath, bytes);
+    if (!header || headerFields(*header, upperCase) != inOneRead) __builtin_trap();
+  }
 }
 
 // `text` as the value of one Subject header, every line after its first
@@ -64,9 +87,9 @@ void noHeaderFromTheMiddleOfAValue(testing::FakeServices& fake, std::string_view
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
   const std::uint8_t choices = input.byte();
-  // Two bytes the harness once read as a buffer size, still skipped so that
-  // the seeds keep their meaning.
-  static_cast<void>(input.word());
+  // Where a read-ahead's first read ends: at least a byte, up to three
+  // first reads of the program's.
+  const std::size_t split = 1 + input.word() % (3 * kHeaderBufferSize);
   // Built once (the catalogue costs more than a header); what an input
   // changes is set anew below.
   static testing::FakeServices fake;
@@ -96,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CharsetTables charsets(fake.files, fake.trace, fake.location);
   HeaderDecoding decoding(fake.nls, charsets, fake.trace);
   readWholeHeader(fake, contents, fake.nls.upperCaseTable());
+  readAheadAsInOneRead(fake, contents, split, fake.nls.upperCaseTable());
   noHeaderFromTheMiddleOfAValue(fake, contents, decoding, options);
   const HeaderSummary summary =
       readHeaderSummary(kPath, fake.files, fake.nls, decoding, fake.trace, options);

@@ -9,7 +9,7 @@ std::unique_ptr<platform::ReadAhead> startHeaderReadAhead(platform::FileSystem& 
                                                           const Options& options,
                                                           const Trace& trace) {
   if (trace.on() || options.markRead || options.killExpired || options.stopAtFirst) return nullptr;
-  return files.startReadAhead(kHeaderBufferSize);
+  return files.startReadAhead(headerExtent());
 }
 
 HeaderSummary readHeaderSummaryAhead(platform::ReadAhead* readAhead, std::string_view path,

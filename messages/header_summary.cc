@@ -1,11 +1,11 @@
 #include "messages/header_summary.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 #include "messages/header_date.h"
 #include "platform/open_file.h"
+#include "platform/read_extent.h"
 #include "services/text.h"
 
 namespace tessaryn {
@@ -78,41 +78,31 @@ std::string displaySender(std::string_view address) {
   return name.empty() ? mailbox : name;
 }
 
+platform::ReadAheadExtent headerExtent() {
+  return platform::ReadAheadExtent{kHeaderBufferSize, kMaxHeaderBytes, &findHeaderEnd};
+}
+
 std::optional<std::string> readHeaderBytes(platform::FileSystem& files, std::string_view path,
                                            std::optional<std::span<const std::uint8_t>> firstBuffer) {
+  // Bytes read ahead are the whole header as one open of the file read it:
+  // the file is not opened again, since it may have been replaced meanwhile
+  // and another version's lines would join them.
+  if (firstBuffer) return std::string(firstBuffer->begin(), firstBuffer->end());
   platform::OpenFile file;
-  std::string bytes(kHeaderBufferSize, '\0');
-  std::size_t filled = 0, scanned = 0;
-  if (firstBuffer) {
-    filled = std::min(firstBuffer->size(), kHeaderBufferSize);
-    std::memcpy(bytes.data(), firstBuffer->data(), filled);
-    if (filled < kHeaderBufferSize || findHeaderEnd(std::string_view(bytes), scanned)) {
-      bytes.resize(filled);
-      return bytes;
-    }
-    // The header goes on: the file from where the bytes read ahead end.
-    std::int64_t position = 0;
-    if (platform::openMessageFile(files, path, file) != dos::kSuccess ||
-        file.seek(static_cast<std::int64_t>(filled), platform::SeekOrigin::Start, position) !=
-            dos::kSuccess ||
-        position != static_cast<std::int64_t>(filled))
-      return bytes;
-    bytes.resize(2 * kHeaderBufferSize);
-  } else if (platform::openMessageFile(files, path, file) != dos::kSuccess) {
-    return std::nullopt;
-  }
-  for (;;) {
-    const std::size_t wanted = bytes.size() - filled;
-    std::size_t count = 0;
-    const std::span<std::uint8_t> room(reinterpret_cast<std::uint8_t*>(bytes.data()) + filled, wanted);
+  if (platform::openMessageFile(files, path, file) != dos::kSuccess) return std::nullopt;
+  const platform::ReadAheadExtent extent = headerExtent();
+  // A read that fails is taken as the end of the file.
+  auto read = [&file](std::span<std::uint8_t> room, std::size_t& count) {
     if (file.read(room, count) != dos::kSuccess) count = 0;
-    filled += count;
-    if (count < wanted || findHeaderEnd(std::string_view(bytes).substr(0, filled), scanned) ||
-        filled >= kMaxHeaderBytes)
-      break;
-    bytes.resize(std::min<std::size_t>(bytes.size() * 2, kMaxHeaderBytes));
-  }
-  bytes.resize(filled);
+    return true;
+  };
+  std::string bytes(extent.firstBytes, '\0');
+  std::size_t count = 0, scanned = 0;
+  read(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), count);
+  bytes.resize(count);
+  platform::StringBytes growing{bytes};
+  if (platform::extentWantsMore(extent, bytes, scanned))
+    static_cast<void>(platform::readOn(extent, growing, scanned, read));  // never fails: see `read`
   return bytes;
 }
 

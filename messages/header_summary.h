@@ -55,15 +55,18 @@ HeaderSummary readHeaderSummary(
     Trace& trace, const Options& options,
     std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
 
-// The bytes at the start of the message file at `path` that hold its header:
-// up to the empty line that ends it, or the whole file, or its first
-// kMaxHeaderBytes, whichever comes first (a read may bring a little more).
-// The file is opened as a message (FileSystem::openMessage); nullopt when it
-// cannot be. A read that fails or returns less than asked is taken as the
-// end of the file. `firstBuffer`, when given, is the file's first
-// kHeaderBufferSize bytes (fewer for a shorter file) read ahead: the file is
-// then opened only when the header goes on past them, and read on from
-// where they end; when it cannot be, the header is what they hold.
+// What a reader of a message's header reads of the file, read ahead or not:
+// its first kHeaderBufferSize bytes, then on until the empty line that ends
+// the header (findHeaderEnd), the end of the file, or kMaxHeaderBytes.
+platform::ReadAheadExtent headerExtent();
+
+// The bytes at the start of the message file at `path` that hold its header,
+// as headerExtent says (a read may bring a little more than the header),
+// through one open of the file (FileSystem::openMessage); nullopt when it
+// cannot be opened. A read that fails or returns less than asked is taken as
+// the end of the file. `firstBuffer`, when given, is what a read-ahead read
+// of the file (ReadAhead::take): the header is then those bytes, and the
+// file is not opened again.
 std::optional<std::string> readHeaderBytes(
     platform::FileSystem& files, std::string_view path,
     std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -281,26 +282,32 @@ TEST_F(ReadHeaderSummary, ReadsOnUntilTheHeaderEnds) {
   EXPECT_EQ(readHeaderBytes(fake.files, "NB\\MISSING.CNB"), std::nullopt);
 }
 
-// Bytes read ahead stand for the file's first read: the file is opened only
-// for a header that goes on past them, and read on from where they end.
-TEST_F(ReadHeaderSummary, BytesReadAheadAreTheFirstRead) {
-  const std::string longHeader = "References: <" + std::string(3000, 'r') + ">\r\nSubject: after\r\n\r\nBody";
+// Bytes read ahead are the header as one open of the file read it: the
+// file is not opened again, since what is there now may be another version
+// of it. A read-ahead reads as a reader of its own reads.
+TEST_F(ReadHeaderSummary, BytesReadAheadAreTheWholeHeader) {
+  const std::string longHeader =
+      "References: <" + std::string(3000, 'r') + ">\r\nSubject: after\r\n\r\nBody";
   fake.files.addFile("M.CNB", longHeader);
   auto readAhead = [&](std::string_view first) {
     return readHeaderBytes(fake.files, "M.CNB",
                            std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()));
   };
-  EXPECT_EQ(readAhead("Subject: short\r\n"), "Subject: short\r\n");  // a short file: all of it
+  EXPECT_EQ(readAhead("Subject: short\r\n"), "Subject: short\r\n");
   const std::string first = longHeader.substr(0, kHeaderBufferSize);
-  EXPECT_EQ(readAhead("Subject: ended\r\n\r\n" + first.substr(19)), "Subject: ended\r\n\r\n" + first.substr(19));
+  EXPECT_EQ(readAhead(first), first);
   EXPECT_TRUE(fake.files.opens().empty());
-  EXPECT_EQ(readAhead(first), longHeader);
-  EXPECT_EQ(fake.files.opens().size(), 1u);
+
+  // Read ahead, then replaced: the header is the version read ahead, whole.
+  fake.files.setReadsAhead(true);
+  std::unique_ptr<platform::ReadAhead> ahead = fake.files.startReadAhead(headerExtent());
+  ASSERT_TRUE(ahead);
+  ahead->readAhead({"M.CNB"});
+  fake.files.addFile("M.CNB", longHeader.substr(0, 3000) + "\r\nSubject: replaced\r\n\r\n");
+  std::span<const std::uint8_t> bytes;
+  ASSERT_TRUE(ahead->take("M.CNB", bytes));
+  EXPECT_EQ(readHeaderBytes(fake.files, "M.CNB", bytes), longHeader);
   EXPECT_EQ(fake.files.openHandles(), 0);
-  // A file gone meanwhile: the header is what was read ahead.
-  EXPECT_EQ(readHeaderBytes(fake.files, "GONE.CNB",
-                            std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size())),
-            first);
 }
 
 TEST(FindHeaderEnd, LooksOnlyAtWholeLinesAndGoesOnWhereItStopped) {

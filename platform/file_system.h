@@ -94,9 +94,23 @@ class DirectoryLock {
   virtual ~DirectoryLock() = default;
 };
 
-// The first bytes of message files, read ahead of their use by threads of
-// the file system's own (see FileSystem::startReadAhead). Used from one
-// thread, the one that made it.
+// How much of each file a read-ahead reads: its first `firstBytes`, then on,
+// in reads twice as large each time, until `ends` finds the end of what the
+// reader wants in the bytes read so far, the file ends, or `limit` bytes are
+// read; all through one open of the file, so that the bytes are of one
+// version of it, whatever replaces it meanwhile. `ends` is called with the
+// bytes read so far and where to look on from (0 at first, then what the
+// last call left there); it runs on the read-ahead's threads and must be a
+// function of its arguments alone.
+struct ReadAheadExtent {
+  std::size_t firstBytes = 0;
+  std::size_t limit = 0;
+  bool (*ends)(std::string_view bytes, std::size_t& scanned) = nullptr;
+};
+
+// The start of message files, read ahead of their use by threads of the
+// file system's own (see FileSystem::startReadAhead). Used from one thread,
+// the one that made it.
 class ReadAhead {
  public:
   // Stops the threads and waits for each to end.
@@ -105,11 +119,12 @@ class ReadAhead {
   // window of files ahead of take(). What an earlier batch had not handed
   // out is dropped.
   virtual void readAhead(std::vector<std::string> paths) = 0;
-  // The first bytes of `path`, the batch's next file wanted (the files
-  // before it are dropped): true with `bytes` showing them, at most the size
-  // the read-ahead was started for (fewer for a shorter file), until the
-  // next take() or readAhead(); false when the file was not read ahead, or
-  // could not be opened or read: the caller then reads it itself.
+  // The start of `path`, the batch's next file wanted (the files before it
+  // are dropped): true with `bytes` showing what one open of the file read
+  // of it as the read-ahead's extent says, until the next take() or
+  // readAhead(); false when the file was not read ahead, or could not be
+  // opened or read (the descriptors or the memory ran short, say): the
+  // caller then reads it itself, from its first byte.
   virtual bool take(std::string_view path, std::span<const std::uint8_t>& bytes) = 0;
 };
 
@@ -139,13 +154,13 @@ class FileSystem {
   virtual dos::DosError openMessage(std::string_view path, FileHandle& handle) {
     return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
   }
-  // Threads that read the first `bytes` bytes of message files (opened as
-  // openMessage opens them) ahead of their use, for a listing that reads
-  // many files in a known order; they end with the object, and touch
+  // Threads that read the start of message files (opened as openMessage
+  // opens them) as `extent` says, ahead of their use, for a listing that
+  // reads many files in a known order; they end with the object, and touch
   // nothing else of the file system. Null where the file system does not
   // read ahead (the default): the caller reads each file itself.
-  virtual std::unique_ptr<ReadAhead> startReadAhead(std::size_t bytes) {
-    (void)bytes;
+  virtual std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) {
+    (void)extent;
     return nullptr;
   }
   // Reads up to buffer.size() bytes; bytesRead 0 at the end of the file.

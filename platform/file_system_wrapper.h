@@ -27,8 +27,8 @@ class FileSystemWrapper : public FileSystem {
   dos::DosError openMessage(std::string_view path, FileHandle& handle) override {
     return target_.openMessage(path, handle);
   }
-  std::unique_ptr<ReadAhead> startReadAhead(std::size_t bytes) override {
-    return target_.startReadAhead(bytes);
+  std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override {
+    return target_.startReadAhead(extent);
   }
   dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
                      std::size_t& bytesRead) override {

@@ -163,8 +163,8 @@ dos::DosError LinuxFileSystem::openMessage(std::string_view path, FileHandle& ha
   return dos::kSuccess;
 }
 
-std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(std::size_t bytes) {
-  auto readAhead = std::make_unique<ThreadedReadAhead>(resolver_, bytes);
+std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(const ReadAheadExtent& extent) {
+  auto readAhead = std::make_unique<ThreadedReadAhead>(resolver_, extent);
   if (readAhead->threads() == 0) return nullptr;
   return readAhead;
 }

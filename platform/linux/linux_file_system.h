@@ -32,7 +32,7 @@ class LinuxFileSystem final : public FileSystem {
   dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
   // Four worker threads (see ThreadedReadAhead); they must end before the
   // file system does.
-  std::unique_ptr<ReadAhead> startReadAhead(std::size_t bytes) override;
+  std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override;
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                   std::string_view permissionsFrom = {}) override;
   dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <chrono>
 #include <system_error>
 #include <utility>
+
+#include "platform/read_extent.h"
 
 namespace tessaryn::platform {
 
@@ -19,9 +22,10 @@ ThreadedReadAhead::Batch::~Batch() {
   if (directoryFd >= 0) ::close(directoryFd);
 }
 
-ThreadedReadAhead::ThreadedReadAhead(HostPathResolver& resolver, std::size_t bytes,
+ThreadedReadAhead::ThreadedReadAhead(HostPathResolver& resolver, const ReadAheadExtent& extent,
                                      std::size_t threads)
-    : resolver_(resolver), bytes_(bytes), slots_((kWindow + 1) * bytes) {
+    : resolver_(resolver), extent_(extent), bytes_(extent.firstBytes),
+      slots_((kWindow + 1) * extent.firstBytes) {
   // The new threads inherit the signal mask: block everything for them, so
   // that the program's own thread takes every signal.
   sigset_t all, previous;
@@ -131,6 +135,7 @@ void ThreadedReadAhead::readAhead(std::vector<std::string> paths) {
     item.hostName = item.inDirectory ? location.name : location.path;
   }
   withdraw();
+  handedOut_ = nullptr;
   current_ = std::move(batch);
   batch_.store(current_.get());
   // Every worker at a batch's start: one alone would begin only after the
@@ -142,9 +147,13 @@ std::span<std::uint8_t> ThreadedReadAhead::slot(std::size_t index) {
   return std::span(slots_).subspan(index % (kWindow + 1) * bytes_, bytes_);
 }
 
+void ThreadedReadAhead::release(Item& item) { item.longer.clear(); }
+
 bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t>& bytes) {
   Batch* batch = current_.get();
   if (!batch) return false;
+  if (handedOut_) release(*handedOut_);
+  handedOut_ = nullptr;
   std::size_t index = batch->consumed.load();
   while (index < batch->size && batch->items[index].path != path) ++index;
   if (index == batch->size) return false;
@@ -162,8 +171,10 @@ bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t
   // The worker wakes a sleeping taker only when told one waits: told before
   // the state is looked at again, so that the worker's store either is seen
   // here or is followed by its wake.
-  for (std::size_t skipped = batch->consumed.load(); skipped < index; ++skipped)
+  for (std::size_t skipped = batch->consumed.load(); skipped < index; ++skipped) {
     waitWhileReading(batch->items[skipped].state);
+    release(batch->items[skipped]);
+  }
   // Workers that wait for room are woken once the files they read ahead are
   // down to kWakeAhead, not for every file taken.
   const std::size_t before = batch->consumed.load();
@@ -184,7 +195,12 @@ bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t
     }
   }
   if (state != kRead) return false;
-  bytes = slot(index).first(item.length);
+  if (item.longer.empty()) {
+    bytes = slot(index).first(item.length);
+  } else {
+    bytes = std::span<const std::uint8_t>(item.longer.data(), item.longer.size());
+    handedOut_ = &item;
+  }
   return true;
 }
 
@@ -227,7 +243,7 @@ void ThreadedReadAhead::work() {
       Item& item = batch->items[index];
       if (item.state.load() != kWaiting) continue;
       worked = true;
-      const bool read = readFirstBytes(item, batch->directoryFd, slot(index), item.length);
+      const bool read = readStart(item, batch->directoryFd, slot(index));
       item.state.store(read ? kRead : kFailed);
       if (takerWaits_.load()) wakeUp(item.state, INT_MAX);
     }
@@ -249,26 +265,38 @@ void ThreadedReadAhead::work() {
   }
 }
 
-bool ThreadedReadAhead::readFirstBytes(const Item& item, int directoryFd,
-                                       std::span<std::uint8_t> slot, std::size_t& length) const {
+bool ThreadedReadAhead::readStart(Item& item, int directoryFd, std::span<std::uint8_t> slot) const {
   // As FileSystem::openMessage opens a message: no blocking, no status.
   const int fd = ::openat(item.inDirectory ? directoryFd : AT_FDCWD, item.hostName.c_str(),
                           O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
-  length = 0;
-  bool read = true;
-  while (length < slot.size()) {
-    const ssize_t count = ::read(fd, slot.data() + length, slot.size() - length);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      read = false;
-      break;
+  // Fills `room` as far as the file goes; false when a read fails.
+  auto read = [fd](std::span<std::uint8_t> room, std::size_t& count) {
+    count = 0;
+    while (count < room.size()) {
+      const ssize_t got = ::read(fd, room.data() + count, room.size() - count);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) break;
+      count += static_cast<std::size_t>(got);
     }
-    if (count == 0) break;
-    length += static_cast<std::size_t>(count);
+    return true;
+  };
+  bool succeeded = read(slot, item.length);
+  std::size_t scanned = 0;
+  const std::string_view first(reinterpret_cast<const char*>(slot.data()), succeeded ? item.length : 0);
+  // Rare (a header longer than the first read): memory of its own, which
+  // may run short like the descriptors.
+  if (succeeded && extentWantsMore(extent_, first, scanned)) {
+    succeeded = item.longer.resize(first.size());
+    if (succeeded) {
+      std::memcpy(item.longer.data(), first.data(), first.size());
+      succeeded = readOn(extent_, item.longer, scanned, read);
+    }
+    if (!succeeded) release(item);
   }
   ::close(fd);
-  return read;
+  return succeeded;
 }
 
 }  // namespace tessaryn::platform

@@ -3,8 +3,12 @@
 // on Linux). The thread that makes it finds each file's host directory and
 // name through the path resolver; the workers only open, read and close
 // those host files, with every signal blocked, so a signal is handled by the
-// program's own thread. Results are handed out in the order of the batch; a
-// worker never runs more than a window of files ahead of the taker.
+// program's own thread. A worker reads a file as far as the extent wants it
+// through its one open (readOn), so what is handed out is of one version of
+// the file; a file it cannot open or read (no descriptor or memory to be
+// had, say) is left to the taker. Results are handed out in the order of the
+// batch; a worker never runs more than a window of files ahead of the taker,
+// and holds a file open only while it reads it.
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +23,7 @@
 
 #include "platform/file_system.h"
 #include "platform/linux/host_path_resolver.h"
+#include "platform/read_extent.h"
 
 namespace tessaryn::platform {
 
@@ -35,7 +40,7 @@ class ThreadedReadAhead final : public ReadAhead {
 
   // `resolver` is used by the calling thread only, in readAhead(). With no
   // thread to be had the object reads nothing ahead (take() is false).
-  ThreadedReadAhead(HostPathResolver& resolver, std::size_t bytes,
+  ThreadedReadAhead(HostPathResolver& resolver, const ReadAheadExtent& extent,
                     std::size_t threads = kDefaultThreads);
   ~ThreadedReadAhead() override;
   ThreadedReadAhead(const ThreadedReadAhead&) = delete;
@@ -55,6 +60,9 @@ class ThreadedReadAhead final : public ReadAhead {
     bool inDirectory = false;
     std::atomic<int> state{kWaiting};
     std::size_t length = 0;  // of the bytes in its slot; the worker's until state leaves kWaiting
+    // The file's bytes when the extent wanted more than its slot holds; its
+    // memory goes once the item is handed out or dropped.
+    FallibleBytes longer;
   };
   struct Batch {
     std::unique_ptr<Item[]> items;
@@ -68,9 +76,12 @@ class ThreadedReadAhead final : public ReadAhead {
   void work();
   // Claims the batch's next item within the window; false when there is none.
   static bool claim(Batch& batch, std::size_t& index);
-  // The file's first bytes; false when it cannot be opened or read.
-  bool readFirstBytes(const Item& item, int directoryFd, std::span<std::uint8_t> slot,
-                      std::size_t& length) const;
+  // The file's start as the extent wants it, in `slot` (its first bytes)
+  // or, when the extent wants more, in item.longer; false when it cannot be
+  // opened or read.
+  bool readStart(Item& item, int directoryFd, std::span<std::uint8_t> slot) const;
+  // Frees what an item handed out or dropped still holds.
+  static void release(Item& item);
   // Where item `index` of a batch is read to. One slot more than the window:
   // a worker may be up to a window ahead of the item last handed out, whose
   // bytes the taker is still using.
@@ -86,7 +97,9 @@ class ThreadedReadAhead final : public ReadAhead {
   void withdraw();
 
   HostPathResolver& resolver_;
-  const std::size_t bytes_;
+  const ReadAheadExtent extent_;
+  const std::size_t bytes_;  // of a slot: the extent's first read
+  Item* handedOut_ = nullptr;  // the item take() last showed
   // The slots, allocated once: a buffer allocated by a worker and freed by
   // the taker made the threads contend for the allocator's locks.
   std::vector<std::uint8_t> slots_;

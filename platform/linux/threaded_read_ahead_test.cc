@@ -15,6 +15,19 @@ namespace {
 
 constexpr std::size_t kBytes = 100;
 
+bool neverEnds(std::string_view, std::size_t&) { return false; }
+// The first kBytes of a file, and no more.
+constexpr ReadAheadExtent kFirstBytes{kBytes, kBytes, &neverEnds};
+
+// Up to an empty line ("\n\n"), or 1000 bytes.
+bool endsAtAnEmptyLine(std::string_view bytes, std::size_t& scanned) {
+  const std::size_t end = bytes.find("\n\n", scanned > 0 ? scanned - 1 : 0);
+  if (end != std::string_view::npos) return true;
+  scanned = bytes.size();
+  return false;
+}
+constexpr ReadAheadExtent kToAnEmptyLine{kBytes, 1000, &endsAtAnEmptyLine};
+
 // One drive, R:, on the directory the test gives.
 class OneDrive final : public DriveMappings {
  public:
@@ -72,7 +85,7 @@ class ThreadedReadAheadTest : public ::testing::Test {
 TEST_F(ThreadedReadAheadTest, HandsOutEachFilesFirstBytesInOrder) {
   const std::vector<std::string> paths = mailbox(3 * ThreadedReadAhead::kWindow);
   for (std::size_t threads : {1, 4}) {
-    ThreadedReadAhead readAhead(resolver, kBytes, threads);
+    ThreadedReadAhead readAhead(resolver, kFirstBytes, threads);
     ASSERT_EQ(readAhead.threads(), threads);
     readAhead.readAhead(paths);
     std::size_t readAheadFiles = 0;
@@ -92,7 +105,7 @@ TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
   paths.insert(paths.begin() + 5, "R:\\BOX\\MISSING.CNM");
   tmp.makeDir("box/FOLDER.CNM");
   paths.push_back("R:\\BOX\\FOLDER.CNM");  // a directory fails at the read
-  ThreadedReadAhead readAhead(resolver, kBytes);
+  ThreadedReadAhead readAhead(resolver, kFirstBytes);
   readAhead.readAhead(paths);
   // Taken once the workers are surely done with the lot.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -109,7 +122,7 @@ TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
 
 TEST_F(ThreadedReadAheadTest, ANewBatchOrTheEndStopsTheOldOneCleanly) {
   const std::vector<std::string> paths = mailbox(2 * ThreadedReadAhead::kWindow);
-  ThreadedReadAhead readAhead(resolver, kBytes);
+  ThreadedReadAhead readAhead(resolver, kFirstBytes);
   for (std::size_t round = 0; round < 20; ++round) {
     readAhead.readAhead(paths);
     const std::string bytes = taken(readAhead, paths[round]);
@@ -123,6 +136,34 @@ TEST_F(ThreadedReadAheadTest, ANewBatchOrTheEndStopsTheOldOneCleanly) {
     EXPECT_EQ(bytes, contentsOf(paths.size() - 1).substr(0, kBytes));
   }
   // Destroyed with most of the batch still out: the workers end.
+}
+
+// A file whose start goes on past the first read is read on, through the
+// same open, as far as the extent wants it: to its end marker, to the end of
+// the file, or to the limit.
+TEST_F(ThreadedReadAheadTest, ReadsOnAsFarAsTheExtentWants) {
+  const struct {
+    std::string contents;
+    std::size_t taken;
+  } cases[] = {
+      {std::string(50, 'a') + "\n\n" + std::string(500, 'b'), kBytes},
+      {std::string(150, 'a') + "\n\n" + std::string(500, 'b'), 200},
+      {std::string(450, 'a') + "\n\n" + std::string(500, 'b'), 800},
+      {std::string(250, 'a'), 250},
+      {std::string(100, 'a'), 100},
+      {std::string(5000, 'a'), 1000},
+  };
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    tmp.write("box/" + nameOf(i), cases[i].contents);
+    paths.push_back("R:\\BOX\\" + nameOf(i));
+  }
+  ThreadedReadAhead readAhead(resolver, kToAnEmptyLine);
+  readAhead.readAhead(paths);
+  // Taken once the workers are surely done with the lot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(taken(readAhead, paths[i]), cases[i].contents.substr(0, cases[i].taken)) << i;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class FaultInjectingFileSystem final : public FileSystemWrapper {
   // Fails as open() of the path is told to fail.
   dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
   // Nothing is read ahead, so that every open of a message meets the faults.
-  std::unique_ptr<ReadAhead> startReadAhead(std::size_t) override { return nullptr; }
+  std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent&) override { return nullptr; }
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                        std::string_view permissionsFrom = {}) override;
   dos::DosError write(FileHandle handle, std::span<const std::uint8_t> data,

@@ -6,6 +6,7 @@
 #include "dos/dos_path.h"
 #include "dos/dos_wildcard.h"
 #include "platform/listed_search.h"
+#include "platform/read_extent.h"
 
 namespace tessaryn::testing {
 
@@ -290,6 +291,70 @@ DosError MemoryFileSystem::holdDirectoryInside(std::string_view path, std::strin
            (directory.starts_with(top) && directory[top.size()] == '\\');
   if (inside) held = std::make_unique<MemoryHeldDirectory>(*this, std::string(path));
   return dos::kSuccess;
+}
+
+namespace {
+
+class MemoryReadAhead final : public platform::ReadAhead {
+ public:
+  MemoryReadAhead(MemoryFileSystem& files, const platform::ReadAheadExtent& extent)
+      : files_(files), extent_(extent) {}
+
+  void readAhead(std::vector<std::string> paths) override {
+    batch_.clear();
+    next_ = 0;
+    for (std::string& path : paths) {
+      Read read{std::move(path), {}, false};
+      read.succeeded = readStart(read.path, read.bytes);
+      batch_.push_back(std::move(read));
+    }
+  }
+
+  bool take(std::string_view path, std::span<const std::uint8_t>& bytes) override {
+    while (next_ < batch_.size() && batch_[next_].path != path) ++next_;
+    if (next_ == batch_.size()) return false;
+    const Read& read = batch_[next_++];
+    if (!read.succeeded) return false;
+    bytes = std::span(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size());
+    return true;
+  }
+
+ private:
+  struct Read {
+    std::string path;
+    std::string bytes;
+    bool succeeded;
+  };
+
+  bool readStart(const std::string& path, std::string& bytes) {
+    platform::FileHandle handle = -1;
+    if (files_.openMessage(path, handle) != dos::kSuccess) return false;
+    auto read = [&](std::span<std::uint8_t> room, std::size_t& count) {
+      return files_.read(handle, room, count) == dos::kSuccess;
+    };
+    bytes.assign(extent_.firstBytes, '\0');
+    std::size_t count = 0, scanned = 0;
+    bool succeeded = read(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), count);
+    bytes.resize(succeeded ? count : 0);
+    platform::StringBytes growing{bytes};
+    if (succeeded && platform::extentWantsMore(extent_, bytes, scanned))
+      succeeded = platform::readOn(extent_, growing, scanned, read);
+    static_cast<void>(files_.close(handle));  // only read
+    return succeeded;
+  }
+
+  MemoryFileSystem& files_;
+  const platform::ReadAheadExtent extent_;
+  std::vector<Read> batch_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::ReadAhead> MemoryFileSystem::startReadAhead(
+    const platform::ReadAheadExtent& extent) {
+  if (!readsAhead_) return nullptr;
+  return std::make_unique<MemoryReadAhead>(*this, extent);
 }
 
 }  // namespace tessaryn::testing

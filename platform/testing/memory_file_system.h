@@ -41,6 +41,13 @@ class MemoryFileSystem final : public platform::FileSystem {
   std::optional<std::string> contents(std::string_view path) const;
   bool exists(std::string_view path) const { return contents(path).has_value(); }
 
+  // Whether startReadAhead gives a read-ahead (none by default). Such a
+  // read-ahead reads each file of a batch at once, when it is given the
+  // batch, through one openMessage of the file as a host's threads read it.
+  void setReadsAhead(bool readsAhead) { readsAhead_ = readsAhead; }
+  std::unique_ptr<platform::ReadAhead> startReadAhead(
+      const platform::ReadAheadExtent& extent) override;
+
   // Every open() in order, successful or not.
   const std::vector<OpenCall>& opens() const { return opens_; }
   // Handles still open; a test can check that nothing was left open.
@@ -114,6 +121,7 @@ class MemoryFileSystem final : public platform::FileSystem {
   std::map<std::string, TrueNameAnswer> trueNames_;  // by key
   std::vector<std::string> trueNameQueries_;
   std::map<std::string, std::uint64_t> identities_;  // by key, handed out as asked for
+  bool readsAhead_ = false;
 };
 
 }  // namespace tessaryn::testing

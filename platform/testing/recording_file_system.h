@@ -36,7 +36,7 @@ class RecordingFileSystem final : public platform::FileSystem {
   dos::DosError openMessage(std::string_view, platform::FileHandle&) override {
     return note("openMessage");
   }
-  std::unique_ptr<platform::ReadAhead> startReadAhead(std::size_t) override {
+  std::unique_ptr<platform::ReadAhead> startReadAhead(const platform::ReadAheadExtent&) override {
     static_cast<void>(note("startReadAhead"));
     return std::make_unique<NoReadAhead>();
   }
@@ -123,7 +123,7 @@ inline std::vector<FileSystemCall> everyFileSystemCall() {
          platform::FileHandle handle = 0;
          return files.openMessage("C:\\F", handle) == kRecordedAnswer;
        }},
-      {"startReadAhead", [](FileSystem& files) { return files.startReadAhead(16) != nullptr; }},
+      {"startReadAhead", [](FileSystem& files) { return files.startReadAhead({}) != nullptr; }},
       {"read",
        [](FileSystem& files) {
          std::uint8_t byte = 0;
