@@ -29,11 +29,11 @@ set(TESSARYN_LINUX_ONLY_TESTS
   "ExpiryEndToEnd[.].*"
   # Query programs that are shell scripts.
   "MailboxEndToEndTest[.].*"
-  # Symbolic links, and the devices of /dev.
+  # Symbolic links, and the devices of /dev (the hostile-input site links
+  # the program in; its query program is a shell script).
   "ProgramLocationEndToEnd[.]ALongDirectoryStillHoldsTheOptionFileAndTheDefaultRoot"
   "ProgramLocationEndToEnd[.]AnInstalledProgramFallsBackToItsPrefixsConfigurationDirectory"
-  "HostileInput[.]DevicesAreNotReadAsFiles"
-  "HostileInput[.]MarkingReadNeverWritesThroughALinkAtTheTemporaryName"
+  "HostileInput[.].*"
   # The character set of a Linux locale (LANG).
   "CzechConsoleText[.]Utf8TerminalGetsTheSameTextAsTheLatin2Bytes"
   "LanguagesOnATerminal[.]Iso8859_2Locale"
