@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -274,6 +275,43 @@ TEST(NoticeboardLinks, EveryDirectoryIsWalkedOnceHoweverManyWaysLeadToIt) {
                 "\n16 new or unread noticeboard messages; 16 total noticeboard messages \n"),
             std::string::npos)
       << result.standardOutput;
+}
+
+// The read status records 255 levels below the root. A chain of boards one
+// deeper has its last board, and a second board beside it, named in the
+// trace; the standard error gets one line for the run, and a directory
+// there that is no noticeboard is not named at all.
+TEST(NoticeboardDepth, BoardsBelowTheDeepestLevelAreNamed) {
+  TempDir tmp;
+  tmp.write("nb/nb.id", "");
+  tmp.makeDir("pmail/john");
+  std::string board = "nb";
+  for (int level = 1; level <= 256; ++level) {
+    board += "/a";
+    tmp.write(board + "/nb.id", "");
+    tmp.write(board + "/00000001.cnb", message("Level " + std::to_string(level)));
+  }
+  const std::string deepest = board.substr(0, board.size() - 2);  // level 255
+  tmp.write(deepest + "/b/nb.id", "");
+  tmp.write(deepest + "/b/00000001.cnb", message("Beside"));
+  tmp.makeDir(deepest + "/c");
+
+  const ProgramResult result = testing::run(testing::siteRun(tmp.path(), {"-x"}));
+  EXPECT_EQ(result.exitCode, 99);
+  EXPECT_NE(result.standardOutput.find("\n255 new or unread noticeboard messages\n"),
+            std::string::npos);
+  const std::string tooDeep = " deeper than 255 levels below the root: not read";
+  std::vector<std::string> named;
+  for (const std::string& line : linesOf(result.standardOutput))
+    if (line.starts_with("# ") && line.ends_with(tooDeep))
+      named.push_back(line.substr(line.size() - tooDeep.size() - 4, 4));
+  std::sort(named.begin(), named.end());
+  EXPECT_EQ(named, (std::vector<std::string>{"\\A\\A", "\\A\\B"}));
+  const std::vector<std::string> errors = linesOf(result.standardError);
+  ASSERT_EQ(errors.size(), 1u) << result.standardError;
+  EXPECT_TRUE(errors[0].starts_with("tessaryn: noticeboard ")) << errors[0];
+  EXPECT_TRUE(errors[0].ends_with("\\A\\A not read: it lies deeper than 255 levels below the root"))
+      << errors[0];
 }
 
 // Only files are messages: a FIFO or a socket named like one is neither

@@ -139,7 +139,10 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
       if (entry.name == "." || entry.name == "..") continue;
       // The depth is 8 bits and 255 marks the root: a tree deeper than that
       // (a directory link that loops, say) is not followed further.
-      if (static_cast<std::uint8_t>(depth_ + 1) == kRootDepth) continue;
+      if (static_cast<std::uint8_t>(depth_ + 1) == kRootDepth) {
+        reportTooDeep(board.directory + "\\" + entry.name);
+        continue;
+      }
       scanNoticeboard(board.directory + "\\" + entry.name, board.fullName, board.total,
                       board.totalAll);
       if (options_.stopAtFirst && board.total > 0) return;
@@ -164,6 +167,16 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
     examineMessage(board, message);
     if (options_.stopAtFirst && board.own > 0) return;
   }
+}
+
+void NoticeboardScan::reportTooDeep(const std::string& directory) {
+  dos::DosError error = dos::kSuccess;
+  if (!files_.findFirst(directory + "\\nb.id", platform::attribute::kAll, error)) return;
+  trace_.line("# " + directory + " deeper than 255 levels below the root: not read");
+  if (tooDeepReported_) return;
+  tooDeepReported_ = true;
+  diagnostics_.report("noticeboard " + directory + " not read",
+                      "it lies deeper than 255 levels below the root");
 }
 
 bool NoticeboardScan::wantsHeader(const Noticeboard& board, const platform::DirEntry& entry) const {

@@ -86,6 +86,10 @@ class NoticeboardScan {
   struct Noticeboard;
 
   void listNoticeboard(Noticeboard& board);
+  // A directory below the deepest level the read status can hold: when it is
+  // a noticeboard, the trace names it, and the first of a run gets a line on
+  // the standard error.
+  void reportTooDeep(const std::string& directory);
   // Whether the entry is a message whose header the scan will read.
   bool wantsHeader(const Noticeboard& board, const platform::DirEntry& entry) const;
   void examineMessage(Noticeboard& board, const platform::DirEntry& entry);
@@ -115,6 +119,7 @@ class NoticeboardScan {
   std::string root_;  // the root directory as the scan was given it
   std::set<platform::FileIdentity> walked_;  // the directories listed so far
   platform::HostFailure rootFailure_;
+  bool tooDeepReported_ = false;
   // Reads the headers of a board's messages ahead, for a walk that reads
   // them (startHeaderReadAhead); null otherwise.
   std::unique_ptr<platform::ReadAhead> readAhead_;
