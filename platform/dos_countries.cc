@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "dos/code_pages.h"
+#include "dos/dos_path.h"
 #include "dos/unicode_case.h"
 
 namespace tessaryn::platform {
@@ -46,7 +47,33 @@ constexpr CountryData kCountries[] = {
     {593, 1, "/", ":", true, "$", "$", 850},           // Ecuador
 };
 
+// The DOS countries of locale territories (ISO 3166 two-letter codes).
+struct TerritoryCode {
+  std::string_view territory;
+  std::uint16_t code;
+};
+
+constexpr TerritoryCode kTerritories[] = {
+    {"US", 1},   {"RU", 7},   {"NL", 31},  {"BE", 32},  {"FR", 33},  {"ES", 34},  {"HU", 36},
+    {"IT", 39},  {"CH", 41},  {"CZ", 42},  {"AT", 43},  {"GB", 44},  {"DK", 45},  {"SE", 46},
+    {"NO", 47},  {"PL", 48},  {"DE", 49},  {"MX", 52},  {"AR", 54},  {"BR", 55},  {"CL", 56},
+    {"CO", 57},  {"VE", 58},  {"AU", 61},  {"PT", 351}, {"IE", 353}, {"FI", 358}, {"SK", 421},
+    {"EC", 593}, {"PE", 3},   {"UY", 3},   {"PY", 3},   {"BO", 3},   {"CR", 3},   {"GT", 3},
+    {"HN", 3},   {"NI", 3},   {"PA", 3},   {"SV", 3},   {"DO", 3},   {"CU", 3},   {"PR", 3},
+    {"419", 3},  // Latin America as a whole (UN M.49), as Windows names es-419
+};
+
 }  // namespace
+
+std::optional<std::uint16_t> dosCountryOfTerritory(std::string_view language,
+                                                   std::string_view territory) {
+  const std::string upper = dos::upperAscii(territory);
+  // Only French Canada has a DOS country of its own.
+  if (upper == "CA") return language == "fr" ? std::optional<std::uint16_t>(2) : std::nullopt;
+  for (const TerritoryCode& entry : kTerritories)
+    if (entry.territory == upper) return entry.code;
+  return std::nullopt;
+}
 
 const CountryData* dosCountryData(std::uint16_t code) {
   for (const CountryData& data : kCountries)

@@ -25,6 +25,13 @@ struct CountryData {
 // The country's data; nullptr for a code DOS does not know.
 const CountryData* dosCountryData(std::uint16_t code);
 
+// The DOS country of a locale's territory (its ISO 3166 code, in either
+// case) and language (ISO 639): the territory's own DOS country, 3 for Latin
+// America, 2 for French Canada only; nullopt for a territory DOS has no
+// country for (English Canada among them).
+std::optional<std::uint16_t> dosCountryOfTerritory(std::string_view language,
+                                                   std::string_view territory);
+
 // A decimal number from 0 to 65535, blanks around it allowed (DOS_COUNTRY,
 // DOS_CODEPAGE); nullopt for anything else.
 std::optional<std::uint16_t> countryNumber(std::string_view text);

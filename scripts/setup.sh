@@ -30,6 +30,7 @@ packages=(
   googletest         # make test-windows: GoogleTest's sources, cross-built with the tests
   wine               # make test-windows: runs tessaryn.exe and its tests
   wine64             # make test-windows: the 64-bit Wine loader (/usr/lib/wine/wine64)
+  locales            # make test-windows: the locale sources localedef makes Wine's user locales from
   zip                # make package-windows: the zip
   unzip              # tests: unpack the Windows zip
   wixl               # make package-windows: the MSI (WiX source to MSI)

@@ -11,21 +11,6 @@ namespace tessaryn::platform {
 
 namespace {
 
-// Country codes of locale territories (ISO 3166 two-letter codes).
-struct TerritoryCode {
-  std::string_view territory;
-  std::uint16_t code;
-};
-
-constexpr TerritoryCode kTerritories[] = {
-    {"US", 1},   {"RU", 7},   {"NL", 31},  {"BE", 32},  {"FR", 33},  {"ES", 34},  {"HU", 36},
-    {"IT", 39},  {"CH", 41},  {"CZ", 42},  {"AT", 43},  {"GB", 44},  {"DK", 45},  {"SE", 46},
-    {"NO", 47},  {"PL", 48},  {"DE", 49},  {"MX", 52},  {"AR", 54},  {"BR", 55},  {"CL", 56},
-    {"CO", 57},  {"VE", 58},  {"AU", 61},  {"PT", 351}, {"IE", 353}, {"FI", 358}, {"SK", 421},
-    {"EC", 593}, {"PE", 3},   {"UY", 3},   {"PY", 3},   {"BO", 3},   {"CR", 3},   {"GT", 3},
-    {"HN", 3},   {"NI", 3},   {"PA", 3},   {"SV", 3},   {"DO", 3},   {"CU", 3},   {"PR", 3},
-};
-
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::optional<std::string> nonEmpty(const System& system, std::string_view name) {
@@ -52,12 +37,7 @@ std::optional<std::uint16_t> countryCodeOfLocale(std::string_view locale) {
   const std::string_view language = locale.substr(0, underscore);
   const std::string_view territory = locale.substr(underscore + 1);
   if (territory.size() != 2) return std::nullopt;
-  const std::string upper = dos::upperAscii(territory);
-  // Only French Canada has a DOS country of its own.
-  if (upper == "CA") return language == "fr" ? std::optional<std::uint16_t>(2) : std::nullopt;
-  for (const TerritoryCode& entry : kTerritories)
-    if (entry.territory == upper) return entry.code;
-  return std::nullopt;
+  return dosCountryOfTerritory(language, territory);
 }
 
 LinuxCountry::LinuxCountry(const System& system) {

@@ -23,7 +23,33 @@ std::string localeText(LCTYPE type) {
 
 std::optional<std::uint16_t> localeNumber(LCTYPE type) { return countryNumber(localeText(type)); }
 
+// One setting of the named locale, as UTF-8; empty when Windows has none.
+std::string namedLocaleText(const std::wstring& localeName, LCTYPE type) {
+  wchar_t buffer[64];
+  const int length =
+      GetLocaleInfoEx(localeName.empty() ? LOCALE_NAME_USER_DEFAULT : localeName.c_str(), type, buffer, 64);
+  if (length <= 1) return {};
+  return utf8Of(std::wstring_view(buffer, static_cast<std::size_t>(length - 1)));
+}
+
+// Windows' country codes that DOS numbered otherwise.
+std::uint16_t dosCountryOfDiallingCode(std::uint16_t code) {
+  if (code == 420) return 42;
+  if (code >= 381 && code <= 389 && code != 384 && code != 388) return 38;
+  if (code == 2) return 1;  // French Canada had its territory's country already
+  return code;
+}
+
 }  // namespace
+
+std::optional<std::uint16_t> dosCountryOfLocale(const std::wstring& localeName) {
+  const std::optional<std::uint16_t> dialling = countryNumber(namedLocaleText(localeName, LOCALE_ICOUNTRY));
+  if (!dialling) return std::nullopt;
+  if (auto code = dosCountryOfTerritory(namedLocaleText(localeName, LOCALE_SISO639LANGNAME),
+                                        namedLocaleText(localeName, LOCALE_SISO3166CTRYNAME)))
+    return code;
+  return dosCountryOfDiallingCode(*dialling);
+}
 
 WindowsCountry::WindowsCountry(const System& system) {
   std::optional<std::uint16_t> named;
@@ -40,7 +66,7 @@ WindowsCountry::WindowsCountry(const System& system) {
     currency_ = data->currency;
     currencyFallback_ = data->currencyFallback;
   } else {
-    info_.countryCode = localeNumber(LOCALE_ICOUNTRY).value_or(1);
+    info_.countryCode = dosCountryOfLocale({}).value_or(1);
     info_.dateFormat = std::min<std::uint16_t>(localeNumber(LOCALE_IDATE).value_or(0), 2);
     const std::string dateSeparator = localeText(LOCALE_SDATE);
     const std::string timeSeparator = localeText(LOCALE_STIME);

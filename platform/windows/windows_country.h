@@ -2,8 +2,8 @@
 // The country and code page DOS would report, taken on Windows from the
 // user's locale and the OEM code page:
 // - DOS_COUNTRY: the DOS country code, with DOS's own data for it (as on
-//   Linux); otherwise the locale's country code (the international dialling
-//   code, which DOS's country codes are), date order and separators, clock
+//   Linux); otherwise the DOS country of the user's locale
+//   (dosCountryOfLocale), and the locale's date order and separators, clock
 //   and currency symbol.
 // - DOS_CODEPAGE: the active code page; otherwise the named country's usual
 //   one, or without DOS_COUNTRY the OEM code page (the one the console
@@ -35,5 +35,14 @@ class WindowsCountry final : public Country {
   bool codePageNamed_ = false;  // by DOS_CODEPAGE
   std::string keyboardLayout_;
 };
+
+// The DOS country of a Windows locale (a name such as "cs-CZ"; empty: the
+// user's own): its territory's, as on Linux (dosCountryOfTerritory); for a
+// territory DOS has no country for, Windows' country code (the
+// international dialling code, which most DOS country codes are), with the
+// codes DOS numbered otherwise: 420 (Czech Republic) is 42, the successors
+// of Yugoslavia (381 to 389) are its 38, and Windows' 2, all of Canada, is 1
+// outside French Canada. nullopt for a locale Windows does not know.
+std::optional<std::uint16_t> dosCountryOfLocale(const std::wstring& localeName);
 
 }  // namespace tessaryn::platform
