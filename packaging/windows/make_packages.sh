@@ -56,7 +56,11 @@ find "$stage/examples/site" -name .gitattributes -delete
 # - DuplicateFile: the mode copies, made from tessaryn.exe at install and
 #   removed at uninstall, so that the package holds the program once;
 # - Environment: the PATH entry. "=-*PATH" is the system PATH, set at
-#   install and taken out at uninstall; "[~];" appends to what is there.
+#   install and taken out at uninstall; "[INSTALLDIR];[~]" puts the folder
+#   before what is there, so that taking it out takes its separator with it
+#   (an entry appended leaves its ";" behind under some installers, Wine's
+#   among them, and PATH grew by one at every install and uninstall). The
+#   folder holds nothing but the program's own names.
 wix=$out/$name.wix
 mkdir -p "$wix"
 # wixl takes the files by paths relative to the directory it runs in; every
@@ -78,14 +82,22 @@ mkdir -p "$wix"
   printf 'Environment\tName\tValue\tComponent_\n'
   printf 's72\tl255\tL255\ts72\n'
   printf 'Environment\tEnvironment\n'
-  printf 'PATH\t=-*PATH\t[~];[INSTALLDIR]\tPrograms\n'
+  printf 'PATH\t=-*PATH\t[INSTALLDIR];[~]\tPrograms\n'
 } > "$wix/Environment.idt"
+# - Upgrade: the row that finds an installed package to replace takes the
+#   same version too (attributes 513: migrate the features, version up to
+#   and including this one), so that a package rebuilt at the same version
+#   replaces the installed one instead of installing beside it (wixl has no
+#   AllowSameVersionUpgrades); a newer one installed stays a downgrade.
+upgrade_code=$(msiinfo export "$out/$name.msi" Property | tr -d '\r' | awk -F'\t' '$1 == "UpgradeCode" { print $2 }')
 action() {
   printf "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('%s', %d)" "$1" "$2"
 }
 msibuild "$out/$name.msi" -i "$wix/DuplicateFile.idt" -i "$wix/Environment.idt" \
   -q "$(action RemoveEnvironmentStrings 3300)" -q "$(action RemoveDuplicateFiles 3400)" \
-  -q "$(action DuplicateFiles 4210)" -q "$(action WriteEnvironmentStrings 5200)"
+  -q "$(action DuplicateFiles 4210)" -q "$(action WriteEnvironmentStrings 5200)" \
+  -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'" \
+  -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgrade_code', '$version', 513, 'WIX_UPGRADE_DETECTED')"
 rm -rf "$wix"
 echo "$out/$name.zip"
 echo "$out/$name.msi"
