@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-sanitize fuzz install package release bench bench-micro clean \
+.PHONY: all setup build demo test test-sanitize test-thread lint fuzz install package release bench bench-micro clean \
         windows test-windows package-windows
 
 all: build
@@ -32,6 +32,19 @@ test-sanitize: setup
 	  -DTESSARYN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@scripts/run_tests.sh $(SANITIZE_BUILD) $(JOBS)
+
+# The tests of the threaded parts (the header read-ahead, the tune player and
+# the timer tick that drives it, and the runs of the program that use them)
+# built under ThreadSanitizer in a build directory of its own; any report
+# fails the test it came from. THREAD_TESTS names their suites.
+THREAD_BUILD ?= build-thread
+THREAD_TESTS = ^(ThreadedReadAheadTest|ReadAheadEndToEnd|TunePlayer|Tunes/TuneTicks|TunesEndToEnd|$\
+  EndTunes|OutputBeforeTheTune|LinuxTimerTick|LinuxSound|TickLogDevice|WavDevice)[.]
+test-thread: setup
+	@[ -f $(THREAD_BUILD)/build.ninja ] || cmake -S . -B $(THREAD_BUILD) -G Ninja \
+	  -DTESSARYN_THREAD_SANITIZE=ON
+	cmake --build $(THREAD_BUILD) -j $(JOBS)
+	@scripts/run_tests.sh $(THREAD_BUILD) $(JOBS) -R '$(THREAD_TESTS)'
 
 # Every fuzz harness (fuzz/README.md) built with clang and libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then run FUZZ_SECONDS each,

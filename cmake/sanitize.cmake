@@ -11,10 +11,22 @@ if(TESSARYN_SANITIZE)
   add_link_options(${sanitizer_flags})
 endif()
 
+# TESSARYN_THREAD_SANITIZE: everything built under ThreadSanitizer (make
+# test-thread, which runs the tests of the threaded parts); a report ends the
+# process abnormally, as above.
+option(TESSARYN_THREAD_SANITIZE "Build under ThreadSanitizer" OFF)
+if(TESSARYN_THREAD_SANITIZE)
+  if(TESSARYN_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Adds the sanitizer defaults to every executable below `directory`; called
 # once at the end of the top-level CMakeLists.txt.
 function(tessaryn_add_sanitizer_defaults directory)
-  if(NOT TESSARYN_SANITIZE)
+  if(NOT TESSARYN_SANITIZE AND NOT TESSARYN_THREAD_SANITIZE)
     return()
   endif()
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)

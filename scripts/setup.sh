@@ -13,6 +13,7 @@ packages=(
   libgmock-dev       # tests
   clang              # tests: sanitizer and fuzzing builds
   libclang-rt-14-dev # make fuzz: libFuzzer and the sanitizer runtimes for clang
+  libtsan2           # make test-thread: ThreadSanitizer's runtime for g++
   tmux               # tests: a real terminal for paging and key waits
   faketime           # tests: runs at a given date and time
   mandoc             # tests: lint of the man pages

@@ -12,3 +12,7 @@ extern "C" const char* __asan_default_options() {
 extern "C" const char* __ubsan_default_options() {
   return "abort_on_error=1:halt_on_error=1:print_stacktrace=1";
 }
+
+extern "C" const char* __tsan_default_options() {
+  return "abort_on_error=1:halt_on_error=1:second_deadlock_stack=1";
+}
