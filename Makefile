@@ -7,17 +7,28 @@ JOBS ?= $(shell nproc)
 
 all: build
 
-# Installs the packages the build and the tests need when one is missing
-# (the list is in scripts/setup.sh).
+# Each target first installs the Debian packages it needs when one is
+# missing: setup-<list> for its list in scripts/setup.sh (`make setup`: every
+# list).
 setup:
 	@scripts/setup.sh
+setup-%:
+	@scripts/setup.sh $*
 
-build: setup
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja
+# $(BUILD) is configured once; for the tests again when it was configured
+# without them (by `make demo`, before GoogleTest was installed).
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja
+# What `make demo` runs: the program and its mode links.
+DEMO_TARGETS = tessaryn
+
+build: setup-test
+	@[ -f $(BUILD)/build.ninja ] && [ -f $(BUILD)/CTestTestfile.cmake ] || $(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The main job on the sample site in examples/site.
-demo: build
+# The main job on the sample site in examples/site; builds the program alone.
+demo: setup-demo
+	@[ -f $(BUILD)/build.ninja ] || $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	@examples/demo.sh $(BUILD)
 
 # The failed tests in full, then a short summary (scripts/run_tests.sh).
@@ -27,7 +38,7 @@ test: build
 # The whole suite built under AddressSanitizer and UndefinedBehaviorSanitizer
 # in a build directory of its own; any report fails the test it came from.
 SANITIZE_BUILD ?= build-sanitize
-test-sanitize: setup
+test-sanitize: setup-test
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
 	  -DTESSARYN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -40,7 +51,7 @@ test-sanitize: setup
 THREAD_BUILD ?= build-thread
 THREAD_TESTS = ^(ThreadedReadAheadTest|ReadAheadEndToEnd|TunePlayer|Tunes/TuneTicks|TunesEndToEnd|$\
   EndTunes|OutputBeforeTheTune|LinuxTimerTick|LinuxSound|TickLogDevice|WavDevice)[.]
-test-thread: setup
+test-thread: setup-thread
 	@[ -f $(THREAD_BUILD)/build.ninja ] || cmake -S . -B $(THREAD_BUILD) -G Ninja \
 	  -DTESSARYN_THREAD_SANITIZE=ON
 	cmake --build $(THREAD_BUILD) -j $(JOBS)
@@ -52,7 +63,7 @@ test-thread: setup
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-fuzz: setup
+fuzz: setup-fuzz
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	  -DCMAKE_CXX_COMPILER=clang++ -DTESSARYN_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZERS) -fsanitize=fuzzer-no-link"
@@ -71,7 +82,7 @@ package: build
 # The side-by-side benchmark (bench/run.sh) on a release build of its own.
 # (The release build leaves the tests out.)
 RELEASE ?= build-release
-release: setup
+release: setup-bench
 	@[ -f $(RELEASE)/build.ninja ] || cmake -S . -B $(RELEASE) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -93,9 +104,10 @@ bench-micro: release
 # (its own WINEPREFIX, $(WINDOWS_BUILD)/wineprefix, made on first use).
 WINDOWS_BUILD ?= build-windows
 WINE_RUN = scripts/wine-run.sh
-windows: setup
-	@[ -f $(WINDOWS_BUILD)/build.ninja ] || cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+windows: setup-windows
+	@[ -f $(WINDOWS_BUILD)/build.ninja ] || $(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target tessaryn
 	$(WINE_RUN) $(WINDOWS_BUILD)/tessaryn.exe --version
 
@@ -110,7 +122,9 @@ windows: setup
 # is run once more: on a loaded machine Wine now and then fails to start a
 # test program at all (it fails at once, with no output); a fault of the
 # program fails both times.
-test-windows: windows build
+test-windows: setup-test-windows windows build
+	@# Configured again when it was configured without the tests (by make windows).
+	@[ -f $(WINDOWS_BUILD)/CTestTestfile.cmake ] || $(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@# One wineserver for the whole run (one that runs already is kept), with
 	@# Wine's own services started under it before the tests, so that none of
@@ -125,7 +139,7 @@ test-windows: windows build
 # $(WINDOWS_BUILD)/packages: tessaryn-<version>-win64.zip, to unpack anywhere,
 # and tessaryn-<version>-win64.msi, which installs to Program Files and adds
 # that folder to the system PATH.
-package-windows: windows
+package-windows: setup-package-windows windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target package-windows
 
 clean:

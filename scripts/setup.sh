@@ -1,50 +1,125 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
-# `make` runs it before every build; with everything present it only checks.
+# Installs the Debian packages a make target needs, when any is missing:
+#   scripts/setup.sh [--list] [TARGET...]
+# with TARGET one of the lists below (no TARGET: every list). Each make
+# target passes its own (the Makefile); with everything present this only
+# checks. --list prints the packages, one a line, and installs nothing.
 #
-# Packages: one list, one name a line, with what needs it. Add yours here.
-packages=(
+# The lists: one name a line, with what needs it. Every target needs the
+# demo's list; a target needs its own list besides, and the lists of the
+# targets `includes` names for it. Add a package to the list of the target
+# that needs it; a new target is a list and, if it builds on others, a line
+# in `includes`.
+
+# make demo: the program and what the demo runs.
+demo=(
   cmake              # build
   ninja-build        # build
   g++                # build
   pkg-config         # build: finds ALSA
   libasound2-dev     # build: sound through ALSA (optional for the program)
+)
+# make build, make test, make test-sanitize: the tests.
+test=(
   libgtest-dev       # tests
   libgmock-dev       # tests
-  clang              # tests: sanitizer and fuzzing builds
-  libclang-rt-14-dev # make fuzz: libFuzzer and the sanitizer runtimes for clang
-  libtsan2           # make test-thread: ThreadSanitizer's runtime for g++
   tmux               # tests: a real terminal for paging and key waits
   faketime           # tests: runs at a given date and time
   mandoc             # tests: lint of the man pages
-  dpkg-dev           # make package: the .deb's dependencies from the binary's libraries
-  file               # make package: finds the binaries to scan for dependencies
+  dpkg-dev           # tests: the .deb's dependencies, the hardening flags (dpkg-buildflags)
+  file               # tests: the .deb's binaries to scan for dependencies
   lintian            # tests: Debian's checks of the package
-  libbenchmark-dev   # make bench
-  hyperfine          # make bench
-  time               # make bench: peak memory of a run by hand (/usr/bin/time -v)
-  libfuse3-dev       # make bench: the counting, delaying pass-through file system
-  fuse3              # make bench: fusermount3, which mounts and unmounts it
   tzdata             # tests: local times across time zones
   libc-l10n          # tests: the C library's messages in German, for reasons in the user's language
-  g++-mingw-w64-x86-64-posix  # make windows: tessaryn.exe cross-built (POSIX threads for std::thread)
-  googletest         # make test-windows: GoogleTest's sources, cross-built with the tests
-  wine               # make test-windows: runs tessaryn.exe and its tests
-  wine64             # make test-windows: the 64-bit Wine loader (/usr/lib/wine/wine64)
-  locales            # make test-windows: the locale sources localedef makes Wine's user locales from
-  zip                # make package-windows: the zip
-  unzip              # tests: unpack the Windows zip
-  wixl               # make package-windows: the MSI (WiX source to MSI)
-  msitools           # make package-windows: msibuild adds the MSI's PATH entry
+  libfuse3-dev       # tests: the bench's tiny run, through the counting file system
+  fuse3              # tests: fusermount3, which mounts and unmounts it
 )
-#
+# make test-thread: the threaded parts' tests under ThreadSanitizer.
+thread=(
+  libtsan2           # ThreadSanitizer's runtime for g++
+)
+# make fuzz: the harnesses under libFuzzer (they build with the tests' libraries).
+fuzz=(
+  libgtest-dev       # the test doubles the harnesses link
+  libgmock-dev       # the same
+  clang              # the sanitizer and fuzzing build
+  libclang-rt-14-dev # libFuzzer and the sanitizer runtimes for clang
+)
+# make install, make package: the program, its man pages; the .deb.
+package=(
+  dpkg-dev           # the .deb's dependencies; the hardening flags (dpkg-buildflags)
+  file               # finds the binaries to scan for dependencies
+)
+# make release, make bench, make bench-micro.
+bench=(
+  libbenchmark-dev   # make bench-micro
+  hyperfine          # make bench
+  time               # peak memory of a run by hand (/usr/bin/time -v)
+  libfuse3-dev       # the counting, delaying pass-through file system
+  fuse3              # fusermount3, which mounts and unmounts it
+)
+# make windows: tessaryn.exe cross-built, and started under Wine.
+windows=(
+  g++-mingw-w64-x86-64-posix  # the cross build (POSIX threads for std::thread)
+  wine               # runs tessaryn.exe
+  wine64             # the 64-bit Wine loader (/usr/lib/wine/wine64)
+)
+# make package-windows: the zip and the MSI.
+package_windows=(
+  zip                # the zip
+  wixl               # the MSI (WiX source to MSI)
+  msitools           # msibuild adds the MSI's PATH entry
+)
+# make test-windows: the Windows build's tests under Wine (with the Linux
+# build they compare with, and the Windows packages they check).
+test_windows=(
+  googletest         # GoogleTest's sources, cross-built with the tests
+  unzip              # unpacks the Windows zip
+  locales            # the locale sources localedef makes Wine's user locales from
+)
+declare -A includes=(
+  [thread]="test"
+  [test-windows]="test windows package-windows"
+  [package-windows]="windows"
+)
+
 # Set TESSARYN_NO_SETUP=1 to skip the check (for a machine you keep by hand).
 # Elsewhere a missing package is reported and the build goes on with what there
 # is; in CI (CI=true) it is an error, so that no test is skipped unseen.
 set -u
-[ -n "${TESSARYN_NO_SETUP:-}" ] && exit 0
+list_only=false
+[ "${1:-}" = --list ] && { list_only=true; shift; }
+$list_only || [ -z "${TESSARYN_NO_SETUP:-}" ] || exit 0
 on_failure=0
 [ "${CI:-}" = true ] && on_failure=1
+
+targets=(demo test thread fuzz package bench windows package-windows test-windows)
+[ $# -eq 0 ] && set -- "${targets[@]}"
+
+# The packages of `target` and of the targets it builds on, each once, in
+# list order.
+packages=()
+declare -A listed=()
+add_target() {
+  local target=$1 list
+  case " ${targets[*]} " in
+    *" $target "*) ;;
+    *) echo "setup: no target $target (one of: ${targets[*]})" >&2; exit 2 ;;
+  esac
+  list="${target//-/_}[@]"
+  for p in "${!list}"; do
+    [ -n "${listed[$p]:-}" ] && continue
+    listed[$p]=1
+    packages+=("$p")
+  done
+  for other in ${includes[$target]:-}; do add_target "$other"; done
+}
+add_target demo
+for target in "$@"; do add_target "$target"; done
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: not a Debian system; make sure these are installed: ${packages[*]}" >&2
