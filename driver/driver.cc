@@ -58,6 +58,13 @@ void reportSpeakerFailure(const platform::Platform& platform, Diagnostics& diagn
         *failure);
 }
 
+// A site.env that is there but could not be read gave the run nothing.
+void reportSiteEnvironmentFailure(const platform::System& system, Diagnostics& diagnostics) {
+  const platform::SiteEnvironment site = system.siteEnvironment();
+  if (site.readFailure)
+    diagnostics.reportFailure("cannot read the site file " + site.hostPath, *site.readFailure);
+}
+
 // Before the main sequence: the services every later step relies on.
 void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOutput& output,
              Trace& trace, Diagnostics& diagnostics, ProgramLocation& location,
@@ -69,6 +76,7 @@ void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOu
   location = locateProgram(platform.system.programPath(), platform.system.configurationDirectory());
   openTraceAndOutput(platform.system.parameters(), nls, output, trace, diagnostics);
   reportSpeakerFailure(platform, diagnostics);
+  reportSiteEnvironmentFailure(platform.system, diagnostics);
   clearMailSettings(mailbox);
   charsets.initCharsets();
   tunes.hookTick();

@@ -35,7 +35,7 @@ done
 # the same output and exit code with them (each mode's option file a copy of
 # the sample) as without them.
 conf=$prefix/etc/tessaryn
-for sample in tessaryn.cfg pmsystem.ini; do
+for sample in tessaryn.cfg pmsystem.ini site.env; do
   expect_eq "$sample sample" "$(cat "$source_dir/packaging/etc/$sample")" "$(cat "$conf/$sample" 2>/dev/null)"
 done
 mv "$conf" "$scratch/samples"
@@ -43,7 +43,7 @@ for mode in tessaryn skelmor quelp vorlund; do
   run_on_site "$prefix/bin/$mode" -z
   without=$output without_status=$status
   mkdir -p "$conf"
-  cp "$scratch/samples/pmsystem.ini" "$conf/"
+  cp "$scratch/samples/pmsystem.ini" "$scratch/samples/site.env" "$conf/"
   cp "$scratch/samples/tessaryn.cfg" "$conf/$mode.cfg"
   run_on_site "$prefix/bin/$mode" -z
   expect_eq "$mode output with the samples" "$without" "$output"
@@ -96,7 +96,7 @@ other=$scratch/other
 TESSARYN_NO_SETUP=1 make -s -C "$source_dir" install BUILD="$build_dir" PREFIX="$other" >/dev/null
 expect_eq "make install files" "$(cd "$prefix" && find . -path ./etc -prune -o -print | sort)" \
   "$(cd "$other" && find . -path ./etc -prune -o -print | sort)"
-expect_eq "make install samples" $'./etc/tessaryn/pmsystem.ini\n./etc/tessaryn/tessaryn.cfg' \
+expect_eq "make install samples" $'./etc/tessaryn/pmsystem.ini\n./etc/tessaryn/site.env\n./etc/tessaryn/tessaryn.cfg' \
   "$(cd "$other" && find ./etc -type f | sort)"
 
 finish

@@ -30,8 +30,9 @@ expect_contains "program mode" "-rwxr-xr-x root/root" "$(printf '%s\n' "$content
 # the site edited.
 expect_contains "contents" "./etc/tessaryn/tessaryn.cfg" "$contents"
 expect_contains "contents" "./etc/tessaryn/pmsystem.ini" "$contents"
+expect_contains "contents" "./etc/tessaryn/site.env" "$contents"
 dpkg-deb -e "$deb" "$scratch/control"
-expect_eq "conffiles" $'/etc/tessaryn/tessaryn.cfg\n/etc/tessaryn/pmsystem.ini' \
+expect_eq "conffiles" $'/etc/tessaryn/tessaryn.cfg\n/etc/tessaryn/pmsystem.ini\n/etc/tessaryn/site.env' \
   "$(cat "$scratch/control/conffiles" 2>/dev/null)"
 
 # Installed-Size (KiB) is what the files hold, within 10 %: a mode link

@@ -12,6 +12,14 @@ std::optional<std::string> CodePageSystem::environment(std::string_view name) co
   return value;
 }
 
+SiteEnvironment CodePageSystem::siteEnvironment() const {
+  SiteEnvironment site = host_.siteEnvironment();
+  site.hostPath = converted(site.hostPath);
+  for (auto& [name, value] : site.values) value = converted(value);
+  for (std::string& problem : site.problems) problem = converted(problem);
+  return site;
+}
+
 std::string CodePageSystem::programPath() const { return converted(host_.programPath()); }
 
 const std::vector<std::string>& CodePageSystem::parameters() const {

@@ -31,6 +31,8 @@ class CodePageSystem final : public System {
   std::string configurationDirectory() const override {
     return converted(host_.configurationDirectory());
   }
+  // Its path, values and problems converted as the environment's values are.
+  SiteEnvironment siteEnvironment() const override;
   const std::vector<std::string>& parameters() const override;
   dos::LocalDateTime now() const override { return host_.now(); }
   std::uint16_t dosVersion() const override { return host_.dosVersion(); }

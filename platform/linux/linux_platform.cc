@@ -13,6 +13,7 @@
 #include "platform/linux/linux_process_launcher.h"
 #include "platform/linux/linux_sound.h"
 #include "platform/linux/linux_system.h"
+#include "platform/site_environment_system.h"
 #include "platform/station/netware_station.h"
 #include "platform/station/simulated_netware_shell.h"
 #include "platform/linux/standard_streams.h"
@@ -44,7 +45,8 @@ std::vector<const DriveMappings*> driveSources(const std::optional<NetWareStatio
 struct LinuxPlatform::Services {
   Services(int argc, char** argv)
       : streamsReady((prepareStandardStreams(), true)),
-        system(argc, argv),
+        host(argc, argv),
+        system(host, findSiteEnvironment(host)),
         charset(HostCharset::fromEnvironment(system)),
         country(system),
         programSystem(system, country, charset),
@@ -57,11 +59,13 @@ struct LinuxPlatform::Services {
         processes(files, HostNames(charset, country)),
         sound(system),
         launcher(processes, sound) {
-    system.runBeforeExit([this] { console.flushStandardOutput(); });
+    host.runBeforeExit([this] { console.flushStandardOutput(); });
   }
 
   bool streamsReady;  // first: before any service opens a file
-  LinuxSystem system;  // the host's own values: the platform reads host paths from it
+  LinuxSystem host;
+  // The host's own values with site.env's: the platform reads host paths from it.
+  SiteEnvironmentSystem system;
   HostCharset charset;
   LinuxCountry country;
   CodePageSystem programSystem;  // the values as the program sees them, in the code page

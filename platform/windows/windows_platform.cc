@@ -6,6 +6,7 @@
 #include "platform/code_page_system.h"
 #include "platform/environment_drives.h"
 #include "platform/host_charset.h"
+#include "platform/site_environment_system.h"
 #include "platform/station/netware_station.h"
 #include "platform/station/simulated_netware_shell.h"
 #include "platform/tick_pausing_launcher.h"
@@ -42,7 +43,8 @@ std::vector<const DriveMappings*> driveSources(const std::optional<NetWareStatio
 
 struct WindowsPlatform::Services {
   Services()
-      : charset(HostCharset::fromEnvironment(system)),
+      : system(host, findSiteEnvironment(host)),
+        charset(HostCharset::fromEnvironment(system)),
         country(system),
         programSystem(system, country, charset),
         console(system, country.codePage()),
@@ -53,13 +55,14 @@ struct WindowsPlatform::Services {
         processes(files, HostNames(charset, country)),
         sound(system),
         launcher(processes, sound) {
-    system.runBeforeExit([this] {
+    host.runBeforeExit([this] {
       console.flushStandardOutput();
       sound.shutDown();
     });
   }
 
-  WindowsSystem system;  // the host's own values (UTF-8)
+  WindowsSystem host;  // the host's own values (UTF-8)
+  SiteEnvironmentSystem system;  // with site.env's
   HostCharset charset;
   WindowsCountry country;
   CodePageSystem programSystem;  // the values as the program sees them, in the code page
