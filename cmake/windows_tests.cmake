@@ -10,6 +10,7 @@ set(TESSARYN_POSIX_TEST_SOURCES
   noticeboards/read_status_crash_e2e_test.cc
   noticeboards/noticeboards_e2e_test.cc
   noticeboards/read_status_e2e_test.cc
+  noticeboards/kill_swap_e2e_test.cc
   sound/tunes_e2e_test.cc
   driver/output_before_tune_e2e_test.cc
   driver/diagnostics_e2e_test.cc

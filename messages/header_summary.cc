@@ -90,6 +90,10 @@ std::optional<std::string> readHeaderBytes(platform::FileSystem& files, std::str
   if (firstBuffer) return std::string(firstBuffer->begin(), firstBuffer->end());
   platform::OpenFile file;
   if (platform::openMessageFile(files, path, file) != dos::kSuccess) return std::nullopt;
+  return readHeaderBytesOf(file);
+}
+
+std::string readHeaderBytesOf(platform::OpenFile& file) {
   const platform::ReadAheadExtent extent = headerExtent();
   // A read that fails is taken as the end of the file.
   auto read = [&file](std::span<std::uint8_t> room, std::size_t& count) {
@@ -144,6 +148,12 @@ HeaderSummary summariseHeader(const std::vector<HeaderField>& fields, const Nls&
         kMaxText);
   }
   return summary;
+}
+
+HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const Nls& nls,
+                                  HeaderDecoding& decoding, Trace& trace, const Options& options) {
+  return summariseHeader(headerFields(readHeaderBytesOf(file), nls.upperCaseTable()), nls, decoding,
+                         trace, options);
 }
 
 HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,

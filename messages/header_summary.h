@@ -16,6 +16,7 @@
 #include "messages/header_fields.h"
 #include "nls/nls.h"
 #include "platform/file_system.h"
+#include "platform/open_file.h"
 
 namespace tessaryn {
 
@@ -70,6 +71,12 @@ platform::ReadAheadExtent headerExtent();
 std::optional<std::string> readHeaderBytes(
     platform::FileSystem& files, std::string_view path,
     std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
+
+// The same of the message file open as `file`, from its start: the header
+// is read through that one open.
+std::string readHeaderBytesOf(platform::OpenFile& file);
+HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const Nls& nls,
+                                  HeaderDecoding& decoding, Trace& trace, const Options& options);
 
 // The summary of a header's fields, taken in file order: sender and subject
 // decoded (header_decoding.h), "Expiry-Date:" read (and traced) only with

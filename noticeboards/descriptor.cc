@@ -51,11 +51,11 @@ bool listGrantsAccess(std::string_view list, std::string_view userName,
 
 NoticeboardDescriptor readDescriptor(platform::FileSystem& files, const Nls& nls, Trace& trace,
                                      const NoticeboardViewer& viewer, bool expiryMode,
-                                     std::string_view directory) {
+                                     std::string_view directory, platform::HeldDirectory* held) {
   NoticeboardDescriptor descriptor;
   const std::string path = std::string(directory) + "\\nb.id";
   TextFileReader reader(files);
-  dos::DosError error = reader.open(path);
+  dos::DosError error = held ? reader.openIn(*held, "nb.id") : reader.open(path);
   trace.line("# " + path + ", err=" + std::to_string(error));
   descriptor.openError = error;
   if (error != dos::kSuccess) return descriptor;

@@ -10,6 +10,7 @@
 #include "netware/hex_forms.h"
 #include "noticeboards/descriptor.h"
 #include "noticeboards/expiry.h"
+#include "platform/open_file.h"
 #include "services/text.h"
 
 namespace tessaryn {
@@ -62,11 +63,14 @@ struct NoticeboardScan::Noticeboard {
   std::uint32_t key = 0;
   std::optional<ReadStatusList::Node> readNode;
   std::int16_t own = 0, ownAll = 0, total = 0, totalAll = 0;
-  // Whether -k may delete here: the directory lies inside the root. Asked
-  // at the first expired message, which holds the directory then, so that
-  // every delete lands in the directory that was checked.
-  std::optional<bool> removable;
+  // With -k the directory is held from before its nb.id is read: its
+  // nb.id, its listing, the headers judged and the deletes are all of that
+  // one directory (null when it could not be held, for `holdError`).
   std::unique_ptr<platform::HeldDirectory> held;
+  dos::DosError holdError = dos::kSuccess;
+  // Whether -k may delete here: the held directory lies inside the held
+  // root. Asked at the first expired message.
+  std::optional<bool> removable;
 };
 
 void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_view parentFullName,
@@ -91,8 +95,12 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
     board.longName = board.shortName;
   }
 
-  const NoticeboardDescriptor descriptor =
-      readDescriptor(files_, nls_, trace_, viewer_, options_.expiryMode, directory);
+  if (options_.expiryMode && options_.killExpired) {
+    board.holdError = files_.holdDirectory(directory, board.held);
+    if (atRoot) rootHeld_ = board.held.get();
+  }
+  const NoticeboardDescriptor descriptor = readDescriptor(
+      files_, nls_, trace_, viewer_, options_.expiryMode, directory, board.held.get());
   if (!descriptor.opened) {
     if (atRoot) {
       board.total = -1;  // noticeboards not defined
@@ -127,7 +135,8 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
 void NoticeboardScan::listNoticeboard(Noticeboard& board) {
   dos::DosError error = dos::kSuccess;
   std::unique_ptr<platform::DirectorySearch> search =
-      files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
+      board.held ? board.held->findFirst("*.*", platform::attribute::kAll, error)
+                 : files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
   if (!search) return;
   platform::DirEntry entry;
   // The board's files come after its subdirectories; they are examined once
@@ -199,7 +208,7 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   if (entry.size == 0) {
     // An empty message file is no message; in the expiry mode it counts as
     // expired (and -k removes it). No header was read: its lines are empty.
-    if (options_.expiryMode) countMessage(board, entry.name, HeaderSummary{});
+    if (options_.expiryMode) countMessage(board, entry, HeaderSummary{}, true);
     return;
   }
   const std::uint32_t id = messageIdOf(name);
@@ -214,11 +223,23 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   }
   trace_.text("unread ");
   HeaderSummary summary;
-  if (options_.messageInfo || options_.expiryCheck)
+  // Whether the header read is of the file listed: -k deletes only a
+  // message whose header it judged.
+  bool judged = true;
+  if (board.held && (options_.messageInfo || options_.expiryCheck)) {
+    platform::FileHandle handle = -1;
+    platform::FileIdentity identity;
+    if (board.held->open(entry.name, handle, identity) == dos::kSuccess) {
+      platform::OpenFile file(files_, handle);
+      judged = identity == entry.identity;
+      summary = readHeaderSummaryOf(file, nls_, decoding_, trace_, options_);
+    }
+  } else if (options_.messageInfo || options_.expiryCheck) {
     summary = readHeaderSummaryAhead(readAhead_.get(), board.directory + "\\" + entry.name, files_,
                                      nls_, decoding_, trace_, options_);
+  }
   if (!options_.expiryCheck || countedByExpiry(board, entry, summary))
-    countMessage(board, entry.name, summary);
+    countMessage(board, entry, summary, judged);
   trace_.endLine();
 }
 
@@ -235,18 +256,22 @@ bool NoticeboardScan::countedByExpiry(const Noticeboard& board, const platform::
   return countedByExpiryCheck(decision, options_.expiryMode);
 }
 
-void NoticeboardScan::countMessage(Noticeboard& board, std::string_view fileName,
-                                   const HeaderSummary& summary) {
+void NoticeboardScan::countMessage(Noticeboard& board, const platform::DirEntry& entry,
+                                   const HeaderSummary& summary, bool judged) {
   if (options_.messageInfo) printMessageInfo(out_, options_, summary);
   addCount(board.own, 1);
-  if (options_.expiryMode && options_.killExpired) removeExpired(board, fileName);
+  if (options_.expiryMode && options_.killExpired && judged) removeExpired(board, entry);
 }
 
-void NoticeboardScan::removeExpired(Noticeboard& board, std::string_view fileName) {
+void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry& entry) {
   if (!board.removable) {
     bool inside = false;
-    const dos::DosError error = files_.holdDirectoryInside(board.directory, root_, inside, board.held);
-    board.removable = error == dos::kSuccess && inside && board.held;
+    dos::DosError error = board.holdError;
+    if (error == dos::kSuccess && board.held && rootHeld_)
+      error = board.held->liesInside(*rootHeld_, inside);
+    else if (error == dos::kSuccess)
+      error = dos::kPathNotFound;  // the root, or this directory, went before it was held
+    board.removable = error == dos::kSuccess && inside;
     const std::string what =
         std::string("cannot delete the expired messages in ").append(shownText(board.directory));
     if (error != dos::kSuccess)
@@ -255,10 +280,11 @@ void NoticeboardScan::removeExpired(Noticeboard& board, std::string_view fileNam
       diagnostics_.report(what, "the directory lies outside the noticeboard root");
   }
   // Removed once; a file that cannot be removed (read-only, in use) stays
-  // counted, and the standard error says why.
+  // counted, and the standard error says why. A file that another has
+  // replaced since it was listed is not the message judged: it stays.
   if (!*board.removable) return;
-  if (const dos::DosError error = board.held->erase(fileName)) {
-    const std::string path = board.directory + "\\" + std::string(fileName);
+  if (const dos::DosError error = board.held->erase(entry.name, entry.identity)) {
+    const std::string path = board.directory + "\\" + entry.name;
     diagnostics_.reportFailure(std::string("cannot delete the expired message ").append(shownText(path)),
                                error);
   }
@@ -304,7 +330,7 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
 
 NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root) {
   rootName_.clear();
-  root_ = root;
+  rootHeld_ = nullptr;
   walked_.clear();
   rootFailure_ = {};
   std::int16_t count = 0;
@@ -312,6 +338,7 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
   if (options_.messageInfo || options_.expiryCheck)
     readAhead_ = startHeaderReadAhead(files_, options_, trace_);
   scanNoticeboard(root, "", count, allMessages);
+  rootHeld_ = nullptr;  // it went with the root's noticeboard
   readAhead_.reset();  // its threads end with the walk
   printSummary(count, allMessages);
   return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootFailure_};

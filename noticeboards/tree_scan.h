@@ -13,12 +13,15 @@
 // Each directory is walked once a run, however many ways (directory links)
 // lead to it: a way to one walked already is skipped and traced, so the
 // counts are those of the real directories, and links cannot make the walk
-// longer than the tree. -k deletes only in directories that lie, by their
-// real paths, inside the root, and through the directory it checked, held
-// open (FileSystem::holdDirectoryInside), never by a path that may lead
-// elsewhere by then; an expired message elsewhere (reached through a link)
-// stays counted and listed, and the standard error says so once for its
-// noticeboard.
+// longer than the tree. -k decides and deletes through what it listed: the
+// root is held open (FileSystem::holdDirectory) from before its nb.id is
+// read, and so is each noticeboard's directory; its nb.id, its listing, the
+// headers judged and the deletes all go through that one held directory,
+// never by a path that may lead elsewhere by then, and a file is deleted
+// only while it is still the file listed and judged. It deletes only in
+// directories that lie inside the held root where the host keeps them; an
+// expired message elsewhere (reached through a link) stays counted and
+// listed, and the standard error says so once for its noticeboard.
 
 #include <cstdint>
 #include <memory>
@@ -95,8 +98,10 @@ class NoticeboardScan {
   void examineMessage(Noticeboard& board, const platform::DirEntry& entry);
   bool countedByExpiry(const Noticeboard& board, const platform::DirEntry& entry,
                        const HeaderSummary& summary);
-  void countMessage(Noticeboard& board, std::string_view fileName, const HeaderSummary& summary);
-  void removeExpired(Noticeboard& board, std::string_view fileName);
+  // `judged`: the header read (if any) is of the file listed.
+  void countMessage(Noticeboard& board, const platform::DirEntry& entry,
+                    const HeaderSummary& summary, bool judged);
+  void removeExpired(Noticeboard& board, const platform::DirEntry& entry);
   void finishNoticeboard(Noticeboard& board);
   void printSummary(std::int16_t count, std::int16_t allMessages);
 
@@ -116,7 +121,8 @@ class NoticeboardScan {
   // subdirectories at 0, theirs at 1, and so on.
   std::uint8_t depth_ = 254;
   std::string rootName_;
-  std::string root_;  // the root directory as the scan was given it
+  // The root held by its noticeboard (with -k), while the walk lasts.
+  platform::HeldDirectory* rootHeld_ = nullptr;
   std::set<platform::FileIdentity> walked_;  // the directories listed so far
   platform::HostFailure rootFailure_;
   bool tooDeepReported_ = false;

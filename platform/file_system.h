@@ -43,19 +43,22 @@ inline constexpr std::uint8_t kAll = 0x3F;
 inline constexpr std::uint8_t kDevice = 0x40;
 }  // namespace attribute
 
-struct DirEntry {
-  std::string name;             // as a FAT listing shows it: upper case
-  std::uint32_t size = 0;       // bytes; 0 for directories
-  std::uint32_t packedTime = 0;  // last write, DOS packed date (high word) and time (low word)
-  std::uint8_t attributes = 0;
-};
-
 // What a path names on the host, links followed: two paths name one file or
 // directory exactly when their identities are equal.
 struct FileIdentity {
   std::uint64_t volume = 0;  // the device (Linux), the volume serial number (Windows)
   std::uint64_t file = 0;    // the inode (Linux), the file index (Windows)
   friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct DirEntry {
+  std::string name;             // as a FAT listing shows it: upper case
+  std::uint32_t size = 0;       // bytes; 0 for directories
+  std::uint32_t packedTime = 0;  // last write, DOS packed date (high word) and time (low word)
+  std::uint8_t attributes = 0;
+  // What the entry named when it was listed (a link's target), where the
+  // listing tells it (HeldDirectory::findFirst does); otherwise zero.
+  FileIdentity identity;
 };
 
 // One directory search: the entries of a pattern, first to last.
@@ -75,16 +78,34 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
-// A directory held open by FileSystem::holdDirectoryInside: it stays the
-// directory that was checked while it lives.
+// A directory held open by FileSystem::holdDirectory: what it lists, opens
+// and erases is of the directory that was opened, whatever is at its path
+// (or on the way to it) meanwhile. Names given to it are names alone: one
+// with a directory, a drive or a separator in it is refused with
+// kPathNotFound.
 class HeldDirectory {
  public:
   virtual ~HeldDirectory() = default;
-  // Erases the file `name` (a name alone: one with a directory, a drive or a
-  // separator in it is refused with kPathNotFound) in the held directory, as
-  // FileSystem::erase would: a read-only file or a directory is refused
-  // (kAccessDenied), a symbolic link is erased itself.
-  virtual dos::DosError erase(std::string_view name) = 0;
+  // The held directory's entries matching the DOS wildcard `pattern` (a name
+  // alone), as FileSystem::findFirst lists a directory, each with its
+  // identity.
+  virtual std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern,
+                                                     std::uint8_t attributes,
+                                                     dos::DosError& error) = 0;
+  // Opens the file `name` of the held directory as FileSystem::openMessage
+  // opens a message; the handle is of the file system that holds the
+  // directory, and `identity` that of the file opened.
+  virtual dos::DosError open(std::string_view name, FileHandle& handle, FileIdentity& identity) = 0;
+  // Whether the held directory is `top` (held by the same file system) or
+  // lies below it where the host keeps them now: by the directories
+  // themselves, never by a path to them.
+  virtual dos::DosError liesInside(const HeldDirectory& top, bool& inside) = 0;
+  // Erases the file `name` in the held directory, as FileSystem::erase
+  // would (a read-only file or a directory is refused with kAccessDenied, a
+  // symbolic link is erased itself), when it is still the file `judged`
+  // (its identity as listed): when another file has taken the name since,
+  // nothing is erased and the result is kFileNotFound.
+  virtual dos::DosError erase(std::string_view name, const FileIdentity& judged) = 0;
 };
 
 // Held while it lives: a directory locked against other instances of the
@@ -212,17 +233,10 @@ class FileSystem {
   // (kFileNotFound or kPathNotFound when there is none).
   virtual dos::DosError identify(std::string_view path, FileIdentity& identity) = 0;
 
-  // Opens the directory `path` and holds it open when it is the directory
-  // `root` or lies below it where the host really keeps them: both with every
-  // link and ".." resolved (the real path; on Windows the final path). A link
-  // inside `root` to a directory elsewhere leads outside it. `inside` tells
-  // which; `held` is set only when it is inside. What the held directory
-  // erases, it erases in the directory that was checked, whatever is at
-  // `path` (or on the way to it) by then: the check and the erase are never
-  // two looks at a path that may change in between. When either cannot be
-  // resolved the error is returned and `inside` is false.
-  virtual dos::DosError holdDirectoryInside(std::string_view path, std::string_view root,
-                                            bool& inside, std::unique_ptr<HeldDirectory>& held) = 0;
+  // Opens the directory `path`, links followed, and holds it open (see
+  // HeldDirectory): kPathNotFound when there is none.
+  virtual dos::DosError holdDirectory(std::string_view path,
+                                      std::unique_ptr<HeldDirectory>& held) = 0;
 
   // The version of the file at `path`, a symbolic link followed:
   // kFileNotFound or kPathNotFound when there is none. A file system that

@@ -64,9 +64,8 @@ class FileSystemWrapper : public FileSystem {
   dos::DosError identify(std::string_view path, FileIdentity& identity) override {
     return target_.identify(path, identity);
   }
-  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
-                                    std::unique_ptr<HeldDirectory>& held) override {
-    return target_.holdDirectoryInside(path, root, inside, held);
+  dos::DosError holdDirectory(std::string_view path, std::unique_ptr<HeldDirectory>& held) override {
+    return target_.holdDirectory(path, held);
   }
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override {
     return target_.fileVersion(path, version);

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,78 @@ TEST_F(HostFileSystemContract, RenameMovesTheFileAndItsContents) {
   EXPECT_EQ(tmp.read("NB.PM#"), "new status");
   EXPECT_EQ(tmp.read("NB.~PM"), "old status");
   EXPECT_FALSE(tmp.exists("NB.###"));
+}
+
+// A held directory lists its files with their identities, opens one as the
+// file listed, tells whether it lies inside another held directory, and
+// erases only the file listed: one put in its place since stays, as do a
+// read-only file, a directory and a name with a path in it.
+TEST_F(HostFileSystemContract, AHeldDirectoryListsOpensAndErasesTheFilesListed) {
+  tmp.write("nb/B/00000041.CNB", "expired");
+  tmp.write("nb/B/00000042.CNB", "expired too");
+  tmp.write("nb/B/0000001A.CNB", "read-only");
+  fs::permissions(fs::path(tmp / "nb/B/0000001A.CNB"), fs::perms::owner_write | fs::perms::group_write |
+                  fs::perms::others_write, fs::perm_options::remove);
+  tmp.makeDir("nb/B/SUB.CNB");
+  tmp.makeDir("outside");
+  tmp.write("nb/00000041.CNB", "of the root");
+
+  std::unique_ptr<HeldDirectory> root, board, outside;
+  ASSERT_EQ(files->holdDirectory("C:\\NB", root), dos::kSuccess);
+  ASSERT_EQ(files->holdDirectory("C:\\NB\\B", board), dos::kSuccess);
+  ASSERT_EQ(files->holdDirectory("C:\\OUTSIDE", outside), dos::kSuccess);
+  std::unique_ptr<HeldDirectory> missing;
+  EXPECT_EQ(files->holdDirectory("C:\\NB\\MISSING", missing), dos::kPathNotFound);
+  const struct {
+    HeldDirectory* directory;
+    HeldDirectory* top;
+    bool inside;
+  } places[] = {{board.get(), root.get(), true}, {root.get(), root.get(), true},
+                {root.get(), board.get(), false}, {outside.get(), root.get(), false}};
+  for (const auto& place : places) {
+    bool inside = !place.inside;
+    EXPECT_EQ(place.directory->liesInside(*place.top, inside), dos::kSuccess);
+    EXPECT_EQ(inside, place.inside);
+  }
+
+  std::map<std::string, FileIdentity> listed;
+  dos::DosError error = dos::kSuccess;
+  std::unique_ptr<DirectorySearch> search = board->findFirst("*.CNB", attribute::kAll, error);
+  ASSERT_TRUE(search) << error;
+  for (DirEntry entry; search->next(entry);) listed[entry.name] = entry.identity;
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_NE(listed["00000041.CNB"], listed["00000042.CNB"]);
+
+  FileHandle handle = -1;
+  FileIdentity opened;
+  ASSERT_EQ(board->open("00000041.CNB", handle, opened), dos::kSuccess);
+  OpenFile file(*files, handle);
+  EXPECT_EQ(opened, listed["00000041.CNB"]);
+  std::uint8_t bytes[16];
+  std::size_t count = 0;
+  EXPECT_EQ(file.read(bytes, count), dos::kSuccess);
+  EXPECT_EQ(std::string(bytes, bytes + count), "expired");
+  EXPECT_EQ(file.close(), dos::kSuccess);
+
+  tmp.write("nb/B/new", "fresh");
+  fs::rename(fs::path(tmp / "nb/B/new"), fs::path(tmp / "nb/B/00000042.CNB"));
+  const struct {
+    const char* name;
+    dos::DosError result;
+  } erases[] = {
+      {"00000042.CNB", dos::kFileNotFound},  // another file has the name now
+      {"00000041.CNB", dos::kSuccess},
+      {"00000041.CNB", dos::kFileNotFound},
+      {"0000001A.CNB", dos::kAccessDenied},
+      {"SUB.CNB", dos::kAccessDenied},
+      {"..\\00000041.CNB", dos::kPathNotFound},
+  };
+  for (const auto& erase : erases)
+    EXPECT_EQ(board->erase(erase.name, listed[erase.name]), erase.result) << erase.name;
+  EXPECT_FALSE(tmp.exists("nb/B/00000041.CNB"));
+  EXPECT_EQ(tmp.read("nb/B/00000042.CNB"), "fresh");
+  EXPECT_TRUE(tmp.exists("nb/B/0000001A.CNB"));
+  EXPECT_EQ(tmp.read("nb/00000041.CNB"), "of the root");
 }
 
 }  // namespace

@@ -80,10 +80,9 @@ dos::DosError FailureWitness::identify(std::string_view path, platform::FileIden
   return witness(target().identify(path, identity));
 }
 
-dos::DosError FailureWitness::holdDirectoryInside(std::string_view path, std::string_view root,
-                                                  bool& inside,
-                                                  std::unique_ptr<platform::HeldDirectory>& held) {
-  return witness(target().holdDirectoryInside(path, root, inside, held));
+dos::DosError FailureWitness::holdDirectory(std::string_view path,
+                                            std::unique_ptr<platform::HeldDirectory>& held) {
+  return witness(target().holdDirectory(path, held));
 }
 
 dos::DosError FailureWitness::lockDirectory(std::string_view path, std::chrono::milliseconds wait,

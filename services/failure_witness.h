@@ -45,9 +45,9 @@ class FailureWitness final : public platform::FileSystemWrapper {
                                                        dos::DosError& error) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override;
-  // The held directory's erases are not witnessed.
-  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
-                                    std::unique_ptr<platform::HeldDirectory>& held) override;
+  // What the held directory does is not witnessed.
+  dos::DosError holdDirectory(std::string_view path,
+                              std::unique_ptr<platform::HeldDirectory>& held) override;
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                               std::unique_ptr<platform::DirectoryLock>& lock) override;
 

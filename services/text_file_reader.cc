@@ -13,6 +13,15 @@ dos::DosError TextFileReader::open(std::string_view path) {
   return error;
 }
 
+dos::DosError TextFileReader::openIn(platform::HeldDirectory& directory, std::string_view name) {
+  platform::FileHandle handle = -1;
+  platform::FileIdentity identity;
+  dos::DosError error = directory.open(name, handle, identity);
+  if (error == dos::kSuccess) file_ = platform::OpenFile(files_, handle);
+  atEnd_ = !file_.isOpen();
+  return error;
+}
+
 int TextFileReader::nextByte() {
   if (atEnd_) return -1;
   if (position_ == filled_) {

@@ -25,6 +25,9 @@ class TextFileReader {
   // Opens the file read-only in the deny-none sharing mode; the DOS error of
   // the open (kSuccess when it opened).
   dos::DosError open(std::string_view path);
+  // Reads the file `name` of the held directory instead (HeldDirectory::open,
+  // on the reader's file system).
+  dos::DosError openIn(platform::HeldDirectory& directory, std::string_view name);
   // The next line without its line end, cut to `limit` characters; false at
   // the end of the file (or at a read error).
   bool nextLine(std::string& line, std::size_t limit);

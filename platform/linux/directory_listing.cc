@@ -83,26 +83,14 @@ int hostNamesIn(const std::string& hostDirectory, std::vector<std::string>& name
   return 0;
 }
 
-dos::DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
-                       std::uint8_t attributes, std::vector<DirEntry>& entries,
-                       HostPathResolver& resolver, const HostNames& names, LocalTimes* times) {
-  entries.clear();
-  // Each entry's status is read relative to the open directory, one call a
-  // file, as find does.
-  const int here = ::open(hostDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (here < 0)
-    return keepHostFailure(errno, errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
-  // The names as the run first read them (a lookup may have read them
-  // already), unsorted: the entries are sorted once they are known, and no
-  // choice below depends on the order the directory gives.
-  int unreadable = 0;
-  const std::vector<std::string>* readNames = resolver.namesIn(here, hostDirectory, unreadable);
-  if (!readNames) {
-    ::close(here);
-    return keepHostFailure(unreadable,
-                           unreadable == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
-  }
-  const std::vector<std::string>& hostNames = *readNames;
+namespace {
+
+// The entries of the directory open as `here`, whose names are `hostNames`
+// and whose path (for what a link leads to) is `hostDirectory`.
+dos::DosError listOpenDirectory(int here, const std::string& hostDirectory,
+                                const std::vector<std::string>& hostNames, std::string_view pattern,
+                                std::uint8_t attributes, std::vector<DirEntry>& entries,
+                                const HostNames& names, LocalTimes* times) {
   struct statvfs volume;
   const bool readOnlyVolume = fstatvfs(here, &volume) == 0 && (volume.f_flag & ST_RDONLY);
 
@@ -145,6 +133,8 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
 
     DirEntry entry;
     entry.name = dosName;
+    entry.identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                  static_cast<std::uint64_t>(status.st_ino)};
     if (S_ISDIR(status.st_mode)) {
       if (link) {
         if (!ancestors) ancestors = realPathsOfAncestors(hostDirectory);
@@ -168,11 +158,61 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
     if (leftOutOfSearch(entry.attributes, attributes)) continue;
     listed.push_back({std::move(entry), name, status.st_mtim});
   }
-  ::close(here);
   std::sort(listed.begin(), listed.end(), listsBefore);
   entries.reserve(listed.size());
   for (ListedEntry& item : listed) entries.push_back(std::move(item.entry));
   return entries.empty() ? dos::kNoMoreFiles : dos::kSuccess;
+}
+
+}  // namespace
+
+dos::DosError listDirectory(const std::string& hostDirectory, std::string_view pattern,
+                       std::uint8_t attributes, std::vector<DirEntry>& entries,
+                       HostPathResolver& resolver, const HostNames& names, LocalTimes* times) {
+  entries.clear();
+  // Each entry's status is read relative to the open directory, one call a
+  // file, as find does.
+  const int here = ::open(hostDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (here < 0)
+    return keepHostFailure(errno, errno == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
+  // The names as the run first read them (a lookup may have read them
+  // already), unsorted: the entries are sorted once they are known, and no
+  // choice below depends on the order the directory gives.
+  int unreadable = 0;
+  const std::vector<std::string>* readNames = resolver.namesIn(here, hostDirectory, unreadable);
+  if (!readNames) {
+    ::close(here);
+    return keepHostFailure(unreadable,
+                           unreadable == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
+  }
+  const dos::DosError error =
+      listOpenDirectory(here, hostDirectory, *readNames, pattern, attributes, entries, names, times);
+  ::close(here);
+  return error;
+}
+
+dos::DosError listHeldDirectory(int directoryFd, std::string_view pattern, std::uint8_t attributes,
+                                std::vector<DirEntry>& entries, const HostNames& names,
+                                LocalTimes* times) {
+  entries.clear();
+  // The names read now, through the descriptor: a listing the run read
+  // before, by a path, may be of another directory.
+  const int readable = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* directory = readable >= 0 ? fdopendir(readable) : nullptr;
+  if (!directory) {
+    const int error = errno;
+    if (readable >= 0) ::close(readable);
+    return keepHostFailure(error, error == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
+  }
+  std::vector<std::string> hostNames;
+  unsortedNamesOf(directory, hostNames);
+  closedir(directory);
+  // Where the directory is now, for what links in it lead to; its entries
+  // are looked at through the descriptor.
+  const std::string here = "/proc/self/fd/" + std::to_string(directoryFd);
+  const std::string hostDirectory = realHostPath(here).value_or(here);
+  return listOpenDirectory(directoryFd, hostDirectory, hostNames, pattern, attributes, entries,
+                           names, times);
 }
 
 }  // namespace tessaryn::platform

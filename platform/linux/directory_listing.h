@@ -40,6 +40,14 @@ dos::DosError listDirectory(const std::string& hostDirectory, std::string_view p
                        HostPathResolver& resolver, const HostNames& names = HostNames{},
                        LocalTimes* times = nullptr);
 
+// The same of the directory open as `directoryFd`, its names read afresh
+// through it and its entries examined through it; each entry carries its
+// identity (as every listing's does here). What its links lead to is judged
+// from where the directory is now.
+dos::DosError listHeldDirectory(int directoryFd, std::string_view pattern, std::uint8_t attributes,
+                                std::vector<DirEntry>& entries, const HostNames& names = HostNames{},
+                                LocalTimes* times = nullptr);
+
 // The names in a host directory in byte order, "." and ".." left out. The
 // result is 0, or the errno of a directory that cannot be opened (`names`
 // then empty).

@@ -1,15 +1,16 @@
 #pragma once
 // A host directory held open as a descriptor: what is asked of it and erased
 // in it is of the directory that was opened, whatever is at its path (or on
-// the way to it) meanwhile. FileSystem::holdDirectoryInside on Linux.
+// the way to it) meanwhile. FileSystem::holdDirectory on Linux.
 
+#include <sys/stat.h>
+
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "dos/dos_error.h"
 #include "platform/file_system.h"
-#include "platform/host_names.h"
-#include "platform/linux/host_path_resolver.h"
 
 namespace tessaryn::platform {
 
@@ -24,24 +25,38 @@ int openHostDirectory(const std::string& path);
 // be opened or examined.
 int hostDirectoryLiesInside(int directoryFd, int topFd, bool& inside);
 
+class LinuxFileSystem;
+
 class HeldHostDirectory final : public HeldDirectory {
  public:
-  // Takes `directoryFd` and closes it when it goes. `resolver` forgets the
-  // directory's listing after an erase; it must outlive this.
-  HeldHostDirectory(int directoryFd, HostPathResolver& resolver, HostNames names)
-      : fd_(directoryFd), resolver_(resolver), names_(names) {}
+  // Takes `directoryFd` and closes it when it goes. `files` adopts the files
+  // opened here and forgets the directory's listing after an erase; it must
+  // outlive this.
+  HeldHostDirectory(int directoryFd, LinuxFileSystem& files) : fd_(directoryFd), files_(files) {}
   ~HeldHostDirectory() override;
   HeldHostDirectory(const HeldHostDirectory&) = delete;
   HeldHostDirectory& operator=(const HeldHostDirectory&) = delete;
 
+  // listHeldDirectory.
+  std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
+                                             dos::DosError& error) override;
+  // By openat in the held directory.
+  dos::DosError open(std::string_view name, FileHandle& handle, FileIdentity& identity) override;
+  // hostDirectoryLiesInside.
+  dos::DosError liesInside(const HeldDirectory& top, bool& inside) override;
   // Looked up as DOS would (the name as given, else one differing only in
-  // letter case) and erased by unlinkat in the held directory.
-  dos::DosError erase(std::string_view name) override;
+  // letter case), its identity checked by fstatat and erased by unlinkat in
+  // the held directory. The host leaves one window: a rename of another
+  // file onto the name between the check and the unlinkat.
+  dos::DosError erase(std::string_view name, const FileIdentity& judged) override;
 
  private:
+  // The host name of the DOS name `name` in the held directory, and its
+  // status (links not followed); kFileNotFound when there is none.
+  dos::DosError find(std::string_view name, std::string& hostName, struct stat& status) const;
+
   int fd_;
-  HostPathResolver& resolver_;
-  HostNames names_;
+  LinuxFileSystem& files_;
 };
 
 }  // namespace tessaryn::platform

@@ -394,35 +394,22 @@ dos::DosError LinuxFileSystem::identify(std::string_view path, FileIdentity& ide
   return dos::kSuccess;
 }
 
-dos::DosError LinuxFileSystem::holdDirectoryInside(std::string_view path, std::string_view root,
-                                                   bool& inside,
-                                                   std::unique_ptr<HeldDirectory>& held) {
-  inside = false;
+dos::DosError LinuxFileSystem::holdDirectory(std::string_view path,
+                                             std::unique_ptr<HeldDirectory>& held) {
   held.reset();
-  // Each opened once, links followed; from then on the descriptors alone
-  // are asked, so the directory checked is the one erased in.
-  int fds[2] = {-1, -1};
-  const std::string_view paths[2] = {path, root};
-  dos::DosError error = dos::kSuccess;
-  for (int i = 0; i < 2 && !error; ++i) {
-    HostLocation location;
-    error = resolver_.resolve(paths[i], location);
-    if (!error && !location.exists) error = dos::kPathNotFound;
-    if (!error && (fds[i] = openHostDirectory(location.path)) < 0)
-      error = dosErrorFromErrno(errno, HostOperation::OpenDirectory);
-  }
-  if (!error) {
-    if (const int failure = hostDirectoryLiesInside(fds[0], fds[1], inside))
-      error = dosErrorFromErrno(failure, HostOperation::OpenDirectory);
-  }
-  if (fds[1] >= 0) ::close(fds[1]);
-  if (error || !inside) {
-    inside = false;
-    if (fds[0] >= 0) ::close(fds[0]);
-    return error;
-  }
-  held = std::make_unique<HeldHostDirectory>(fds[0], resolver_, names_);
+  HostLocation location;
+  if (dos::DosError error = resolver_.resolve(path, location)) return error;
+  if (!location.exists) return dos::kPathNotFound;
+  // Opened once, links followed; from then on the descriptor alone is asked.
+  const int fd = openHostDirectory(location.path);
+  if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+  held = std::make_unique<HeldHostDirectory>(fd, *this);
   return dos::kSuccess;
+}
+
+FileHandle LinuxFileSystem::adoptReadOnly(int fd) {
+  files_[fd] = OpenFile{fd, FileAccess::Read};
+  return fd;
 }
 
 dos::DosError LinuxFileSystem::fileVersion(std::string_view path, FileVersion& version) {

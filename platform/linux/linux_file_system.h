@@ -55,13 +55,16 @@ class LinuxFileSystem final : public FileSystem {
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
   // The directory held as a descriptor, its place found by walking up its
   // ".." (see held_host_directory.h).
-  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
-                                    std::unique_ptr<HeldDirectory>& held) override;
+  dos::DosError holdDirectory(std::string_view path, std::unique_ptr<HeldDirectory>& held) override;
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override;
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                          std::unique_ptr<DirectoryLock>& lock) override;
 
  private:
+  friend class HeldHostDirectory;
+  // A handle for `fd`, open for reading, which the file system now owns.
+  FileHandle adoptReadOnly(int fd);
+
   struct OpenFile {
     int fd = -1;
     FileAccess access = FileAccess::Read;

@@ -556,24 +556,24 @@ TEST_F(LinuxFileSystemTest, IdentitiesAndRealPlacesFollowLinks) {
   };
   for (const Case& c : cases) {
     bool inside = !c.inside;
-    std::unique_ptr<HeldDirectory> held;
-    EXPECT_EQ(files.holdDirectoryInside(c.path, c.root, inside, held), dos::kSuccess) << c.path;
+    std::unique_ptr<HeldDirectory> held, root;
+    ASSERT_EQ(files.holdDirectory(c.path, held), dos::kSuccess) << c.path;
+    ASSERT_EQ(files.holdDirectory(c.root, root), dos::kSuccess) << c.root;
+    EXPECT_EQ(held->liesInside(*root, inside), dos::kSuccess) << c.path;
     EXPECT_EQ(inside, c.inside) << c.path << " in " << c.root;
-    EXPECT_EQ(held != nullptr, c.inside) << c.path;
   }
-  bool inside = true;
   std::unique_ptr<HeldDirectory> held;
-  EXPECT_NE(files.holdDirectoryInside("C:\\NB\\MISSING", "C:\\NB", inside, held), dos::kSuccess);
-  EXPECT_FALSE(inside);
+  EXPECT_EQ(files.holdDirectory("C:\\NB\\MISSING", held), dos::kPathNotFound);
   EXPECT_FALSE(held);
 }
 
-// A held directory erases in the directory that was checked: swapped for a
-// link to a directory outside the tree once held, its path leads elsewhere,
-// yet the file erased is the checked directory's, and the file of the same
-// name outside stays. It erases as erase() does: a name differing only in
-// case is the file, a read-only file, a directory and a name with a path in
-// it are refused, a link goes itself and what it leads to stays.
+// A held directory lists and erases in the directory that was held: swapped
+// for a link to a directory outside the tree once held, its path leads
+// elsewhere, yet what it lists and erases is the held directory's, and the
+// file of the same name outside stays. It erases as erase() does: a name
+// differing only in case is the file, a read-only file, a directory and a
+// name with a path in it are refused, a link goes itself and what it leads
+// to stays; and only the file listed: one put in its place since stays.
 TEST_F(LinuxFileSystemTest, AHeldDirectoryErasesInTheDirectoryThatWasChecked) {
   tmp.write("Site/NB/B/00000041.CNB", "expired");
   tmp.write("Site/NB/B/00000042.cnb", "expired");
@@ -584,13 +584,22 @@ TEST_F(LinuxFileSystemTest, AHeldDirectoryErasesInTheDirectoryThatWasChecked) {
   std::filesystem::create_symlink("../../Keep/Target", tmp / "Site/NB/B/00000044.CNB");
   tmp.write("Site/Outside/00000041.CNB", "someone else's");
 
-  bool inside = false;
+  tmp.write("Site/NB/B/00000045.CNB", "expired");
   std::unique_ptr<HeldDirectory> held;
-  ASSERT_EQ(files.holdDirectoryInside("C:\\NB\\B", "C:\\NB", inside, held), dos::kSuccess);
-  ASSERT_TRUE(inside);
+  ASSERT_EQ(files.holdDirectory("C:\\NB\\B", held), dos::kSuccess);
   ASSERT_TRUE(held);
   std::filesystem::rename(tmp / "Site/NB/B", tmp / "Site/NB/Moved");
   std::filesystem::create_directory_symlink("../Outside", tmp / "Site/NB/B");
+  // Listed through the held directory, wherever it is now.
+  std::map<std::string, FileIdentity> listed;
+  dos::DosError error = dos::kSuccess;
+  std::unique_ptr<DirectorySearch> search = held->findFirst("*.*", attribute::kAll, error);
+  ASSERT_TRUE(search);
+  for (DirEntry entry; search->next(entry);) listed[entry.name] = entry.identity;
+  EXPECT_EQ(listed.size(), 6u);
+  // Another file put in the place of one listed is not the file judged.
+  tmp.write("Site/NB/Moved/new", "fresh");
+  std::filesystem::rename(tmp / "Site/NB/Moved/new", tmp / "Site/NB/Moved/00000045.CNB");
 
   const struct {
     const char* name;
@@ -599,6 +608,7 @@ TEST_F(LinuxFileSystemTest, AHeldDirectoryErasesInTheDirectoryThatWasChecked) {
   } cases[] = {
       {"00000041.CNB", dos::kSuccess, "Site/Outside/00000041.CNB"},
       {"00000042.CNB", dos::kSuccess, nullptr},
+      {"00000045.CNB", dos::kFileNotFound, "Site/NB/Moved/00000045.CNB"},
       {"00000041.CNB", dos::kFileNotFound, "Site/Outside/00000041.CNB"},
       {"0000001A.CNB", dos::kAccessDenied, "Site/NB/Moved/0000001A.CNB"},
       {"00000043.CNB", dos::kAccessDenied, "Site/NB/Moved/00000043.CNB"},
@@ -607,7 +617,7 @@ TEST_F(LinuxFileSystemTest, AHeldDirectoryErasesInTheDirectoryThatWasChecked) {
       {"..", dos::kPathNotFound, "Site/NB/Moved"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(held->erase(c.name), c.result) << c.name;
+    EXPECT_EQ(held->erase(c.name, listed[c.name]), c.result) << c.name;
     if (c.left) {
       EXPECT_TRUE(tmp.exists(c.left)) << c.name << ": " << c.left;
     }
@@ -616,6 +626,7 @@ TEST_F(LinuxFileSystemTest, AHeldDirectoryErasesInTheDirectoryThatWasChecked) {
   EXPECT_FALSE(tmp.exists("Site/NB/Moved/00000042.cnb"));
   EXPECT_FALSE(std::filesystem::is_symlink(tmp / "Site/NB/Moved/00000044.CNB"));
   EXPECT_EQ(tmp.read("Site/Outside/00000041.CNB"), "someone else's");
+  EXPECT_EQ(tmp.read("Site/NB/Moved/00000045.CNB"), "fresh");
 }
 
 }  // namespace

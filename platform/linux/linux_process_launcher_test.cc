@@ -38,9 +38,7 @@ class HostPathsOnly final : public FileSystem {
   }
   dos::DosError trueName(std::string_view, std::string&) override { return dos::kPathNotFound; }
   dos::DosError identify(std::string_view, FileIdentity&) override { return dos::kPathNotFound; }
-  dos::DosError holdDirectoryInside(std::string_view, std::string_view, bool& inside,
-                                    std::unique_ptr<HeldDirectory>&) override {
-    inside = false;
+  dos::DosError holdDirectory(std::string_view, std::unique_ptr<HeldDirectory>&) override {
     return dos::kPathNotFound;
   }
 };

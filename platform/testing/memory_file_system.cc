@@ -217,10 +217,10 @@ std::unique_ptr<platform::DirectorySearch> MemoryFileSystem::findFirst(std::stri
     if (!platform::leftOutOfSearch(entry.attributes, attributes) && dos::matchesDosWildcard(namePattern, entry.name))
       entries.push_back(std::move(entry));
   };
-  add({".", 0, 0, platform::attribute::kDirectory});
-  add({"..", 0, 0, platform::attribute::kDirectory});
+  add({".", 0, 0, platform::attribute::kDirectory, {}});
+  add({"..", 0, 0, platform::attribute::kDirectory, {}});
   for (const auto& [key, name] : directories_)
-    if (parentOf(key) == directory && key != directory) add({name, 0, 0, platform::attribute::kDirectory});
+    if (parentOf(key) == directory && key != directory) add({name, 0, 0, platform::attribute::kDirectory, {}});
   std::vector<const File*> filesHere;
   for (const auto& [key, file] : files_)
     if (parentOf(key) == directory) filesHere.push_back(&file);
@@ -229,7 +229,7 @@ std::unique_ptr<platform::DirectorySearch> MemoryFileSystem::findFirst(std::stri
                    [](const File* a, const File* b) { return a->packedTime < b->packedTime; });
   for (const File* file : filesHere)
     add({file->name, static_cast<std::uint32_t>(file->data.size()), file->packedTime,
-         platform::attribute::kArchive});
+         platform::attribute::kArchive, {}});
   if (entries.empty()) {
     error = dos::kNoMoreFiles;
     return nullptr;
@@ -268,28 +268,61 @@ class MemoryHeldDirectory final : public platform::HeldDirectory {
  public:
   MemoryHeldDirectory(MemoryFileSystem& files, std::string directory)
       : files_(files), directory_(std::move(directory)) {}
-  DosError erase(std::string_view name) override {
+  std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
+                                                       std::uint8_t attributes,
+                                                       DosError& error) override {
+    if (!dos::isPlainName(pattern)) {
+      error = dos::kPathNotFound;
+      return nullptr;
+    }
+    std::unique_ptr<platform::DirectorySearch> search =
+        files_.findFirst(pathOf(pattern), attributes, error);
+    if (!search) return nullptr;
+    std::vector<platform::DirEntry> entries;
+    for (platform::DirEntry entry; search->next(entry);) {
+      if (entry.name != "." && entry.name != "..")
+        static_cast<void>(files_.identify(pathOf(entry.name), entry.identity));  // listed: there
+      entries.push_back(std::move(entry));
+    }
+    return std::make_unique<platform::ListedSearch>(std::move(entries));
+  }
+  DosError open(std::string_view name, platform::FileHandle& handle,
+                platform::FileIdentity& identity) override {
     if (!dos::isPlainName(name)) return dos::kPathNotFound;
-    return files_.erase(directory_ + "\\" + std::string(name));
+    if (DosError error = files_.openMessage(pathOf(name), handle)) return error;
+    return files_.identify(pathOf(name), identity);
+  }
+  DosError liesInside(const platform::HeldDirectory& top, bool& inside) override {
+    const auto* held = dynamic_cast<const MemoryHeldDirectory*>(&top);
+    inside = false;
+    if (!held) return dos::kInvalidFunction;
+    const std::string directory = keyOf(directory_), root = keyOf(held->directory_);
+    inside = directory == root || root.empty() ||
+             (directory.starts_with(root) && directory[root.size()] == '\\');
+    return dos::kSuccess;
+  }
+  DosError erase(std::string_view name, const platform::FileIdentity& judged) override {
+    if (!dos::isPlainName(name)) return dos::kPathNotFound;
+    platform::FileIdentity identity;
+    if (DosError error = files_.identify(pathOf(name), identity)) return error;
+    if (identity != judged) return dos::kFileNotFound;
+    return files_.erase(pathOf(name));
   }
 
  private:
+  std::string pathOf(std::string_view name) const { return directory_ + "\\" + std::string(name); }
+
   MemoryFileSystem& files_;
   std::string directory_;
 };
 
 }  // namespace
 
-DosError MemoryFileSystem::holdDirectoryInside(std::string_view path, std::string_view root,
-                                               bool& inside,
-                                               std::unique_ptr<platform::HeldDirectory>& held) {
-  inside = false;
+DosError MemoryFileSystem::holdDirectory(std::string_view path,
+                                         std::unique_ptr<platform::HeldDirectory>& held) {
   held.reset();
-  const std::string directory = keyOf(path), top = keyOf(root);
-  if (!directoryExists(directory) || !directoryExists(top)) return dos::kPathNotFound;
-  inside = directory == top || top.empty() ||
-           (directory.starts_with(top) && directory[top.size()] == '\\');
-  if (inside) held = std::make_unique<MemoryHeldDirectory>(*this, std::string(path));
+  if (!directoryExists(keyOf(path))) return dos::kPathNotFound;
+  held = std::make_unique<MemoryHeldDirectory>(*this, std::string(path));
   return dos::kSuccess;
 }
 

@@ -86,8 +86,8 @@ class MemoryFileSystem final : public platform::FileSystem {
   // There are no links: each file and directory has an identity of its own,
   // and a directory lies inside those on its path.
   dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override;
-  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
-                                    std::unique_ptr<platform::HeldDirectory>& held) override;
+  dos::DosError holdDirectory(std::string_view path,
+                              std::unique_ptr<platform::HeldDirectory>& held) override;
 
  private:
   struct File {

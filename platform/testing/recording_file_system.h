@@ -72,9 +72,8 @@ class RecordingFileSystem final : public platform::FileSystem {
   dos::DosError identify(std::string_view, platform::FileIdentity&) override {
     return note("identify");
   }
-  dos::DosError holdDirectoryInside(std::string_view, std::string_view, bool&,
-                                    std::unique_ptr<platform::HeldDirectory>&) override {
-    return note("holdDirectoryInside");
+  dos::DosError holdDirectory(std::string_view, std::unique_ptr<platform::HeldDirectory>&) override {
+    return note("holdDirectory");
   }
   dos::DosError fileVersion(std::string_view, platform::FileVersion&) override {
     return note("fileVersion");
@@ -164,11 +163,10 @@ inline std::vector<FileSystemCall> everyFileSystemCall() {
          platform::FileIdentity identity;
          return files.identify("C:\\F", identity) == kRecordedAnswer;
        }},
-      {"holdDirectoryInside",
+      {"holdDirectory",
        [](FileSystem& files) {
-         bool inside = false;
          std::unique_ptr<platform::HeldDirectory> held;
-         return files.holdDirectoryInside("C:\\D", "C:\\", inside, held) == kRecordedAnswer;
+         return files.holdDirectory("C:\\D", held) == kRecordedAnswer;
        }},
       {"fileVersion",
        [](FileSystem& files) {

@@ -69,6 +69,28 @@ bool exists(const std::string& path) {
   return GetFileAttributesW(wideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+FileIdentity identityOfInformation(const BY_HANDLE_FILE_INFORMATION& information) {
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                          information.nFileIndexLow};
+}
+
+// The identity of what `path` names: with `ownLink` a link's own, else
+// what it leads to.
+dos::DosError identityOf(const std::string& path, FileIdentity& identity, bool ownLink) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (ownLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = CreateFileW(wideOf(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastDosError();
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(handle, &information);
+  const dos::DosError error = known ? dos::kSuccess : lastDosError();
+  CloseHandle(handle);
+  if (known) identity = identityOfInformation(information);
+  return error;
+}
+
 // DOS erases no directory and no read-only file.
 dos::DosError eraseHostFile(const std::string& hostPath) {
   const std::wstring wide = wideOf(hostPath);
@@ -402,6 +424,14 @@ std::unique_ptr<DirectorySearch> WindowsFileSystem::findFirst(std::string_view p
   if (!error && name.empty()) error = dos::kNoMoreFiles;
   if (error) return nullptr;
 
+  return listHost(hostDirectory, name, attributes, false, error);
+}
+
+std::unique_ptr<DirectorySearch> WindowsFileSystem::listHost(const std::string& hostDirectory,
+                                                             std::string_view name,
+                                                             std::uint8_t attributes,
+                                                             bool identities,
+                                                             dos::DosError& error) const {
   std::vector<ListedEntry> listed;
   const bool listable = forEachEntry(hostDirectory, [&](const WIN32_FIND_DATAW& found) {
     const std::string hostName = utf8Of(found.cFileName);
@@ -418,6 +448,7 @@ std::unique_ptr<DirectorySearch> WindowsFileSystem::findFirst(std::string_view p
     }
     entry.packedTime = packedLocalTime(found.ftLastWriteTime);
     if (leftOutOfSearch(entry.attributes, attributes)) return;
+    if (identities) static_cast<void>(identityOf(hostDirectory + "\\" + hostName, entry.identity, true));  // 0 when it went
     listed.push_back({std::move(entry), hostName, ticksOf(found.ftLastWriteTime)});
   });
   if (!listable) {
@@ -480,13 +511,6 @@ dos::DosError WindowsFileSystem::trueName(std::string_view path, std::string& ca
 
 namespace {
 
-// What `path` names, links followed, opened only to be asked about (a
-// directory too); INVALID_HANDLE_VALUE when it cannot be.
-HANDLE openForQuery(const std::string& path) {
-  return CreateFileW(wideOf(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
 // The path the system keeps the open file or directory under, links and
 // junctions resolved ("\\?\C:\NB\STAFF"), without a "\" at its end.
 dos::DosError finalPathOfHandle(HANDLE handle, std::wstring& final) {
@@ -501,17 +525,6 @@ dos::DosError finalPathOfHandle(HANDLE handle, std::wstring& final) {
   return dos::kSuccess;
 }
 
-// The same of a path, in upper case: for comparing.
-dos::DosError finalPathOf(const std::string& hostPath, std::wstring& final) {
-  HANDLE handle = openForQuery(hostPath);
-  if (handle == INVALID_HANDLE_VALUE) return lastDosError();
-  const dos::DosError error = finalPathOfHandle(handle, final);
-  CloseHandle(handle);
-  if (error) return error;
-  CharUpperBuffW(final.data(), static_cast<DWORD>(final.size()));
-  return dos::kSuccess;
-}
-
 // Whether `directory` is `top` or lies below it, both final paths in upper
 // case: by whole names, so C:\NB2 does not lie in C:\NB.
 bool finalPathLiesInside(const std::wstring& directory, const std::wstring& top) {
@@ -523,68 +536,117 @@ bool finalPathLiesInside(const std::wstring& directory, const std::wstring& top)
 dos::DosError WindowsFileSystem::identify(std::string_view path, FileIdentity& identity) {
   std::string hostPath;
   if (dos::DosError error = existingPath(path, hostPath)) return error;
-  HANDLE handle = openForQuery(hostPath);
-  if (handle == INVALID_HANDLE_VALUE) return lastDosError();
-  BY_HANDLE_FILE_INFORMATION information;
-  const bool known = GetFileInformationByHandle(handle, &information);
-  const dos::DosError error = known ? dos::kSuccess : lastDosError();
-  CloseHandle(handle);
-  if (known)
-    identity = FileIdentity{information.dwVolumeSerialNumber,
-                            (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
-                                information.nFileIndexLow};
-  return error;
+  return identityOf(hostPath, identity, false);
 }
 
 // Held open for reading and shared for reading and writing, never for
 // deleting: while it is held the directory cannot be renamed, moved or
 // removed, so its final path, checked when it was opened, stays where it is,
-// and a file is erased there by that path.
+// and what it lists and opens is there by that path.
 class WindowsFileSystem::Held final : public HeldDirectory {
  public:
-  Held(const WindowsFileSystem& files, HANDLE handle, std::string finalPath)
+  Held(WindowsFileSystem& files, HANDLE handle, std::string finalPath)
       : files_(files), handle_(handle), finalPath_(std::move(finalPath)) {}
   ~Held() override { CloseHandle(handle_); }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
 
-  dos::DosError erase(std::string_view name) override {
-    if (!dos::isPlainName(name)) return dos::kPathNotFound;
-    std::string hostPath = finalPath_ + "\\" + files_.names_.toHost(name);
-    if (!exists(hostPath)) {
-      std::optional<std::string> found = files_.findByDosName(finalPath_, std::string(name));
-      if (!found) return dos::kFileNotFound;
-      hostPath = finalPath_ + "\\" + *found;
+  std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
+                                             dos::DosError& error) override {
+    if (!dos::isPlainName(pattern)) {
+      error = dos::kPathNotFound;
+      return nullptr;
     }
-    return eraseHostFile(hostPath);
+    return files_.listHost(finalPath_, pattern, attributes, true, error);
+  }
+
+  dos::DosError open(std::string_view name, FileHandle& handle, FileIdentity& identity) override {
+    std::string hostPath;
+    if (dos::DosError error = find(name, hostPath)) return error;
+    HANDLE opened = CreateFileW(wideOf(hostPath).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return lastDosError();
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(opened, &information)) {
+      const dos::DosError error = lastDosError();
+      CloseHandle(opened);
+      return error;
+    }
+    identity = identityOfInformation(information);
+    handle = files_.adopt(opened, FileAccess::Read);
+    return dos::kSuccess;
+  }
+
+  dos::DosError liesInside(const HeldDirectory& top, bool& inside) override {
+    inside = false;
+    const auto* held = dynamic_cast<const Held*>(&top);
+    if (!held) return dos::kInvalidFunction;
+    inside = finalPathLiesInside(upper(finalPath_), upper(held->finalPath_));
+    return dos::kSuccess;
+  }
+
+  // Opened for deleting and shared with no one who would delete or rename
+  // it, checked, and deleted through that handle: between the check and the
+  // delete no other file can take its name.
+  dos::DosError erase(std::string_view name, const FileIdentity& judged) override {
+    std::string hostPath;
+    if (dos::DosError error = find(name, hostPath)) return error;
+    HANDLE file = CreateFileW(wideOf(hostPath).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lastDosError();
+    BY_HANDLE_FILE_INFORMATION information;
+    dos::DosError error = dos::kSuccess;
+    if (!GetFileInformationByHandle(file, &information)) {
+      error = lastDosError();
+    } else if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+      error = dos::kAccessDenied;  // DOS erases no directory and no read-only file
+    } else if (identityOfInformation(information) != judged) {
+      error = dos::kFileNotFound;  // another file has the name now
+    } else {
+      FILE_DISPOSITION_INFO disposition{};
+      disposition.DeleteFile = TRUE;
+      if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+        error = lastDosError();
+    }
+    CloseHandle(file);
+    return error;
   }
 
  private:
-  const WindowsFileSystem& files_;
+  static std::wstring upper(const std::string& path) {
+    std::wstring wide = wideOf(path);
+    CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return wide;
+  }
+  // The host path of the DOS name `name` in the held directory.
+  dos::DosError find(std::string_view name, std::string& hostPath) const {
+    if (!dos::isPlainName(name)) return dos::kPathNotFound;
+    hostPath = finalPath_ + "\\" + files_.names_.toHost(name);
+    if (exists(hostPath)) return dos::kSuccess;
+    std::optional<std::string> found = files_.findByDosName(finalPath_, std::string(name));
+    if (!found) return dos::kFileNotFound;
+    hostPath = finalPath_ + "\\" + *found;
+    return dos::kSuccess;
+  }
+
+  WindowsFileSystem& files_;
   HANDLE handle_;
   std::string finalPath_;  // UTF-8, in the system's "\\\\?\\" form
 };
 
-dos::DosError WindowsFileSystem::holdDirectoryInside(std::string_view path, std::string_view root,
-                                                     bool& inside,
-                                                     std::unique_ptr<HeldDirectory>& held) {
-  inside = false;
+dos::DosError WindowsFileSystem::holdDirectory(std::string_view path,
+                                               std::unique_ptr<HeldDirectory>& held) {
   held.reset();
-  std::string hostPath, hostRoot;
-  if (dos::DosError error = existingPath(path, hostPath)) return error;
-  if (dos::DosError error = existingPath(root, hostRoot)) return error;
+  std::string hostPath;
+  if (dos::DosError error = existingPath(path, hostPath))
+    return error == dos::kFileNotFound ? dos::kPathNotFound : error;
   HANDLE handle = CreateFileW(wideOf(hostPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastDosError();
-  std::wstring final, top;
-  dos::DosError error = finalPathOfHandle(handle, final);
-  if (!error) error = finalPathOf(hostRoot, top);
-  if (!error) {
-    std::wstring upper = final;
-    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    inside = finalPathLiesInside(upper, top);
-  }
-  if (error || !inside) {
+  std::wstring final;
+  if (dos::DosError error = finalPathOfHandle(handle, final)) {
     CloseHandle(handle);
     return error;
   }

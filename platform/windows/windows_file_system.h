@@ -48,10 +48,10 @@ class WindowsFileSystem final : public FileSystem {
   std::optional<std::string> hostPath(std::string_view path) override;
   // The volume serial number and file index (GetFileInformationByHandle).
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
-  // By the final paths (GetFinalPathNameByHandleW), letter case aside, of
-  // the directory held open without sharing for deleting.
-  dos::DosError holdDirectoryInside(std::string_view path, std::string_view root, bool& inside,
-                                    std::unique_ptr<HeldDirectory>& held) override;
+  // Held open without sharing for deleting; inside by the final paths
+  // (GetFinalPathNameByHandleW), letter case aside; a file erased through
+  // its own handle.
+  dos::DosError holdDirectory(std::string_view path, std::unique_ptr<HeldDirectory>& held) override;
   // A lock file in the directory ("TESSARYN.LCK"), opened with no sharing
   // and deleted when closed, also when the holder is killed.
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
@@ -71,6 +71,12 @@ class WindowsFileSystem final : public FileSystem {
   // The Windows path of an existing file or directory at `dosPath`, looking
   // names up by their DOS form when the path as written is not there.
   dos::DosError existingPath(std::string_view dosPath, std::string& path) const;
+  // The entries of the Windows directory `hostDirectory` that match the DOS
+  // wildcard `name`, as findFirst gives them; with `identities` each with
+  // its identity (an open of each, so only where it is wanted).
+  std::unique_ptr<DirectorySearch> listHost(const std::string& hostDirectory, std::string_view name,
+                                            std::uint8_t attributes, bool identities,
+                                            dos::DosError& error) const;
   // The Windows path at which to make `dosPath` (its directory looked up).
   dos::DosError pathToMake(std::string_view dosPath, std::string& path) const;
 
