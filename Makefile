@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-sanitize test-thread lint fuzz install package release bench bench-micro clean \
+.PHONY: all setup build demo test test-sanitize test-thread lint fuzz install uninstall package release bench bench-micro clean \
         windows test-windows package-windows
 
 all: build
@@ -20,6 +20,9 @@ setup-%:
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja
 # What `make demo` runs: the program and its mode links.
 DEMO_TARGETS = tessaryn
+# What `make install` and `make package` install: the program, its mode
+# links, man pages and changelog.
+INSTALL_TARGETS = tessaryn man_pages debian_changelog
 
 build: setup-test
 	@[ -f $(BUILD)/build.ninja ] && [ -f $(BUILD)/CTestTestfile.cmake ] || $(CONFIGURE)
@@ -70,13 +73,25 @@ fuzz: setup-fuzz
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# Installs the program, its mode links, man pages, docs and examples under PREFIX.
+# Installs the program (stripped), its mode links, man pages, bash
+# completion, docs and examples under PREFIX (and DESTDIR, when set);
+# `make uninstall` removes them again, and the directories the install made
+# (scripts/install.sh, scripts/uninstall.sh).
 PREFIX ?= /usr/local
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: setup-demo
+	@[ -f $(BUILD)/build.ninja ] || $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	@DESTDIR=$(DESTDIR) scripts/install.sh $(BUILD) $(PREFIX)
+
+uninstall:
+	@scripts/uninstall.sh $(BUILD)
 
 # A Debian package (for /usr, configuration in /etc/tessaryn) in $(BUILD)/packages.
-package: build
+# Configured again each time, so that a build configured before dpkg-buildflags
+# was installed gets Debian's hardening flags (cmake/hardening.cmake).
+package: setup-package
+	@$(CONFIGURE) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cd $(BUILD) && cpack --config CPackConfig.cmake -B packages
 
 # The side-by-side benchmark (bench/run.sh) on a release build of its own.

@@ -98,5 +98,35 @@ expect_eq "make install files" "$(cd "$prefix" && find . -path ./etc -prune -o -
   "$(cd "$other" && find . -path ./etc -prune -o -print | sort)"
 expect_eq "make install samples" $'./etc/tessaryn/pmsystem.ini\n./etc/tessaryn/site.env\n./etc/tessaryn/tessaryn.cfg' \
   "$(cd "$other" && find ./etc -type f | sort)"
+# The program stripped of its symbols, as a package has it.
+expect_contains "make install program" ", stripped" "$(file -b "$other/bin/tessaryn")"
+
+# The bash completion of each name completes its own options.
+completions=$other/share/bash-completion/completions
+complete_word() {  # NAME WORD: the completions of WORD as NAME's first argument
+  bash -c '. "$1"; COMP_WORDS=("$2" "$3"); COMP_CWORD=1; _tessaryn "$2" "$3" "$2"
+           printf "%s\n" "${COMPREPLY[@]}"' _ "$completions/$1" "$1" "$2"
+}
+for name in skelmor quelp vorlund tessary; do
+  expect_eq "$name completion" tessaryn "$(readlink "$completions/$name")"
+done
+expect_eq "tessaryn -v" $'-v\n-vd\n-vt' "$(complete_word tessaryn -v)"
+expect_eq "tessary -@" "-@" "$(complete_word tessary -@)"
+expect_eq "skelmor -m" "-mn" "$(complete_word skelmor -m)"
+expect_eq "quelp -z" "-z" "$(complete_word quelp -z)"
+expect_eq "vorlund -z" "" "$(complete_word vorlund -z)"
+expect_eq "vorlund -u" "-u:" "$(complete_word vorlund -u)"
+mkdir -p "$scratch/logs"
+expect_eq "tessaryn -x:+" "-x:+$scratch/logs/" "$(complete_word tessaryn "-x:+$scratch/lo")"
+
+# make uninstall removes what make install put there, and the directories
+# it made; a sample edited since is kept.
+TESSARYN_NO_SETUP=1 make -s -C "$source_dir" uninstall BUILD="$build_dir" >/dev/null
+[ ! -e "$other" ] || fail "make uninstall left:"$'\n'"$(cd "$other" && find . | sort)"
+TESSARYN_NO_SETUP=1 make -s -C "$source_dir" install BUILD="$build_dir" PREFIX="$other" >/dev/null
+printf -- '-v\r\n' >"$other/etc/tessaryn/tessaryn.cfg"
+TESSARYN_NO_SETUP=1 make -s -C "$source_dir" uninstall BUILD="$build_dir" >/dev/null
+expect_eq "make uninstall with an edited sample" $'.\n./etc\n./etc/tessaryn\n./etc/tessaryn/tessaryn.cfg' \
+  "$(cd "$other" && find . | sort)"
 
 finish

@@ -21,6 +21,8 @@ expect_contains "contents" "./usr/bin/skelmor -> tessaryn" "$contents"
 expect_contains "contents" "./usr/bin/vorlund -> tessaryn" "$contents"
 expect_contains "contents" "./usr/share/doc/tessaryn/examples/login/notify.sh" "$contents"
 expect_contains "contents" "./usr/share/man/man1/tessary.1.gz -> tessaryn.1.gz" "$contents"
+expect_contains "contents" "./usr/share/bash-completion/completions/tessaryn" "$contents"
+expect_contains "contents" "./usr/share/bash-completion/completions/vorlund -> tessaryn" "$contents"
 # Files root's, written by root alone; the program executable by all.
 expect_eq "files not owned by root" "" "$(printf '%s\n' "$contents" | awk '$2 != "root/root"')"
 expect_eq "files writable by others" "" "$(printf '%s\n' "$contents" | awk '$1 !~ /^l/ && $1 ~ /^.....w|^........w/')"
@@ -44,6 +46,10 @@ held=$(printf '%s\n' "$contents" | awk '{ bytes += $3 } END { printf "%d", (byte
 
 # Nothing Debian's package checker counts as an error or a warning.
 lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian:"$'\n'"$lint"
+# Built with Debian's hardening flags: no hardening tag, not even among the
+# informational and pedantic ones.
+lint=$(lintian -I --pedantic "$deb" 2>&1 || true)
+expect_eq "lintian hardening tags" "" "$(printf '%s\n' "$lint" | grep hardening || true)"
 
 # The unpacked skelmor counts what the built one counts.
 run_on_site "$build_dir/skelmor"
