@@ -11,6 +11,7 @@
 // Pegasus Mail reads and writes the same file, so the layout is exact.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,11 +25,12 @@ inline constexpr std::uint8_t kRootDepth = 255;
 
 using ReadRecordBytes = std::array<std::uint8_t, kReadRecordSize>;
 
-// In memory a record takes the 128 bytes it takes in the file (the fields in
-// another order, so that none needs padding): a million records are 128 MB.
+// In memory a record is laid out as in the file, field for field (the name
+// key unaligned): a million records are 128 MB, and on a little-endian host
+// the file's bytes are the records, read and written without a conversion.
 struct ReadRecord {
-  std::uint32_t nameKey = 0;
   std::array<std::uint8_t, 2> leading{};
+  [[gnu::packed]] std::uint32_t nameKey = 0;
   std::uint8_t level = 0;
   std::uint8_t nameLength = 0;
   std::array<std::uint32_t, kReadSlots> slots{};
@@ -37,6 +39,11 @@ struct ReadRecord {
   std::uint16_t keyWord() const { return static_cast<std::uint16_t>(level | nameLength << 8); }
 };
 static_assert(sizeof(ReadRecord) == kReadRecordSize);
+static_assert(offsetof(ReadRecord, nameKey) == 2 && offsetof(ReadRecord, level) == 6 &&
+              offsetof(ReadRecord, nameLength) == 7 && offsetof(ReadRecord, slots) == 8);
+
+// Whether a record's bytes in memory are its bytes in the file.
+inline constexpr bool kRecordsAreFileBytes = std::endian::native == std::endian::little;
 
 ReadRecord decodeReadRecord(std::span<const std::uint8_t, kReadRecordSize> bytes);
 ReadRecordBytes encodeReadRecord(const ReadRecord& record);

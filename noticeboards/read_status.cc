@@ -6,13 +6,23 @@
 
 namespace tessaryn {
 
-namespace {
-
-bool precedes(const ReadRecord& a, const ReadRecord& b) {
+bool precedesInList(const ReadRecord& a, const ReadRecord& b) {
   auto keyA = static_cast<std::int32_t>(a.nameKey), keyB = static_cast<std::int32_t>(b.nameKey);
   if (keyA != keyB) return keyA < keyB;
   return a.keyWord() < b.keyWord();
 }
+
+std::size_t orderedFrom(std::span<const ReadRecord> records) {
+  std::size_t from = records.empty() ? 0 : records.size() - 1;
+  while (from > 0 && !precedesInList(records[from], records[from - 1])) --from;
+  return from;
+}
+
+namespace {
+
+constexpr auto precedes = [](const ReadRecord& a, const ReadRecord& b) {
+  return precedesInList(a, b);
+};
 
 }  // namespace
 
@@ -32,14 +42,9 @@ namespace {
 // Only a file out of order at large is sorted whole.
 constexpr std::size_t kMostRecordsMergedIn = 65536;
 
-void sortRecords(std::vector<ReadRecord>& records) {
-  // The ordered rest: the longest run at the end in order.
-  auto rest = records.end();
-  if (rest != records.begin()) {
-    --rest;
-    while (rest != records.begin() && !precedes(*rest, *(rest - 1))) --rest;
-  }
-  const auto head = static_cast<std::size_t>(rest - records.begin());
+// Sorts the records; those from `head` on are in order already.
+void sortRecords(RecordBuffer& records, std::size_t head) {
+  const auto rest = records.begin() + head;
   if (head == 0) return;
   if (head > kMostRecordsMergedIn) {
     std::stable_sort(records.begin(), records.end(), precedes);
@@ -63,7 +68,12 @@ void sortRecords(std::vector<ReadRecord>& records) {
 }  // namespace
 
 void ReadStatusList::assign(std::vector<ReadRecord> records) {
-  sortRecords(records);
+  const std::size_t ordered = orderedFrom(records);
+  assign(RecordBuffer(records), ordered);
+}
+
+void ReadStatusList::assign(RecordBuffer records, std::size_t inOrderFrom) {
+  sortRecords(records, inOrderFrom);
   loaded_ = std::move(records);
   metChains_.clear();
   newChains_.clear();
@@ -126,7 +136,7 @@ std::size_t recordCount(const ReadStatusList::Chain& chain) {
 }
 
 const ReadRecord& recordOf(const ReadStatusList::Chain& chain,
-                           const std::vector<ReadRecord>& loaded, std::size_t i) {
+                           const RecordBuffer& loaded, std::size_t i) {
   const std::size_t loadedCount = chain.end - chain.first;
   return i < loadedCount ? loaded[chain.first + i] : chain.added[i - loadedCount];
 }
@@ -156,7 +166,7 @@ bool kept(const ReadStatusList::Chain& chain, std::uint32_t id) {
 // Walks on from (record, slot) as a search of the chain would: every
 // identifier met is seen (of expected ones, only those), and the first free
 // slot is where it stops.
-void indexFrom(ReadStatusList::Chain& chain, const std::vector<ReadRecord>& loaded,
+void indexFrom(ReadStatusList::Chain& chain, const RecordBuffer& loaded,
                std::size_t record, std::size_t slot) {
   const bool restricted = !chain.expectedBits.empty();
   const std::uint32_t low = chain.lowestExpected, span = chain.highestExpected - low;
@@ -313,6 +323,20 @@ void ReadStatusList::recordMarks(const std::vector<Mark>& marks) {
 }
 
 ReadStatusList::Records ReadStatusList::records() const { return Records(*this); }
+
+std::vector<std::span<const ReadRecord>> ReadStatusList::runs() const {
+  std::vector<std::span<const ReadRecord>> runs;
+  for (const std::unique_ptr<Chain>& chain : newChains_)
+    if (!chain->added.empty()) runs.emplace_back(chain->added);
+  std::size_t from = 0;
+  for (const auto& [end, chain] : extendedAt_) {
+    if (end > from) runs.emplace_back(loaded_.begin() + from, end - from);
+    runs.emplace_back(chain->added);
+    from = end;
+  }
+  if (loaded_.size() > from) runs.emplace_back(loaded_.begin() + from, loaded_.size() - from);
+  return runs;
+}
 
 ReadStatusList::Iterator ReadStatusList::Records::begin() const {
   Iterator it;

@@ -20,9 +20,16 @@
 #include <vector>
 
 #include "noticeboards/read_record.h"
+#include "noticeboards/record_buffer.h"
 #include "platform/file_system.h"
 
 namespace tessaryn {
+
+// The order of the list: by name key (signed), then by key word (unsigned).
+bool precedesInList(const ReadRecord& a, const ReadRecord& b);
+
+// The first of `records` from which on they are in the list's order.
+std::size_t orderedFrom(std::span<const ReadRecord> records);
 
 class ReadStatusList {
  public:
@@ -43,6 +50,9 @@ class ReadStatusList {
   // (signed) and key word (unsigned); records with equal keys keep their
   // file order, so a noticeboard's records stay one chain.
   void assign(std::vector<ReadRecord> records);
+  // The same, told that the records from `inOrderFrom` on are in order
+  // already (a load sees it as it reads).
+  void assign(RecordBuffer records, std::size_t inOrderFrom);
 
   // The noticeboard's chain: the first in list order with this name key and
   // key word.
@@ -83,6 +93,11 @@ class ReadStatusList {
 
   // Every record in list order.
   Records records() const;
+  // The same records as runs of records adjacent in memory, in list order:
+  // the records of new noticeboards, then the loaded ones, with the records
+  // -y added after a chain's last one following it. A few runs for a whole
+  // file, so a save writes most of it as it lies in memory.
+  std::vector<std::span<const ReadRecord>> runs() const;
 
   // Whether the file the list was loaded from exists but could not be read
   // whole; such a file is never replaced, since its records would be lost.
@@ -108,7 +123,7 @@ class ReadStatusList {
   bool lookUp(Node chain, std::uint32_t messageId, bool markRead);
   bool walk(const Chain& chain, std::uint32_t messageId) const;
 
-  std::vector<ReadRecord> loaded_;  // sorted; a chain is a run of equal keys
+  RecordBuffer loaded_;  // sorted; a chain is a run of equal keys
   // Chains that the scan has met, by the index of their first loaded record;
   // chains of new noticeboards, head first.
   mutable std::map<std::size_t, std::unique_ptr<Chain>> metChains_;

@@ -54,7 +54,7 @@ std::set<ReadEntry> readEntries(const std::string& bytes) {
         reinterpret_cast<const std::uint8_t*>(bytes.data() + at), kReadRecordSize));
     for (std::uint32_t id : record.slots) {
       if (id == 0) break;
-      entries.emplace(record.nameKey, record.keyWord(), id);
+      entries.emplace(std::uint32_t{record.nameKey}, record.keyWord(), id);
     }
   }
   return entries;

@@ -18,8 +18,11 @@ using dos::DosError;
 
 namespace {
 
-// Records are read and written this many at a time.
-constexpr std::size_t kRecordsPerTransfer = 512;
+// A load reads at most this much at a time, and a save writes so.
+constexpr std::size_t kMostBytesPerRead = std::size_t{1} << 20;
+constexpr std::size_t kMostBytesPerWrite = std::size_t{4} << 20;
+// Runs shorter than this are gathered and written together.
+constexpr std::size_t kGatheredBytes = 64 * 1024;
 
 // How long a run waits for another run's load or save in the same mailbox;
 // both take a moment, so a lock held longer belongs to a run that hangs.
@@ -71,7 +74,8 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
                  versionError == dos::kPathNotFound;
   source.existed = versionError == dos::kSuccess;
   if (source.existed) source.version = version;
-  std::vector<ReadRecord> records;
+  RecordBuffer records;
+  std::size_t inOrderFrom = 0;  // the records from here on are in the list's order
   platform::OpenFile file;
   const DosError openError = platform::openFile(files, path, platform::FileAccess::Read,
                                                 platform::FileSharing::DenyNone, file);
@@ -80,41 +84,47 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   bool unread = openError != dos::kSuccess && openError != dos::kFileNotFound &&
                 openError != dos::kPathNotFound;
   if (openError == dos::kSuccess) {
-    // Room for every record at once, so a large file is never held twice
-    // while the list grows.
+    // Room for every record and one more, so that the read that finds the
+    // end needs no more room and a large file is never held twice.
     std::int64_t size = 0, start = 0;
     if (file.seek(0, platform::SeekOrigin::End, size) == dos::kSuccess && size > 0)
-      records.reserve(static_cast<std::size_t>(size) / kReadRecordSize);
+      records = RecordBuffer(static_cast<std::size_t>(size) / kReadRecordSize + 1);
     // Back at the start, or the file counts as unread: never replaced.
     if (file.seek(0, platform::SeekOrigin::Start, start) != dos::kSuccess || start != 0)
       unread = true;
-    std::vector<std::uint8_t> buffer(kRecordsPerTransfer * kReadRecordSize);
-    std::size_t held = 0;  // bytes of a record begun in the previous read
+    std::size_t held = 0;  // bytes of a record begun, just past the records
     while (!unread) {
       std::size_t count = 0;
-      auto room = std::span(buffer).subspan(held);
+      auto room = records.spareBytes(held + 1).subspan(held);
+      if (room.size() > kMostBytesPerRead) room = room.first(kMostBytesPerRead);
       if (file.read(room, count) != dos::kSuccess) {
         unread = true;
         break;
       }
       if (count == 0) break;
       held += count;
-      std::size_t whole = held / kReadRecordSize;
-      for (std::size_t i = 0; i < whole; ++i)
-        records.push_back(decodeReadRecord(
-            std::span<const std::uint8_t, kReadRecordSize>(buffer.data() + i * kReadRecordSize,
-                                                           kReadRecordSize)));
-      std::size_t rest = held - whole * kReadRecordSize;
-      std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(whole * kReadRecordSize), rest,
-                  buffer.begin());
-      held = rest;
+      const std::size_t whole = held / kReadRecordSize;
+      if constexpr (!kRecordsAreFileBytes) {
+        auto* bytes = room.data() - (held - count);
+        for (std::size_t r = 0; r < whole; ++r)
+          records.end()[r] = decodeReadRecord(std::span<const std::uint8_t, kReadRecordSize>(
+              bytes + r * kReadRecordSize, kReadRecordSize));
+      }
+      // The order is seen while the records just read are in the cache.
+      const std::size_t before = records.size();
+      records.grow(whole);
+      held -= whole * kReadRecordSize;
+      const std::size_t from = before == 0 ? 0 : before - 1;
+      const std::size_t ordered =
+          orderedFrom(std::span<const ReadRecord>(records.begin() + from, records.end()));
+      if (ordered > 0) inOrderFrom = from + ordered;
     }
     // Only read: a close that fails loses nothing.
     static_cast<void>(file.close());
   }
   trace.text(" size=" + std::to_string(records.size()) + "*128");
   trace.endLine();
-  list.assign(std::move(records));
+  list.assign(std::move(records), inOrderFrom);
   list.setFileUnread(unread);
   list.setSource(std::move(source));
   traceList(trace, list);
@@ -167,6 +177,43 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
 }
 
 namespace {
+
+// Writes the list's records, in list order, to `file`: the runs that lie in
+// memory as the file holds them straight from there, the others (short runs,
+// or on a host whose records are not the file's bytes) gathered and
+// encoded. False when a write failed or fell short.
+bool writeRecords(platform::OpenFile& file, const ReadStatusList& list) {
+  auto writeAll = [&file](std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+      const auto part = bytes.first(std::min(bytes.size(), kMostBytesPerWrite));
+      std::size_t written = 0;
+      if (file.write(part, written) != dos::kSuccess || written != part.size()) return false;
+      bytes = bytes.subspan(part.size());
+    }
+    return true;
+  };
+  std::vector<std::uint8_t> gathered;
+  auto flush = [&] {
+    const bool done = writeAll(gathered);
+    gathered.clear();
+    return done;
+  };
+  for (std::span<const ReadRecord> run : list.runs()) {
+    const auto bytes = std::as_bytes(run);
+    if (kRecordsAreFileBytes && bytes.size() >= kGatheredBytes) {
+      if (!flush() || !writeAll({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}))
+        return false;
+      continue;
+    }
+    for (const ReadRecord& record : run) {
+      if (gathered.empty()) gathered.reserve(kGatheredBytes);
+      const ReadRecordBytes encoded = encodeReadRecord(record);
+      gathered.insert(gathered.end(), encoded.begin(), encoded.end());
+      if (gathered.size() >= kGatheredBytes && !flush()) return false;
+    }
+  }
+  return flush();
+}
 
 // The save's own nb.### goes when the save fails, so that no partial or
 // unused file is left beside the read status (on a full disk, say).
@@ -248,26 +295,10 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   trace.text(" create");
   trace.endLine();
 
-  bool whole = true;
-  std::vector<std::uint8_t> buffer;
-  buffer.reserve(kRecordsPerTransfer * kReadRecordSize);
-  auto flush = [&] {
-    std::size_t written = 0;
-    whole = whole && file.write(buffer, written) == dos::kSuccess &&
-            written == buffer.size();
-    buffer.clear();
-  };
-  for (const ReadRecord& record : list.records()) {
-    if (!whole) break;
-    ReadRecordBytes bytes = encodeReadRecord(record);
-    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
-    if (buffer.size() == buffer.capacity()) flush();
-  }
-  if (whole && !buffer.empty()) flush();
+  const bool whole = writeRecords(file, list);
   // Only what is on the disk may replace the old file.
-  whole = whole && file.commit() == dos::kSuccess;
-  whole = file.close() == dos::kSuccess && whole;
-  if (!whole) {
+  const bool committed = whole && file.commit() == dos::kSuccess;
+  if (!(file.close() == dos::kSuccess && committed)) {
     trace.line("# " + temporary + " write error");
     return removeTemporary(files, trace, temporary, SaveResult::NotWritten);
   }

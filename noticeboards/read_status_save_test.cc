@@ -35,6 +35,14 @@ std::vector<std::string> namesIn(platform::FileSystem& files, const std::string&
   return names;
 }
 
+// A record of the noticeboard `key` (level 0, a name of one character) with
+// every slot used.
+ReadRecord fullRecord(std::uint32_t key) {
+  ReadRecord r = testing::readRecordOf(key, 0, 1, {});
+  for (std::size_t i = 0; i < kReadSlots; ++i) r.slots[i] = key + static_cast<std::uint32_t>(i);
+  return r;
+}
+
 // Marks `id` read in the noticeboard "A" (depth 0, a name of one character).
 void markRead(ReadStatusList& list, std::uint32_t id) {
   std::optional<ReadStatusList::Node> node = findReadRecord(list, kKeyOfA, 0, 1);
@@ -94,6 +102,25 @@ TEST_F(SaveReadStatusTest, AFileWrittenSinceTheLoadKeepsTheOtherRunsMarks) {
   fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({ofB}));
   EXPECT_EQ(writeReadStatus(fixture.files, fixture.trace, kDir, list), SaveResult::Saved);
   EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes({recordOf({2}), ofB}));
+}
+
+// A list of many records, marked at its head, in a chain in its middle and
+// after its last chain: the file holds the list's records in list order.
+TEST_F(SaveReadStatusTest, ALargeListIsSavedAsItsRecordsInListOrder) {
+  std::vector<ReadRecord> records;
+  for (std::uint32_t key = 1; key <= 2000; ++key)
+    records.push_back(key % 500 == 0 ? fullRecord(key) : testing::readRecordOf(key, 0, 1, {key}));
+  fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes(records));
+  ReadStatusList large = loadReadStatus(fixture.files, fixture.trace, kDir);
+  for (std::uint32_t key : {1000u, 2000u, 0x7000000u, 7u}) {
+    std::optional<ReadStatusList::Node> node = findReadRecord(large, key, 0, 1);
+    static_cast<void>(checkRead(large, node, 0x5000, key, 0, 1, true));  // new or not, now read
+  }
+  EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, large), SaveResult::Saved);
+  const std::vector<ReadRecord> inOrder(large.records().begin(), large.records().end());
+  EXPECT_EQ(inOrder.size(), records.size() + 3);  // two chains extended, one new
+  EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes(inOrder));
+  EXPECT_EQ(inOrder.front().nameKey, 0x7000000u);
 }
 
 TEST_F(SaveReadStatusTest, AFileThatCannotBeReadAtTheSaveIsNotReplaced) {

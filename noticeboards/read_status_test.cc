@@ -6,12 +6,14 @@
 #include <initializer_list>
 #include <list>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "noticeboards/read_status_file.h"
 #include "noticeboards/testing/noticeboard_fixture.h"
 #include "noticeboards/testing/read_records.h"
+#include "platform/file_system_wrapper.h"
 
 namespace tessaryn {
 namespace {
@@ -82,6 +84,38 @@ TEST_F(ReadStatusTest, LargeFileLoadsInSortedOrder) {
   ASSERT_EQ(list.records().size(), records.size());
   EXPECT_EQ(list.records().front().nameKey, 1u);
   EXPECT_EQ(list.records().back().nameKey, 200000u);
+}
+
+// A file reports a size other than the one it has (it grows while it is
+// read, or the host cannot tell): every whole record is loaded all the same.
+TEST_F(ReadStatusTest, AFileLoadsWholeWhateverSizeItReported) {
+  class ReportedSize final : public platform::FileSystemWrapper {
+   public:
+    ReportedSize(platform::FileSystem& files, std::int64_t size) : FileSystemWrapper(files), size_(size) {}
+    dos::DosError seek(platform::FileHandle handle, std::int64_t offset, platform::SeekOrigin origin,
+                       std::int64_t& position) override {
+      const dos::DosError error = FileSystemWrapper::seek(handle, offset, origin, position);
+      if (origin == platform::SeekOrigin::End) position = size_;
+      return error;
+    }
+
+   private:
+    std::int64_t size_;
+  };
+  std::vector<ReadRecord> records;
+  for (std::uint32_t i = 1; i <= 1500; ++i) records.push_back(record(i, 0, 1, {i}));
+  fixture.files.addFile(kPath, readStatusBytes(records) + std::string(100, '\x01'));
+  for (std::int64_t reported : {std::int64_t{0}, std::int64_t{128}, std::int64_t{64000},
+                                std::int64_t{1500 * 128 + 100}, std::int64_t{1 << 20}}) {
+    SCOPED_TRACE(reported);
+    ReportedSize files(fixture.files, reported);
+    ReadStatusList loaded;
+    loadReadStatusFile(files, fixture.trace, kPath, loaded);
+    EXPECT_FALSE(loaded.fileUnread());
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t i = 1; i <= 1500; ++i) expected.push_back(i);
+    EXPECT_EQ(firstSlots(loaded), expected);
+  }
 }
 
 // checkRead over a noticeboard with key K (level 0, length 5) whose first
@@ -284,6 +318,12 @@ TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
     if (!expected.empty()) {
       EXPECT_EQ(list.records().back().slots, expected.back().slots);
     }
+    // The runs a save writes hold the same records in the same order.
+    std::vector<ReadRecord> inRuns;
+    for (std::span<const ReadRecord> run : list.runs()) inRuns.insert(inRuns.end(), run.begin(), run.end());
+    ASSERT_EQ(inRuns.size(), expected.size()) << "round " << round;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(encodeReadRecord(inRuns[i]), encodeReadRecord(actual[i])) << "round " << round << " record " << i;
     ReadStatusList again;
     again.assign(records);
     again.recordMarks(list.marks());
