@@ -13,17 +13,12 @@
 # This example looks the user up in the file "inboxes" beside it, one line
 # per user: the name and the directory, separated by blanks.
 
-# The command tail is split at blanks, so a user name with blanks in it
-# arrives as several words: FD is always the second-to-last argument, and the
-# words between "-n" and FD are the name. Writing to any other descriptor
-# could land in a file this script has open (bash reads a script on 255).
-shift
-user=
-while [ $# -gt 2 ]; do
-  user=${user:+$user }$1
-  shift
-done
-fd=$1
+# The user's name is one argument, blanks and all, so FD is always the third
+# (the Windows examples get theirs in the same places). Writing to any other
+# descriptor could land in a file this script has open (bash reads a script
+# on 255).
+user=$2
+fd=$3
 case $fd in
   '' | *[!0-9]*) exit 0 ;;
 esac

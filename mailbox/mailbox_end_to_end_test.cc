@@ -131,7 +131,7 @@ TEST_F(MailboxEndToEndTest, UserTypedTextReachesTheProgramAsPlainArguments) {
   siteSettings("Query program for new mail directory = C:\\echo.sh\r\n");
   executable("echo.sh", answering("'%s:%s|%s|%s|%s\\0' \"$#\" \"$@\""));
   executable("PWN", "#!/bin/sh\necho pwned > " + (site / "pwned") + "\n");
-  for (const std::string user : {"J;PWN", "J$(PWN)", "J`PWN`", "J|PWN&"}) {
+  for (const std::string user : {"J;PWN", "J$(PWN)", "J`PWN`", "J|PWN&", "JOHN SMITH", "J PWN"}) {
     auto out = lines(run({"-x", "-u:" + user}).standardOutput);
     EXPECT_TRUE(has(out, "# C:\\echo.sh->4:-n|" + user + "|3|255")) << user;
   }
@@ -200,8 +200,8 @@ TEST_F(MailboxEndToEndTest, WinpmailProInTheHomeMailboxMovesTheReadStatus) {
   EXPECT_TRUE(has(lines(run({"-u:john"}).standardOutput), "No new or unread noticeboard messages"));
 }
 
-// A user name with a blank reaches the program as two words; the buffer is
-// still the second-to-last argument. Run under bash too, which keeps the
+// A user name with a blank reaches the program as one argument; the buffer
+// is still the third. Run under bash too, which keeps the
 // script itself open on descriptor 255: a name ending in " 255" must not
 // make the example write its answer into its own file.
 TEST_F(MailboxEndToEndTest, ExampleInboxProgramFindsTheBufferWhateverTheUserName) {

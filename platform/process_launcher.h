@@ -29,8 +29,9 @@ class ProcessLauncher {
   // A buffer of `size` zero bytes; null with `error` set when none can be made.
   virtual std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) = 0;
   // Runs `program` (a DOS path naming the executable itself: no command
-  // interpreter, no search along PATH) with `commandTail` split at blanks and
-  // tabs into its arguments, lets it reach `answer`, and waits for its end.
+  // interpreter, no search along PATH) with `commandTail` split into its
+  // arguments (queryProgramArguments: the user's name stays one argument),
+  // lets it reach `answer`, and waits for its end.
   // The result is the DOS error of the start (kFileNotFound, kAccessDenied,
   // kNotEnoughMemory, kBadFormat, ...; kFileNotFound too for a program on a
   // drive that nothing maps, which is then the latest host failure,

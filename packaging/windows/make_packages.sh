@@ -39,10 +39,12 @@ crlf "$source_dir/README.md" "$stage/README.txt"
 crlf "$source_dir/docs/platform.md" "$stage/doc/platform.txt"
 crlf "$source_dir/packaging/copyright" "$stage/doc/copyright.txt"
 
-# Examples: the logon script (already CR LF), its Group Policy note, the
+# Examples: the logon script and the query programs (already CR LF), the
+# logon script's Group Policy note, the
 # sample option file (not beside the program, where it would take effect)
 # and the sample site, its DOS files byte for byte.
-cp "$source_dir/examples/windows/login.bat" "$stage/examples/"
+cp "$source_dir/examples/windows/login.bat" "$source_dir/examples/windows/query-user.cmd" \
+  "$source_dir/examples/windows/query-inbox.cmd" "$stage/examples/"
 crlf "$source_dir/examples/windows/group-policy.md" "$stage/examples/group-policy.txt"
 cp "$source_dir/examples/tessaryn.cfg" "$stage/examples/"
 cp -rp "$source_dir/examples/site" "$stage/examples/site"

@@ -37,7 +37,8 @@ site_files_kept() {
 msiexec /i "$msi"
 [ "$status" -eq 0 ] || fail "msiexec /i failed:"$'\n'"$(cat "$scratch/msiexec.log")"
 for file in tessaryn.exe skelmor.exe quelp.exe vorlund.exe tessary.exe README.txt doc/platform.txt \
-            doc/copyright.txt examples/login.bat examples/group-policy.txt examples/site/nb/Nb.Id; do
+            doc/copyright.txt examples/login.bat examples/query-user.cmd examples/query-inbox.cmd \
+            examples/group-policy.txt examples/site/nb/Nb.Id; do
   [ -f "$installed/$file" ] || fail "not installed: $file"
 done
 cmp -s "$installed/tessaryn.exe" "$installed/skelmor.exe" || fail "skelmor.exe is not a copy of tessaryn.exe"

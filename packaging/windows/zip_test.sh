@@ -8,7 +8,8 @@ unpacked=$scratch/unpacked
 unzip -q "$zip" -d "$unpacked" || fail "unzip failed"
 listing=$(cd "$unpacked" && find . -path './examples/site/*' -prune -o -print | LC_ALL=C sort)
 expect_eq "zip contents" "$(printf '%s\n' . ./README.txt ./doc ./doc/copyright.txt \
-  ./doc/platform.txt ./examples ./examples/group-policy.txt ./examples/login.bat ./examples/site \
+  ./doc/platform.txt ./examples ./examples/group-policy.txt ./examples/login.bat \
+  ./examples/query-inbox.cmd ./examples/query-user.cmd ./examples/site \
   ./examples/tessaryn.cfg ./quelp.exe ./skelmor.exe ./tessary.exe ./tessaryn.exe ./vorlund.exe)" \
   "$listing"
 
@@ -18,7 +19,8 @@ for mode in skelmor quelp vorlund tessary; do
 done
 expect_contains "tessaryn.exe" "PE32+ executable (console) x86-64" "$(file -b "$unpacked/tessaryn.exe")"
 # Text for Notepad: CR LF line ends, no lone LF.
-for text in README.txt doc/platform.txt doc/copyright.txt examples/group-policy.txt examples/login.bat; do
+for text in README.txt doc/platform.txt doc/copyright.txt examples/group-policy.txt examples/login.bat \
+            examples/query-user.cmd examples/query-inbox.cmd; do
   [ -s "$unpacked/$text" ] || { fail "$text is empty"; continue; }
   lone=$(grep -c $'[^\r]$\|^$' "$unpacked/$text" || true)
   expect_eq "$text: lines without CR" 0 "$lone"

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/query_arguments.h"
+
 extern char** environ;
 
 namespace tessaryn::platform {
@@ -73,18 +75,6 @@ struct SpawnSetup {
 
 }  // namespace
 
-std::vector<std::string> splitCommandTail(std::string_view tail) {
-  std::vector<std::string> arguments;
-  std::size_t at = 0;
-  while ((at = tail.find_first_not_of(" \t", at)) != std::string_view::npos) {
-    std::size_t end = tail.find_first_of(" \t", at);
-    if (end == std::string_view::npos) end = tail.size();
-    arguments.emplace_back(tail.substr(at, end - at));
-    at = end;
-  }
-  return arguments;
-}
-
 dos::DosError dosErrorOfStart(int hostError) {
   switch (hostError) {
     case 0: return dos::kSuccess;
@@ -141,7 +131,7 @@ dos::DosError LinuxProcessLauncher::run(std::string_view program, std::string_vi
 
   std::vector<std::string> words;
   words.push_back(*hostProgram);
-  for (const std::string& word : splitCommandTail(commandTail)) words.push_back(text_.toHost(word));
+  for (const std::string& word : queryProgramArguments(commandTail)) words.push_back(text_.toHost(word));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // Query programs on Linux. The program is started directly (posix_spawn, no
-// shell), its command tail split at blanks and tabs into arguments, so no
-// text in the tail can ever become a command. The answer buffer is an
+// shell), its command tail split into arguments (queryProgramArguments), so
+// no text in the tail can ever become a command. The answer buffer is an
 // unlinked memory file that the child finds open for writing on descriptor
 // kAnswerDescriptor; the child inherits nothing else but 0, 1 and 2.
 
@@ -35,10 +35,6 @@ class LinuxProcessLauncher : public ProcessLauncher {
   FileSystem& files_;
   HostNames text_;
 };
-
-// The arguments of a command tail: the runs of characters between blanks and
-// tabs, as a DOS C runtime splits its command line (without quote handling).
-std::vector<std::string> splitCommandTail(std::string_view tail);
 
 // The DOS error that stands for a failed start with the host error `hostError`
 // (an errno value): 2 missing, 3 path not found, 4 too many files, 5 no

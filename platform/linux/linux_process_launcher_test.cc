@@ -76,13 +76,14 @@ TEST_F(LinuxProcessLauncherTest, ChildWritesItsAnswerIntoTheBuffer) {
   EXPECT_EQ(answerOf(program, "-u 3 255"), "JOHN");
 }
 
-TEST_F(LinuxProcessLauncherTest, TailIsSplitAtBlanksAndNeverInterpreted) {
+TEST_F(LinuxProcessLauncherTest, TailIsSplitIntoQuestionNameAndBufferAndNeverInterpreted) {
   // Every argument is written back between brackets.
   auto program = script("args.sh", std::string("#!/bin/sh\n") + kAnswerLine +
                                        "out=\"$#\"; for a in \"$@\"; do out=\"$out[$a]\"; done\n"
                                        "printf '%s\\0' \"$out\" 1<>/dev/fd/$fd\n");
   EXPECT_EQ(answerOf(program, "-n  JOHN;touch\tpwned $(id) `id` 3 255"),
-            "7[-n][JOHN;touch][pwned][$(id)][`id`][3][255]");
+            "4[-n][JOHN;touch\tpwned $(id) `id`][3][255]");
+  EXPECT_EQ(answerOf(program, "-n JOHN SMITH 3 255"), "4[-n][JOHN SMITH][3][255]");
   EXPECT_FALSE(dir.exists("pwned"));
 }
 
@@ -145,11 +146,6 @@ TEST_F(LinuxProcessLauncherTest, FailedStartsGiveDosErrors) {
     EXPECT_EQ(launcher.run(c.program, "-u 3 255", *buffer), c.expected) << c.name;
     EXPECT_EQ(buffer->contents(), std::string(255, '\0')) << c.name;
   }
-}
-
-TEST(CommandTailTest, SplitsAtBlanksAndTabs) {
-  EXPECT_EQ(splitCommandTail("  -n\tJOHN  3 255 "), (std::vector<std::string>{"-n", "JOHN", "3", "255"}));
-  EXPECT_TRUE(splitCommandTail(" \t ").empty());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "dos/dos_path.h"
+#include "platform/query_arguments.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_errors.h"
 
@@ -21,34 +24,30 @@ class WindowsAnswerBuffer final : public AnswerBuffer {
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(file_));
   }
 
-  // Read from offset 0 whatever the child did with the file's position.
+  // Read from offset 0 whatever the child did with the file's position. A
+  // batch file's answer is the first line it wrote: its line end and all
+  // after it are zero bytes.
   std::string contents() const override {
     std::string bytes(size_, '\0');
     OVERLAPPED at = {};
     DWORD got = 0;
     if (!ReadFile(file_, bytes.data(), static_cast<DWORD>(size_), &got, &at)) got = 0;
     bytes.resize(got);
+    if (answeredByOutput_)
+      if (const std::size_t end = bytes.find_first_of("\r\n"); end != std::string::npos)
+        std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(end), bytes.end(), '\0');
     return bytes;
   }
 
   HANDLE handle() const { return file_; }
+  // Set by the launcher when a batch file's standard output went to the buffer.
+  void answerByOutput() const { answeredByOutput_ = true; }
 
  private:
   HANDLE file_;
   std::size_t size_;
+  mutable bool answeredByOutput_ = false;
 };
-
-std::vector<std::string> splitCommandTail(std::string_view tail) {
-  std::vector<std::string> arguments;
-  std::size_t at = 0;
-  while ((at = tail.find_first_not_of(" \t", at)) != std::string_view::npos) {
-    std::size_t end = tail.find_first_of(" \t", at);
-    if (end == std::string_view::npos) end = tail.size();
-    arguments.emplace_back(tail.substr(at, end - at));
-    at = end;
-  }
-  return arguments;
-}
 
 bool isBatchFile(const std::string& path) {
   const std::string upper = dos::upperAscii(path);
@@ -150,7 +149,7 @@ dos::DosError WindowsProcessLauncher::run(std::string_view program, std::string_
 
   const bool batch = isBatchFile(*hostProgram);
   std::vector<std::wstring> arguments;
-  for (const std::string& word : splitCommandTail(commandTail)) {
+  for (const std::string& word : queryProgramArguments(commandTail)) {
     arguments.push_back(wideOf(text_.toHost(word)));
     if (batch && !safeForBatch(arguments.back())) return dos::kAccessDenied;
   }
@@ -169,6 +168,15 @@ dos::DosError WindowsProcessLauncher::run(std::string_view program, std::string_
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
+  if (batch) {
+    // A batch file cannot write to a handle by its number: what it writes
+    // on its standard output is its answer.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = buffer->handle();
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    buffer->answerByOutput();
+  }
   PROCESS_INFORMATION child = {};
   if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       nullptr, &startup, &child))

@@ -1,14 +1,17 @@
 #pragma once
 // Query programs on Windows, started through CreateProcessW; a .bat or .cmd
 // through the system's own cmd.exe (/d /s /c), never through COMSPEC or a
-// search along PATH. The command tail is split at blanks and tabs into
-// arguments, each quoted for the child's command line, so no text in the
-// tail can become a command; for a batch file an argument that cmd.exe
-// would still expand ("%", a quote, a control character) refuses the start
-// (kAccessDenied). The answer buffer is a temporary file, zero-filled,
-// that the child inherits: the number its command line carries is the
-// file's handle. The child's answer is read back as the code page's bytes,
-// as a DOS program writes them. The program waits for the child's end.
+// search along PATH. The command tail is split into arguments as on Linux
+// (queryProgramArguments: the user's name is one), each quoted for the
+// child's command line, so no text in the tail can become a command; for a
+// batch file an argument that cmd.exe would still expand ("%", a quote, a
+// control character) refuses the start (kAccessDenied). The answer buffer
+// is a temporary file, zero-filled, that the child inherits: the number its
+// command line carries is the file's handle. A batch file, which cannot
+// write to a handle by its number, has the buffer as its standard output
+// and answers with the first line it writes there. The child's answer is
+// read back as the code page's bytes, as a DOS program writes them. The
+// program waits for the child's end.
 
 #include <string>
 #include <string_view>
