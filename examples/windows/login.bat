@@ -13,16 +13,37 @@ rem   255       no noticeboards (no readable nb.id) and no new mail
 rem (skelmor would count the same but report the special codes as 0.)
 rem "if errorlevel N" holds for N and for every code above it, so the tests
 rem go from the highest code down.
+rem
+rem A logon script runs in a cmd of its own: nothing it sets reaches the
+rem prompts the user opens later. So the site's settings are not set here
+rem but in site.env, which the program reads itself, beside tessaryn.exe or
+rem else in %ProgramData%\tessaryn (one NAME=value a line):
+rem   NB=\\MAILSERVER\PMAIL\NB
+rem and the user's name is kept in the user's own environment (below), so
+rem that the command the greeting names works in any new prompt as well.
 setlocal
 
-rem Set these two for your site: the folder of tessaryn.exe (the MSI puts it
-rem in Program Files; a copy on a share serves as well, for example
-rem %LOGONSERVER%\NETLOGON\tessaryn) and the noticeboard root.
+rem The folder of tessaryn.exe: the MSI puts it in Program Files and on the
+rem PATH; a copy on a share serves as well (set TESSARYN_DIR before the call,
+rem or here, for example to %LOGONSERVER%\NETLOGON\tessaryn).
 if not defined TESSARYN_DIR set "TESSARYN_DIR=%ProgramFiles%\tessaryn"
-if not defined NB set "NB=\\MAILSERVER\PMAIL\NB"
+
 rem The Pegasus Mail user is the Windows user, unless the site's user-name
-rem query program (in pmsystem.ini) names another.
-if not defined PMUSER set "PMUSER=%USERNAME%"
+rem query program (in pmsystem.ini) names another. setx keeps it as PMUSER
+rem in the user's environment for every program started afterwards; where
+rem setx recorded nothing (Wine's, for one), reg writes the same value.
+if defined PMUSER goto user_set
+if not defined USERNAME goto user_set
+set "PMUSER=%USERNAME%"
+setx PMUSER "%USERNAME%" >nul 2>&1
+reg query HKCU\Environment /v PMUSER >nul 2>&1
+if errorlevel 1 reg add HKCU\Environment /v PMUSER /d "%USERNAME%" /f >nul 2>&1
+:user_set
+
+rem The listing the greeting offers: quelp where a new prompt finds it on
+rem the PATH, else quelp by its full path.
+set "LISTING=quelp"
+for %%p in (quelp.exe) do if "%%~$PATH:p"=="" set LISTING="%TESSARYN_DIR%\quelp"
 
 "%TESSARYN_DIR%\tessaryn.exe" -m -o
 rem Nothing but "if errorlevel" and goto between the run and the echo of
@@ -37,12 +58,12 @@ goto end
 
 :several
 echo There are %ERRORLEVEL% new messages for you.
-echo Type quelp to list them.
+echo Type %LISTING% to list them.
 goto end
 
 :one
 echo There is one new message for you.
-echo Type quelp to list them.
+echo Type %LISTING% to list them.
 goto end
 
 :no_user

@@ -4,7 +4,9 @@
 # that skelmor runs by its name from anywhere. A package of the same version
 # built again, and a newer one, replace what is installed (one entry in
 # Apps); an older one is refused; uninstalled, the files and the PATH entry
-# are gone and PATH is as it was before the first install. The site's files
+# are gone and PATH is as it was before the first install. Its login.bat,
+# with the site's settings in %ProgramData%\tessaryn\site.env, advises quelp,
+# which then lists in a new prompt. The site's files
 # in %ProgramData%\tessaryn, which no package brings, are never touched.
 . "$(dirname "$0")/../test_lib.sh"
 . "$(dirname "$0")/wine_test_lib.sh"
@@ -25,7 +27,7 @@ msiexec() {  # msiexec /i|/x PACKAGE: sets `status`, the log in msiexec.log
 path_before=$(system_path)
 [ -n "$path_before" ] || fail "no system PATH in the fresh prefix"
 mkdir -p "$site_files"
-printf 'NB=\\\\MAILSERVER\\PMAIL\\NB\r\n' >"$site_files/site.env"
+write_site_env "$site_files/site.env" "$installed/examples/site"
 printf -- '-m\r\n' >"$site_files/tessaryn.cfg"
 cp -p "$site_files/site.env" "$scratch/site.env" && cp -p "$site_files/tessaryn.cfg" "$scratch/tessaryn.cfg"
 site_files_kept() {
@@ -50,6 +52,13 @@ on_windows "$installed/examples/site" cmd /c 'cd /d C:\windows && skelmor'
 expect_eq "skelmor from PATH: output" "$expected_output" "$output"
 expect_eq "skelmor from PATH: exit code" "$expected_status" "$status"
 [ "$status" -gt 0 ] || fail "skelmor from PATH found nothing on the sample site"
+# The installed login.bat with the site's settings in %ProgramData%\tessaryn:
+# its greeting names quelp, which a new prompt finds on the PATH.
+printf '@echo off\r\nset USERNAME=john\r\ncall "C:\\Program Files\\tessaryn\\examples\\login.bat"\r\n' \
+  >"$scratch/logon.bat"
+in_users_environment cmd /c "$(windows_path "$scratch/logon.bat")"
+expect_contains "the installed login.bat" "Type quelp to list them." "$output"
+advised_listing_lists "$installed/examples/site"
 
 # The same version built again (a package of its own: another product code),
 # then a newer one: each replaces what is there.

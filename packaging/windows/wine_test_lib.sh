@@ -81,3 +81,37 @@ same_as_linux() {
     fail "$what: output differs from the Linux build's:"$'\n'"$(diff <(printf '%s\n' "$expected_output") <(printf '%s\n' "$output"))"$'\n'"$(cat "$scratch/wine.err")"
   fi
 }
+
+# write_site_env FILE SITE: site_env's settings but the user's as a site.env
+# (CR LF), with SITE as drive C:.
+write_site_env() {
+  {
+    site_env | grep -v '^PMUSER='
+    printf 'DOS_DRIVE_C=%s\n' "$(windows_path "$2")"
+  } | sed 's/$/\r/' >"$1"
+}
+
+# in_users_environment PROGRAM ARGS...: as a user's logon or a prompt the user
+# opens starts it: the environment is Windows' own and the user's (from the
+# registry), nothing of the site's.
+in_users_environment() {
+  status=0
+  env -i PATH=/usr/bin:/bin HOME="$scratch" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LANG=en_US.UTF-8 "$wine" "$@" \
+    </dev/null >"$scratch/wine.out" 2>"$scratch/wine.err" || status=$?
+  output=$(tr -d '\r' <"$scratch/wine.out")
+}
+# advised_listing_lists SITE: the command the greeting in `output` names
+# ("Type COMMAND to list them.") typed into a new prompt, a cmd with nothing
+# but the user's own environment, lists what the Linux build's quelp lists
+# on SITE.
+advised_listing_lists() {
+  local advised=${output##*Type }
+  advised=${advised% to list them.}
+  printf '@cd /d C:\\windows\r\n@%s\r\n' "$advised" >"$scratch/typed.bat"
+  in_users_environment cmd /c "$(windows_path "$scratch/typed.bat")"
+  on_linux "$1" quelp
+  expect_eq "the advised $advised in a new prompt: output" "$expected_output" "$output"
+  expect_eq "the advised $advised in a new prompt: exit code" "$expected_status" "$status"
+  [ "$status" -gt 0 ] || fail "the advised $advised listed nothing"
+}
