@@ -174,6 +174,19 @@ TEST_F(DiagnosticsEndToEnd, AMailboxOrReadStatusThatCannotBeReadIsNamed) {
             "tessaryn: cannot read the read status C:\\PMAIL\\JOHN\\NB.PM#: Permission denied\n");
 }
 
+// A file where the mailbox should be is no missing mailbox: it is named, and
+// the run counts what it counts without one.
+TEST_F(DiagnosticsEndToEnd, AFileWhereTheMailboxShouldBeIsNamed) {
+  const ProgramResult missing = run("skelmor", {}, {{"PMUSER", "ann"}});
+  EXPECT_EQ(missing.standardError, "");
+  tmp.write("pmail/ann", "not a directory\n");
+  openToAll();
+  const ProgramResult file = run("skelmor", {}, {{"PMUSER", "ann"}});
+  EXPECT_EQ(file.standardError, "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: Not a directory\n");
+  EXPECT_EQ(file.standardOutput, missing.standardOutput);
+  EXPECT_EQ(file.exitCode, missing.exitCode);
+}
+
 // pmail.cfg beside the program puts JOHN's new mail apart from his home
 // mailbox: the new-mail directory is named when it cannot be read.
 TEST_F(DiagnosticsEndToEnd, ANewMailDirectoryApartFromTheHomeMailboxIsNamed) {

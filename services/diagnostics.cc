@@ -41,7 +41,11 @@ bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnos
       error == dos::kNoMoreFiles)
     return false;
   const platform::HostFailure failure = diagnostics.reasons().failureFor(error);
-  if ((error == dos::kFileNotFound || error == dos::kPathNotFound) && failure.unmappedDrive == 0)
+  // A directory not found is not there, unless its drive is not mapped or
+  // its name is there as something else (a file).
+  platform::FileIdentity identity;
+  if ((error == dos::kFileNotFound || error == dos::kPathNotFound) && failure.unmappedDrive == 0 &&
+      files.identify(path, identity) != dos::kSuccess)
     return false;
   diagnostics.reportFailure(std::string(what) + " " + path, failure);
   return true;

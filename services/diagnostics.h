@@ -43,10 +43,10 @@ class Diagnostics {
   int reported_ = 0;
 };
 
-// When the directory is there but cannot be listed (no right to read it), or
-// lies on a drive that nothing maps, reports "<what> <directory>" with the
-// reason and returns true. A directory that is not there, or is empty, is
-// no fault.
+// When the directory is there but cannot be listed (no right to read it, a
+// file of that name), or lies on a drive that nothing maps, reports "<what>
+// <directory>" with the reason and returns true. A directory that is not
+// there, or is empty, is no fault.
 bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnostics,
                                std::string_view what, std::string_view directory);
 
