@@ -11,10 +11,13 @@ expect_eq "package file" "tessaryn_${version}_$(dpkg --print-architecture).deb" 
 expect_eq "package name" tessaryn "$(dpkg-deb -f "$deb" Package)"
 expect_eq "package version" "$version" "$(dpkg-deb -f "$deb" Version)"
 expect_contains "description" "Pegasus Mail" "$(dpkg-deb -f "$deb" Description)"
-# Computed from the binary's libraries: the C and C++ libraries at least.
+# Computed from the binary's libraries: the C library (the C++ runtime is
+# linked in). libasound, loaded only when a tune plays through ALSA, is
+# recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
 expect_contains "dependencies" "libc6" "$depends"
-expect_contains "dependencies" "libstdc++6" "$depends"
+expect_eq "no C++ runtime needed" "" "$(printf '%s\n' "$depends" | grep -o 'libstdc++6')"
+expect_contains "recommends" "libasound2" "$(dpkg-deb -f "$deb" Recommends)"
 
 contents=$(dpkg-deb -c "$deb")
 expect_contains "contents" "./usr/bin/skelmor -> tessaryn" "$contents"

@@ -1,6 +1,7 @@
 #include "services/catalogue.h"
 
 #include <array>
+#include <optional>
 
 #include "dos/code_pages.h"
 #include "dos/plain_forms.h"
@@ -24,8 +25,12 @@ const CatalogueLanguage* languageOfSlot(int slot) {
 
 // Every character of the language's texts has a byte in the code page.
 bool fitsCodePage(const CatalogueLanguage& language, std::uint16_t codePage) {
-  for (std::string_view text : language.texts())
-    if (dos::encodeFromUtf8(text, codePage, '\0').find('\0') != std::string::npos) return false;
+  for (std::string_view text : language.texts()) {
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::optional<char32_t> character = dos::nextUtf8(text, pos);
+      if (!character || !dos::byteOfCharacter(*character, codePage)) return false;
+    }
+  }
   return true;
 }
 
@@ -35,14 +40,20 @@ bool validIndex(int slot, int n) {
 
 }  // namespace
 
-Catalogue::Catalogue() {
-  for (auto& slotTexts : texts_) slotTexts.fill(std::string(kReservedText));
-  for (const CatalogueLanguage& language : catalogueLanguages()) {
-    const CatalogueTexts& written = language.texts();
-    auto& stored = texts_[static_cast<std::size_t>(language.slot - 1)];
-    for (std::size_t i = 0; i < written.size(); ++i)
-      stored[i] = dos::encodeFromUtf8(written[i], language.codePage);
+const std::array<std::string, kMessageCount>& Catalogue::textsOf(int slot) const {
+  const auto index = static_cast<std::size_t>(slot - 1);
+  auto& stored = texts_[index];
+  if (encoded_[index]) return stored;
+  encoded_[index] = true;
+  const CatalogueLanguage* language = languageOfSlot(slot);
+  if (!language) {
+    stored.fill(std::string(kReservedText));
+    return stored;
   }
+  const CatalogueTexts& written = language->texts();
+  for (std::size_t i = 0; i < written.size(); ++i)
+    stored[i] = dos::encodeFromUtf8(written[i], language->codePage);
+  return stored;
 }
 
 const std::string& Catalogue::message(int slot, int n) const {
@@ -50,7 +61,7 @@ const std::string& Catalogue::message(int slot, int n) const {
   // rather than outside the table.
   static const std::string kNone;
   if (!validIndex(slot, n)) return kNone;
-  return texts_[static_cast<std::size_t>(slot - 1)][static_cast<std::size_t>(n - 1)];
+  return textsOf(slot)[static_cast<std::size_t>(n - 1)];
 }
 
 const std::string& Catalogue::msg(int n) const { return message(languageSlot_, n); }
@@ -75,10 +86,12 @@ void Catalogue::chooseLanguage(Nls& nls, const platform::System& system, Trace& 
   } else if (language) {
     // Written as they are, so in the bytes of the alphabet the console shows;
     // a letter it lacks becomes its plain form.
-    auto& stored = texts_[static_cast<std::size_t>(languageSlot_ - 1)];
+    const auto index = static_cast<std::size_t>(languageSlot_ - 1);
+    auto& stored = texts_[index];
     const CatalogueTexts& written = language->texts();
     for (std::size_t i = 0; i < written.size(); ++i)
       stored[i] = dos::encodeWithPlainForms(written[i], nls.consoleCodePage());
+    encoded_[index] = true;
   }
   trace.line(languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_));
 }

@@ -16,8 +16,9 @@ class Trace;
 
 class Catalogue {
  public:
-  // Encodes every language's texts into its code page once.
-  Catalogue();
+  // A language's texts are encoded into its code page when one of them is
+  // first asked for, so a run encodes the languages it shows and no other.
+  Catalogue() = default;
 
   // Message n (1 to 92) of the chosen language, in that language's encoding.
   const std::string& msg(int n) const;
@@ -39,7 +40,11 @@ class Catalogue {
   const std::string& resourceCode() const { return resourceCode_; }
 
  private:
-  std::array<std::array<std::string, kMessageCount>, kLanguageSlots> texts_;
+  // The slot's texts, encoded into its code page at the first call.
+  const std::array<std::string, kMessageCount>& textsOf(int slot) const;
+
+  mutable std::array<std::array<std::string, kMessageCount>, kLanguageSlots> texts_;
+  mutable std::array<bool, kLanguageSlots> encoded_{};
   int languageSlot_ = 1;
   std::string pmrscCode_;
   std::string resourceCode_ = "RSC";

@@ -216,6 +216,39 @@ TEST_F(TunesEndToEnd, TheFoundTuneThroughAlsa) {
   expectNotes(notesOfSamples(samplesOf(tmp.read("tune.raw"), 0)), kFoundNotes);
 }
 
+// libasound is loaded only by a run whose tune plays through ALSA: a run
+// with a tune on another device, or with nothing found, never loads it (the
+// dynamic loader names each library it loads, with LD_DEBUG=files).
+TEST_F(TunesEndToEnd, OnlyATuneThroughAlsaLoadsTheAlsaLibrary) {
+#ifndef TESSARYN_HAVE_ALSA
+  GTEST_SKIP() << "built without ALSA";
+#endif
+  struct Case {
+    const char* name;
+    std::string speaker;
+    bool nothingFound;
+    bool loadsAlsa;
+  };
+  const Case cases[] = {
+      {"tune through ALSA", "alsa:file:FILE=" + (tmp / "tune.raw") + ",FORMAT=raw", false, true},
+      {"tune into a WAV file", "wav:" + (tmp / "tune.wav"), false, false},
+      {"nothing found", "alsa:file:FILE=" + (tmp / "none.raw") + ",FORMAT=raw", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ProgramRun invocation =
+        testing::siteRun(tmp.path(), c.nothingFound ? std::vector<std::string>{"-o", "-y"}
+                                                    : std::vector<std::string>{"-o"});
+    invocation.environment["DOS_SPEAKER"] = c.speaker;
+    invocation.environment["LD_DEBUG"] = "files";
+    if (c.nothingFound) static_cast<void>(testing::run(invocation));  // marks the message read
+    const ProgramResult result = testing::run(invocation);
+    EXPECT_EQ(result.exitCode, c.nothingFound ? 0 : 1);
+    EXPECT_EQ(result.standardError.find("libasound") != std::string::npos, c.loadsAlsa)
+        << result.standardError.substr(0, 2000);
+  }
+}
+
 // A kill in the middle of a tune ends the run as the kill would have, and
 // the recordings stay whole: every log line complete, the WAV header true
 // (up to the tick being written at the moment of the kill).

@@ -3,10 +3,13 @@
 #ifdef TESSARYN_HAVE_ALSA
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
+#include <alloca.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,6 +22,51 @@ namespace tessaryn::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// libasound, loaded when a device is opened, so that a run that plays no tune
+// through ALSA never loads it nor reads its configuration.
+class AlsaLibrary {
+  void* handle_;  // first: the functions below are found through it
+
+ public:
+  // Null when libasound is not installed or lacks a function used here.
+  static std::unique_ptr<AlsaLibrary> load() {
+    void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    std::unique_ptr<AlsaLibrary> library(new AlsaLibrary(handle));
+    return library->complete() ? std::move(library) : nullptr;
+  }
+  ~AlsaLibrary() { ::dlclose(handle_); }
+  AlsaLibrary(const AlsaLibrary&) = delete;
+  AlsaLibrary& operator=(const AlsaLibrary&) = delete;
+
+#define TESSARYN_ALSA_FUNCTION(name) decltype(&::name) name = find<decltype(&::name)>(#name)
+  TESSARYN_ALSA_FUNCTION(snd_lib_error_set_handler);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_open);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_set_params);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_sw_params_sizeof);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_sw_params_current);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_sw_params_set_start_threshold);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_sw_params);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_writei);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_recover);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_drop);
+  TESSARYN_ALSA_FUNCTION(snd_pcm_close);
+#undef TESSARYN_ALSA_FUNCTION
+
+ private:
+  explicit AlsaLibrary(void* handle) : handle_(handle) {}
+  template <typename Function>
+  Function find(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(handle_, name));
+  }
+  bool complete() const {
+    return snd_lib_error_set_handler && snd_pcm_open && snd_pcm_set_params &&
+           snd_pcm_sw_params_sizeof && snd_pcm_sw_params_current &&
+           snd_pcm_sw_params_set_start_threshold && snd_pcm_sw_params && snd_pcm_writei &&
+           snd_pcm_recover && snd_pcm_drop && snd_pcm_close;
+  }
+};
 
 // The device's buffer: small, so that a tone ends within a tick of the
 // tune's end (a tick is 54.9 ms).
@@ -41,7 +89,8 @@ std::uint64_t framesIn(Clock::duration elapsed) {
 // time and a stalled one never holds up the tick.
 class AlsaDevice final : public SoundDevice {
  public:
-  AlsaDevice(snd_pcm_t* pcm, std::string name) : pcm_(pcm), name_(std::move(name)) {}
+  AlsaDevice(std::unique_ptr<AlsaLibrary> alsa, snd_pcm_t* pcm, std::string name)
+      : alsa_(std::move(alsa)), pcm_(pcm), name_(std::move(name)) {}
   ~AlsaDevice() override { close(); }
 
   void sound(std::uint16_t divisor) override {
@@ -64,8 +113,8 @@ class AlsaDevice final : public SoundDevice {
       wake_.notify_all();
       writer_.join();
     }
-    snd_pcm_drop(pcm_);
-    snd_pcm_close(pcm_);
+    alsa_->snd_pcm_drop(pcm_);
+    alsa_->snd_pcm_close(pcm_);
     pcm_ = nullptr;
   }
 
@@ -105,17 +154,18 @@ class AlsaDevice final : public SoundDevice {
     std::size_t offset = 0;
     for (int attempt = 0; offset < samples.size() && attempt < 4; ++attempt) {
       const snd_pcm_sframes_t done =
-          snd_pcm_writei(pcm_, samples.data() + offset, samples.size() - offset);
+          alsa_->snd_pcm_writei(pcm_, samples.data() + offset, samples.size() - offset);
       if (done >= 0) {
         offset += static_cast<std::size_t>(done);
       } else if (done == -EAGAIN) {
         return;
-      } else if (snd_pcm_recover(pcm_, static_cast<int>(done), 1) < 0) {
+      } else if (alsa_->snd_pcm_recover(pcm_, static_cast<int>(done), 1) < 0) {
         return;
       }
     }
   }
 
+  std::unique_ptr<AlsaLibrary> alsa_;  // outlives the device it opened
   snd_pcm_t* pcm_;
   std::string name_;
   std::atomic<std::uint16_t> divisor_{0};
@@ -131,24 +181,27 @@ class AlsaDevice final : public SoundDevice {
 bool alsaBuiltIn() { return true; }
 
 std::unique_ptr<SoundDevice> openAlsaDevice(const std::string& name) {
-  snd_lib_error_set_handler(quietAlsaErrors);
+  std::unique_ptr<AlsaLibrary> alsa = AlsaLibrary::load();
+  if (!alsa) return nullptr;
+  alsa->snd_lib_error_set_handler(quietAlsaErrors);
   snd_pcm_t* pcm = nullptr;
   // Not waiting for a busy device: it is taken as missing.
-  if (snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+  if (alsa->snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
     return nullptr;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
-                         1, kLatencyMicroseconds) < 0) {
-    snd_pcm_close(pcm);
+  if (alsa->snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                               kSampleRate, 1, kLatencyMicroseconds) < 0) {
+    alsa->snd_pcm_close(pcm);
     return nullptr;
   }
   // Playing starts as soon as the writer's first samples are in, not when
   // the whole buffer is.
-  snd_pcm_sw_params_t* software = nullptr;
-  snd_pcm_sw_params_alloca(&software);
-  if (snd_pcm_sw_params_current(pcm, software) == 0 &&
-      snd_pcm_sw_params_set_start_threshold(pcm, software, kSampleRate / 100) == 0)
-    snd_pcm_sw_params(pcm, software);
-  return std::make_unique<AlsaDevice>(pcm, name);
+  const std::size_t size = alsa->snd_pcm_sw_params_sizeof();
+  auto* software = static_cast<snd_pcm_sw_params_t*>(alloca(size));
+  std::memset(software, 0, size);
+  if (alsa->snd_pcm_sw_params_current(pcm, software) == 0 &&
+      alsa->snd_pcm_sw_params_set_start_threshold(pcm, software, kSampleRate / 100) == 0)
+    alsa->snd_pcm_sw_params(pcm, software);
+  return std::make_unique<AlsaDevice>(std::move(alsa), pcm, name);
 }
 
 }  // namespace tessaryn::platform

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 
 #include "platform/linux/host_path_resolver.h"
 #include "platform/linux/local_date_time.h"
@@ -85,7 +84,6 @@ dos::LocalDateTime LinuxSystem::now() const {
 
 void LinuxSystem::exitProcess(int status) {
   if (beforeExit_) beforeExit_();
-  std::cout.flush();
   std::fflush(stdout);
   std::exit(status);
 }

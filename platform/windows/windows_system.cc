@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/windows/wide_text.h"
 
@@ -78,7 +77,6 @@ dos::LocalDateTime WindowsSystem::now() const {
 
 void WindowsSystem::exitProcess(int status) {
   if (beforeExit_) beforeExit_();
-  std::cout.flush();
   std::fflush(stdout);
   std::exit(status);
 }
