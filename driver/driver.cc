@@ -7,9 +7,12 @@
 #include "dos/dos_date_time.h"
 #include "driver/end_tunes.h"
 #include "driver/exit.h"
+#include "driver/option_parser.h"
 #include "driver/options_reader.h"
 #include "driver/run_end.h"
 #include "driver/screens.h"
+#include "driver/site_check.h"
+#include "driver/site_check_recorder.h"
 #include "driver/user_identity.h"
 #include "mailbox/all_servers_scan.h"
 #include "mailbox/mailbox_location.h"
@@ -284,9 +287,9 @@ int endRun(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace&
   return exitStatus(end, options, out, trace);
 }
 
-}  // namespace
-
-int runProgram(platform::Platform& platform) {
+// The run on `platform`; with a recorder, the site check instead of the
+// checks (driver/site_check.h).
+int runOn(platform::Platform& platform, SiteCheckRecorder* recorder) {
   Nls nls(platform.country, platform.system);
   NetWare netware(platform.netwareShell, platform.files);
   ProgramOutput programOutput(platform);
@@ -317,12 +320,23 @@ int runProgram(platform::Platform& platform) {
                                      diagnostics};
   RunStart start = establishRun(platform, nls, netware, programOutput, trace, queries, out,
                                 catalogue, location, mailbox, options, selection);
-  if (start.end) return endRun(*start.end, options, out, trace, tunes);
+  // A check goes on without a user, to say so with the rest.
+  const bool checking =
+      recorder && (!start.end || start.end->reason == RunEndReason::IllegalUser);
+  if (start.end && !checking) return endRun(*start.end, options, out, trace, tunes);
   User& user = start.user;
   const Options& settled = options;
-  const std::string noticeboardServer =
-      locateMail(platform, netware, nls, trace, diagnostics, queries, catalogue, location,
-                 settled, user, mailbox, selection, readStatus, charsets);
+  std::string noticeboardServer;
+  if (!start.end)
+    noticeboardServer = locateMail(platform, netware, nls, trace, diagnostics, queries, catalogue,
+                                   location, settled, user, mailbox, selection, readStatus,
+                                   charsets);
+  if (checking)
+    return checkSite(SiteCheckServices{*recorder, nls, netware, catalogue, programOutput, trace,
+                                       diagnostics, decoding},
+                     LearnedRun{location, settled, user, mailbox, selection, readStatus,
+                                noticeboardServer, start.nowPacked},
+                     out);
   printRunHeading(platform.system, nls, out, catalogue, settled, user, selection);
   // The run's count: the exit code. Each check hands back the count with
   // what it found added.
@@ -333,6 +347,14 @@ int runProgram(platform::Platform& platform) {
   messageCount = checkMailbox(platform, netware, nls, catalogue, out, trace, diagnostics, location,
                               settled, user, mailbox, decoding, messageCount);
   return endRun(finishRun(trace, messageCount), settled, out, trace, tunes);
+}
+
+}  // namespace
+
+int runProgram(platform::Platform& platform) {
+  if (!asksSiteCheck(platform.system.parameters())) return runOn(platform, nullptr);
+  SiteCheckRecorder recorder(platform);
+  return runOn(recorder.platform(), &recorder);
 }
 
 }  // namespace tessaryn

@@ -26,6 +26,12 @@ struct OptionParser::OptionText {
   char second() const { return part.size() > 1 ? part[1] : '\0'; }
 };
 
+bool asksSiteCheck(const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters)
+    if (trimSpaces(parameter) == kSiteCheckOption) return true;
+  return false;
+}
+
 void OptionParser::parseOption(std::string_view text, int index) {
   std::string trimmed = trimSpaces(text);  // tabs stay
   if (trimmed.empty()) return;
@@ -38,6 +44,8 @@ void OptionParser::parseOption(std::string_view text, int index) {
     screen_ = Screen::Version;
     return;
   }
+  // The site check is a run of its own (asksSiteCheck), with these options.
+  if (index > 0 && trimmed == kSiteCheckOption) return;
   std::string upper = nls_.upperCase(trimmed);
 
   OptionText option;

@@ -4,7 +4,9 @@
 // new-mail listing mode, the information table otherwise.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "netware/netware.h"
 #include "nls/nls.h"
@@ -15,6 +17,12 @@
 #include "services/options.h"
 
 namespace tessaryn {
+
+// The command-line parameter that asks for the site check instead of the run.
+inline constexpr std::string_view kSiteCheckOption = "--check";
+
+// Whether a command-line parameter is kSiteCheckOption (blanks around it aside).
+bool asksSiteCheck(const std::vector<std::string>& parameters);
 
 class OptionParser {
  public:

@@ -51,9 +51,12 @@ EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::
   // Every source gives the name in upper case, as names are compared.
   if (!user.name.empty()) {
     // -u, or the bare word of the new-mail count.
+    user.nameSource = UserNameSource::Option;
   } else if (!queryUserName.empty()) {
     user.name = cutTo(nls.upperCase(queryUserName), kMaxUserName);
+    user.nameSource = UserNameSource::QueryProgram;
   } else if (options.networked) {
+    user.nameSource = UserNameSource::NetWareLogin;
     std::string previous = netware.currentServerName();
     netware.selectServer(user.serverName);
     user.name = cutTo(nls.upperCase(netware.loginName()), kMaxUserName);
@@ -64,6 +67,7 @@ EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::
       fallbackId = netware.connectionInfo(netware.connectionNumber()).objectId;
   } else {
     user.name = cutTo(nls.upperCase(system.environment("PMUSER").value_or("")), kMaxUserName);
+    user.nameSource = UserNameSource::Environment;
   }
 
   if (options.networked && !lookUpBinderyUser(netware, trace, user.name, user.serverName, user)) {
@@ -78,6 +82,7 @@ EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::
   // The name becomes part of mailbox paths; one that would lead elsewhere
   // is no name at all.
   if (user.name.empty() || !isSafeUserName(user.name)) {
+    user.nameSource = UserNameSource::None;
     out.consoleWriteLine(catalogue.msg(kIllegalUsernameMessage));
     // The tune "t200o1f8d4c<1" plays where the run ends, unless -q.
     established.end = illegalUser();

@@ -71,7 +71,7 @@ void Selection::readOffFile(platform::FileSystem& files, std::string_view path) 
   }
 }
 
-bool Selection::isWanted(std::string_view fullName, std::string_view rootName) const {
+Unwanted Selection::whyUnwanted(std::string_view fullName, std::string_view rootName) const {
   const std::string name = nls_.upperCase(fullName);
   const std::string root = nls_.upperCase(rootName);
   const std::string rooted = name.empty() ? root : root + "." + name;
@@ -81,10 +81,10 @@ bool Selection::isWanted(std::string_view fullName, std::string_view rootName) c
         return true;
     return false;
   };
-  bool wanted = entries_.empty() || !hasSelect_;
-  if (!wanted) wanted = any(SelectionKind::Select, selectedBy);
-  if (wanted && hasUnselect_ && any(SelectionKind::Unselect, unselectedBy)) wanted = false;
-  return wanted;
+  if (!entries_.empty() && hasSelect_ && !any(SelectionKind::Select, selectedBy))
+    return Unwanted::NotSelected;
+  if (hasUnselect_ && any(SelectionKind::Unselect, unselectedBy)) return Unwanted::SwitchedOff;
+  return Unwanted::No;
 }
 
 }  // namespace tessaryn

@@ -14,6 +14,10 @@ namespace tessaryn {
 
 enum class SelectionKind { Select, Unselect };
 
+// Why the scan leaves a noticeboard out, if it does: not among the ones
+// selected (-n, nb.on), or switched off (nb.off).
+enum class Unwanted { No, NotSelected, SwitchedOff };
+
 struct SelectionEntry {
   std::string name;  // upper case, without blanks and tabs
   SelectionKind kind = SelectionKind::Select;
@@ -41,7 +45,10 @@ class Selection {
 
   bool rootSwitchedOff() const { return rootOff_; }
   // Whether the scan visits the noticeboard with this full name.
-  bool isWanted(std::string_view fullName, std::string_view rootName) const;
+  bool isWanted(std::string_view fullName, std::string_view rootName) const {
+    return whyUnwanted(fullName, rootName) == Unwanted::No;
+  }
+  Unwanted whyUnwanted(std::string_view fullName, std::string_view rootName) const;
 
   const std::vector<SelectionEntry>& entries() const { return entries_; }
 

@@ -118,14 +118,24 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
     board.fullName = cutTo(parentFullName.empty() ? board.shortName
                                                   : std::string(parentFullName) + "." + board.shortName,
                            kMaxText);
-    if (selection_.isWanted(board.fullName, rootName_)) {
+    const Unwanted unwanted = selection_.whyUnwanted(board.fullName, rootName_);
+    if (unwanted == Unwanted::No) {
       board.key = nameKey(board.fullName);
       board.readNode = findReadRecord(readStatus_, board.key, depth_,
                                       static_cast<std::uint8_t>(board.fullName.size()));
       if (identified) walked_.insert(identity);
       listNoticeboard(board);
       finishNoticeboard(board);
+    } else if (hidden_) {
+      hidden_({shownFullName(board.fullName), board.directory,
+               unwanted == Unwanted::SwitchedOff ? HiddenBecause::SwitchedOff
+                                                 : HiddenBecause::NotSelected});
     }
+  } else if (hidden_) {
+    const std::string shortName = descriptor.shortName.value_or(board.shortName);
+    hidden_({shownFullName(parentFullName.empty() ? shortName
+                                                  : std::string(parentFullName) + "." + shortName),
+             board.directory, HiddenBecause::AccessList});
   }
   addCount(totalAll, board.totalAll);
   addCount(total, board.total);
@@ -342,6 +352,11 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
   readAhead_.reset();  // its threads end with the walk
   printSummary(count, allMessages);
   return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootFailure_};
+}
+
+std::string NoticeboardScan::shownFullName(std::string_view fullName) const {
+  if (rootName_.empty()) return std::string(fullName);
+  return fullName.empty() ? rootName_ : rootName_ + "." + std::string(fullName);
 }
 
 void NoticeboardScan::printSummary(std::int16_t count, std::int16_t allMessages) {

@@ -24,6 +24,7 @@
 // listed, and the standard error says so once for its noticeboard.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -57,6 +58,15 @@ struct NoticeboardSummary {
   platform::HostFailure rootFailure;
 };
 
+// A noticeboard the scan leaves out, with everything below it, and why.
+enum class HiddenBecause { AccessList, SwitchedOff, NotSelected };
+struct HiddenNoticeboard {
+  std::string fullName;   // dotted, the root's short name first
+  std::string directory;
+  HiddenBecause why = HiddenBecause::AccessList;
+};
+using HiddenNoticeboards = std::function<void(const HiddenNoticeboard&)>;
+
 class NoticeboardScan {
  public:
   // The scan prints through `out`, reads the tree through `files` for the
@@ -74,6 +84,9 @@ class NoticeboardScan {
       : files_(files), nls_(nls), catalogue_(catalogue), out_(out), trace_(trace),
         diagnostics_(diagnostics), options_(options), viewer_(viewer), selection_(selection),
         readStatus_(readStatus), decoding_(decoding), nowPacked_(nowPacked) {}
+
+  // Tells `hidden` of each noticeboard the scan leaves out from here on.
+  void tellHidden(HiddenNoticeboards hidden) { hidden_ = std::move(hidden); }
 
   // Scans the tree below `root` and prints the summary.
   NoticeboardSummary runNoticeboardSummary(std::string_view root);
@@ -104,6 +117,8 @@ class NoticeboardScan {
   void removeExpired(Noticeboard& board, const platform::DirEntry& entry);
   void finishNoticeboard(Noticeboard& board);
   void printSummary(std::int16_t count, std::int16_t allMessages);
+  // A full name as the detail lines show it: the root's short name first.
+  std::string shownFullName(std::string_view fullName) const;
 
   platform::FileSystem& files_;
   const Nls& nls_;
@@ -129,6 +144,7 @@ class NoticeboardScan {
   // Reads the headers of a board's messages ahead, for a walk that reads
   // them (startHeaderReadAhead); null otherwise.
   std::unique_ptr<platform::ReadAhead> readAhead_;
+  HiddenNoticeboards hidden_;
 };
 
 
