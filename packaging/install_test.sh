@@ -116,6 +116,9 @@ expect_eq "skelmor -m" "-mn" "$(complete_word skelmor -m)"
 expect_eq "quelp -z" "-z" "$(complete_word quelp -z)"
 expect_eq "vorlund -z" "" "$(complete_word vorlund -z)"
 expect_eq "vorlund -u" "-u:" "$(complete_word vorlund -u)"
+for name in tessaryn tessary skelmor quelp vorlund; do
+  expect_eq "$name --c" "--check" "$(complete_word $name --c)"
+done
 mkdir -p "$scratch/logs"
 expect_eq "tessaryn -x:+" "-x:+$scratch/logs/" "$(complete_word tessaryn "-x:+$scratch/lo")"
 
