@@ -2,20 +2,26 @@
 # The benchmark's file-server figures, on a site seen through counting_fs
 # (a pass-through file system that counts each kind of request and can
 # answer each after a delay, as a file server's round trip): requests per
-# message of each mode beside find and grep on the same mount, whether a run
-# reads a directory twice, and the times with DELAY_US per request. Each
-# run gets a mount of its own, so that none finds what another left in the
-# kernel's caches.
+# message of each mode beside find and grep (and fd and ripgrep, where
+# installed) on the same mount, whether a run reads a directory twice, and
+# the times with each DELAY_US per request. Each run gets a mount of its
+# own, so that none finds what another left in the kernel's caches. With
+# BENCH_CPUS (a taskset list) every run is pinned to those processors.
 #
-#   bench/file_server.sh BUILD_DIR SITE PAIRS DELAY_US
+#   bench/file_server.sh BUILD_DIR SITE PAIRS DELAY_US...
 #
 # SITE is a generated site (bench/run.sh): nb/, pmail/ann, pmail/john and
 # pmail/mary. Where FUSE cannot be used it says so in one line and ends
 # without failing.
 set -euo pipefail
-build=$(cd "$1" && pwd) site=$(cd "$2" && pwd) pairs=$3 delay=$4
+build=$(cd "$1" && pwd) site=$(cd "$2" && pwd) pairs=$3
+shift 3
+delays=("$@")
 counting_fs=$build/bench/counting_fs
 measure=$build/bench/measure
+pin=()
+[ -n "${BENCH_CPUS:-}" ] && pin=(taskset -c "$BENCH_CPUS")
+. "$(dirname "$0")/sides.sh"
 
 skip() {
   echo "File-server figures: skipped ($1)."
@@ -63,7 +69,7 @@ counted() {
   local messages=$1
   shift
   mount_site 0
-  (cd "$mount_point" && "$@" >/dev/null 2>&1) || true
+  (cd "$mount_point" && "${pin[@]}" "$@" >/dev/null 2>&1) || true
   local counts
   counts=$(cat "$mount_point/.counts")
   unmount_site
@@ -72,46 +78,69 @@ counted() {
 }
 
 rows=()
-# count_row NAME MESSAGES YARDSTICK-NAME -- PROGRAM... -- YARDSTICK...
+# count_row UNUSED MESSAGES NAME YARDSTICK-NAME -- PROGRAM... -- YARDSTICK...
+#           [-- PEER-NAME PEER...]
 count_row() {
-  local name=$1 messages=$2 yardstick_name=$3
-  shift 4
-  local -a program=() yardstick=()
-  while [ "$1" != -- ]; do program+=("$1"); shift; done
-  shift
-  yardstick=("$@")
-  local a b
+  local messages=$2 name=$3 yardstick_name=$4
+  shift 5
+  split_sides "$@"
+  local -a program=("${side_program[@]}") yardstick=("${side_yardstick[@]}") peer=("${side_peer[@]}")
+  local peer_name=$side_peer_name
+  local a b c=("" "")
   read -r -a a <<<"$(counted "$messages" "${program[@]}")"
   read -r -a b <<<"$(counted "$messages" "${yardstick[@]}")"
-  rows+=("$(printf '| %-30s | %8s | %-30s | %8s | %6s | %6s |' "$name" "${a[0]}" \
-    "$yardstick_name" "${b[0]}" "${a[1]}" "${b[1]}")")
+  [ ${#peer[@]} -gt 0 ] && read -r -a c <<<"$(counted "$messages" "${peer[@]}")"
+  rows+=("$(printf '| %-30s | %8s | %-30s | %8s | %-30s | %8s | %6s | %6s |' "$name" "${a[0]}" \
+    "$yardstick_name" "${b[0]}" "$peer_name" "${c[0]}" "${a[1]}" "${b[1]}")")
 }
 
-count_row "noticeboard scan" "$messages_nb" "find -iname '*.cnb' -size +0" -- \
-  "${program_env[@]}" "$build/tessaryn" -u:john -- find nb -iname '*.cnb' -size +0
-count_row "-i over every message" "$messages_nb" "grep -r -m1 -H '^Subject:'" -- \
-  "${program_env[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' nb
-count_row "new-mail count" "$messages_mail" "find -iname '*.cnm' -size +0" -- \
-  "${program_env[@]}" "$build/skelmor" -u:mary -- find pmail/mary -iname '*.cnm' -size +0
-count_row "quelp" "$messages_mail" "grep -r -m1 -H '^Subject:'" -- \
-  "${program_env[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' pmail/mary
+# every_row ROW ARGUMENT: ROW ARGUMENT MESSAGES NAME YARDSTICK-NAME -- ...
+# for each job of the program, with its yardstick and its best peer.
+every_row() {
+  local row=$1 argument=$2
+  fd_peer nb cnb
+  "$row" "$argument" "$messages_nb" "noticeboard scan" "find -iname '*.cnb' -size +0" -- \
+    "${program_env[@]}" "$build/tessaryn" -u:john -- find nb -iname '*.cnb' -size +0 \
+    "${peer_args[@]}"
+  rg_peer nb '^Subject:'
+  "$row" "$argument" "$messages_nb" "-i over every message" "grep -r -m1 -H '^Subject:'" -- \
+    "${program_env[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' nb \
+    "${peer_args[@]}"
+  rg_peer nb '^Expiry-Date:'
+  "$row" "$argument" "$messages_nb" "vorlund" "grep -r -m1 -H '^Expiry-Date:'" -- \
+    "${program_env[@]}" "$build/vorlund" -u:john -q -- grep -r -m1 -H '^Expiry-Date:' nb \
+    "${peer_args[@]}"
+  fd_peer pmail/mary cnm
+  "$row" "$argument" "$messages_mail" "new-mail count" "find -iname '*.cnm' -size +0" -- \
+    "${program_env[@]}" "$build/skelmor" -u:mary -- find pmail/mary -iname '*.cnm' -size +0 \
+    "${peer_args[@]}"
+  rg_peer pmail/mary '^Subject:'
+  "$row" "$argument" "$messages_mail" "quelp" "grep -r -m1 -H '^Subject:'" -- \
+    "${program_env[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' pmail/mary \
+    "${peer_args[@]}"
+}
+
+every_row count_row ""
 
 echo
 echo "Through the counting file system ($messages_nb noticeboard messages, $messages_mail new-mail" \
   "files; a fresh mount for each run): requests per message, and directories read more than once."
 echo
-printf '| %-30s | %8s | %-30s | %8s | %6s | %6s |\n' "Work" "program" "Yardstick" "yardst." \
-  "again" "again"
-printf '|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..10})" \
-  "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..8})" \
-  "$(printf -- '-%.0s' {1..8})"
+printf '| %-30s | %8s | %-30s | %8s | %-30s | %8s | %6s | %6s |\n' "Work" "program" "Yardstick" \
+  "yardst." "Best peer" "peer" "again" "again"
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..10})" \
+  "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..32})" \
+  "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..8})"
 printf '%s\n' "${rows[@]}"
 
-# timed COMMAND...: the seconds of one run on a fresh mount with the delay.
+# timed DELAY COMMAND...: the seconds of one run on a fresh mount with DELAY
+# microseconds a request.
 timed() {
+  local delay=$1
+  shift
   mount_site "$delay"
   local result
-  result=$(cd "$mount_point" && "$measure" "$@" 2>/dev/null)
+  result=$(cd "$mount_point" && "${pin[@]}" "$measure" "$@" 2>/dev/null)
   unmount_site
   echo "${result%% *}"
 }
@@ -120,38 +149,47 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-rows=()
-# time_row NAME YARDSTICK-NAME -- PROGRAM... -- YARDSTICK...: PAIRS runs
-# each, alternating.
+# time_row DELAY MESSAGES NAME YARDSTICK-NAME -- PROGRAM... -- YARDSTICK...
+#          [-- PEER-NAME PEER...]: PAIRS rounds, alternating.
 time_row() {
-  local name=$1 yardstick_name=$2
-  shift 3
-  local -a program=() yardstick=()
-  while [ "$1" != -- ]; do program+=("$1"); shift; done
-  shift
-  yardstick=("$@")
-  local a_times=() b_times=() ratios=() i a b
+  local delay=$1 name=$3 yardstick_name=$4
+  shift 5
+  split_sides "$@"
+  local -a program=("${side_program[@]}") yardstick=("${side_yardstick[@]}") peer=("${side_peer[@]}")
+  local peer_name=$side_peer_name
+  local a_times=() b_times=() c_times=() ratios=() peer_ratios=() i a b c=0
   for ((i = 0; i < pairs; i++)); do
-    a=$(timed "${program[@]}")
-    b=$(timed "${yardstick[@]}")
-    a_times+=("$a") b_times+=("$b")
+    a=$(timed "$delay" "${program[@]}")
+    b=$(timed "$delay" "${yardstick[@]}")
+    [ ${#peer[@]} -gt 0 ] && c=$(timed "$delay" "${peer[@]}")
+    a_times+=("$a") b_times+=("$b") c_times+=("$c")
     ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+    peer_ratios+=("$(awk -v a="$a" -v c="$c" 'BEGIN { print (c > 0 ? a / c : 0) }')")
   done
-  rows+=("$(printf '| %-30s | %9.3f s | %-30s | %9.3f s | %6.2fx |' "$name" \
+  local cells
+  if [ ${#peer[@]} -gt 0 ]; then
+    cells=$(peer_cells "$peer_name" "$(printf '%s\n' "${c_times[@]}" | median)" \
+      "$(printf '%s\n' "${peer_ratios[@]}" | median)")
+  else
+    cells=$(peer_cells "$peer_name")
+  fi
+  rows+=("$(printf '| %-30s | %9.3f s | %-30s | %9.3f s | %6.2fx | %s |' "$name" \
     "$(printf '%s\n' "${a_times[@]}" | median)" "$yardstick_name" \
-    "$(printf '%s\n' "${b_times[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)")")
+    "$(printf '%s\n' "${b_times[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)" \
+    "$cells")")
 }
 
-time_row "-i over every message" "grep -r -m1 -H '^Subject:'" -- \
-  "${program_env[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' nb
-time_row "quelp" "grep -r -m1 -H '^Subject:'" -- \
-  "${program_env[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' pmail/mary
-
-echo
-echo "With $delay microseconds per request (a file server's round trip): $pairs pairs each," \
-  "alternating, a fresh mount for each run; medians."
-echo
-printf '| %-30s | %11s | %-30s | %11s | %7s |\n' "Work" "program" "Yardstick" "yardstick" "ratio"
-printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" \
-  "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})"
-printf '%s\n' "${rows[@]}"
+for delay in "${delays[@]}"; do
+  rows=()
+  every_row time_row "$delay"
+  echo
+  echo "With $delay microseconds per request (a file server's round trip): $pairs rounds each," \
+    "alternating, a fresh mount for each run; medians."
+  echo
+  printf '| %-30s | %11s | %-30s | %11s | %7s | %-30s | %11s | %7s |\n' "Work" "program" "Yardstick" \
+    "yardstick" "ratio" "Best peer" "peer" "ratio"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" \
+    "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})" \
+    "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})"
+  printf '%s\n' "${rows[@]}"
+done

@@ -105,13 +105,22 @@ make_site "$work/tenth" "$fanout" "$((depth - 1))" "$messages" "$((mail / 10))" 
 files=$(find "$work/full/nb" -iname '*.cnb' | wc -l)
 boards=$(find "$work/full/nb" -iname 'nb.id' | wc -l)
 
+# Every side of every pair runs on the same processors: BENCH_CPUS (a
+# taskset list), by default the first four where there are four.
+if [ -z "${BENCH_CPUS+set}" ] && command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -ge 4 ]; then
+  BENCH_CPUS=0-3
+fi
+export BENCH_CPUS=${BENCH_CPUS:-}
+pin=()
+[ -n "$BENCH_CPUS" ] && pin=(taskset -c "$BENCH_CPUS")
+
 # One measured run: "seconds peak-kilobytes exit-code". BEFORE (a command,
 # may be empty) runs first, untimed.
 measured() {
   local before=$1
   shift
   [ -n "$before" ] && eval "$before"
-  "$measure" "$@"
+  "${pin[@]}" "$measure" "$@"
 }
 
 # median of the numbers on standard input
@@ -123,32 +132,40 @@ rows=()
 failures=0
 declare -A median_of peak_of
 
+. "$(dirname "$0")/sides.sh"
+
 # pair NAME YARDSTICK-NAME BEFORE EXPECTED -- PROGRAM... -- YARDSTICK...
-# EXPECTED: the program's exit code (its count), checked on every run.
+#      [-- PEER-NAME PEER...]
+# EXPECTED: the program's exit code (its count), checked on every run; the
+# yardstick and the peer exit with 0, or with 1 for a search that found
+# nothing. The peer, when named and installed, runs in the same rounds.
 pair() {
   local name=$1 yardstick_name=$2 before=$3 expected=$4
   shift 5
-  local -a program=() yardstick=()
-  while [ "$1" != -- ]; do program+=("$1"); shift; done
-  shift
-  yardstick=("$@")
-  local a_times=() b_times=() ratios=() a_peaks=() b_peaks=() i a b
+  split_sides "$@"
+  local -a program=("${side_program[@]}") yardstick=("${side_yardstick[@]}") peer=("${side_peer[@]}")
+  local peer_name=$side_peer_name
+  local a_times=() b_times=() c_times=() ratios=() peer_ratios=() a_peaks=() b_peaks=() i a b c
   for ((i = 0; i < warmup; i++)); do
     measured "$before" "${program[@]}" >/dev/null
     measured "" "${yardstick[@]}" >/dev/null
+    [ ${#peer[@]} -gt 0 ] && measured "" "${peer[@]}" >/dev/null
   done
   for ((i = 0; i < pairs; i++)); do
     read -r -a a <<<"$(measured "$before" "${program[@]}")"
     read -r -a b <<<"$(measured "" "${yardstick[@]}")"
-    if [ "${a[2]}" -ne "$expected" ] || [ "${b[2]}" -ne 0 ]; then
-      echo "bench: $name: exit codes ${a[2]} (expected $expected) and ${b[2]}" >&2
+    c=(0 0 0)
+    [ ${#peer[@]} -gt 0 ] && read -r -a c <<<"$(measured "" "${peer[@]}")"
+    if [ "${a[2]}" -ne "$expected" ] || [ "${b[2]}" -gt 1 ] || [ "${c[2]}" -gt 1 ]; then
+      echo "bench: $name: exit codes ${a[2]} (expected $expected), ${b[2]} and ${c[2]}" >&2
       failures=$((failures + 1))
     fi
-    a_times+=("${a[0]}") b_times+=("${b[0]}")
+    a_times+=("${a[0]}") b_times+=("${b[0]}") c_times+=("${c[0]}")
     a_peaks+=("${a[1]}") b_peaks+=("${b[1]}")
     ratios+=("$(awk -v a="${a[0]}" -v b="${b[0]}" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+    peer_ratios+=("$(awk -v a="${a[0]}" -v c="${c[0]}" 'BEGIN { print (c > 0 ? a / c : 0) }')")
   done
-  local am bm rm ap bp
+  local am bm cm rm pm ap bp cells
   am=$(printf '%s\n' "${a_times[@]}" | median)
   bm=$(printf '%s\n' "${b_times[@]}" | median)
   rm=$(printf '%s\n' "${ratios[@]}" | median)
@@ -156,9 +173,16 @@ pair() {
   bp=$(printf '%s\n' "${b_peaks[@]}" | median)
   median_of[$name]=$am
   peak_of[$name]=$ap
-  rows+=("$(printf '| %-42s | %9.3f s | %-30s | %9.3f s | %6.2fx | %8.1f MB | %8.1f MB |' \
-    "$name" "$am" "$yardstick_name" "$bm" "$rm" "$(awk -v k="$ap" 'BEGIN { print k / 1024 }')" \
-    "$(awk -v k="$bp" 'BEGIN { print k / 1024 }')")")
+  if [ ${#peer[@]} -gt 0 ]; then
+    cm=$(printf '%s\n' "${c_times[@]}" | median)
+    pm=$(printf '%s\n' "${peer_ratios[@]}" | median)
+    cells=$(peer_cells "$peer_name" "$cm" "$pm")
+  else
+    cells=$(peer_cells "$peer_name")
+  fi
+  rows+=("$(printf '| %-42s | %9.3f s | %-30s | %9.3f s | %6.2fx | %s | %8.1f MB | %8.1f MB |' \
+    "$name" "$am" "$yardstick_name" "$bm" "$rm" "$cells" \
+    "$(awk -v k="$ap" 'BEGIN { print k / 1024 }')" "$(awk -v k="$bp" 'BEGIN { print k / 1024 }')")")
 }
 
 # The count as an exit code: capped at 99.
@@ -178,25 +202,44 @@ run_suite() {
   local forget="rm -f '$site/pmail/carl/NB.PM#' '$site/pmail/carl/nb.~pm'"
   local big_here=$5
 
+  fd_peer "$site/big-nb" cnb
   pair "-y on one noticeboard ($big_here new)$label" "find -iname '*.cnb' -size +0" "$forget" \
     "$(capped "$big_here")" -- \
-    "${env_big[@]}" "$build/tessaryn" -u:carl -y -- find "$site/big-nb" -iname '*.cnb' -size +0
+    "${env_big[@]}" "$build/tessaryn" -u:carl -y -- find "$site/big-nb" -iname '*.cnb' -size +0 \
+    "${peer_args[@]}"
 
+  fd_peer "$site/nb" cnb
   pair "noticeboard scan$label" "find -iname '*.cnb' -size +0" "" "$(capped "$unread")" -- \
-    "${env_nb[@]}" "$build/tessaryn" -u:john -- find "$site/nb" -iname '*.cnb' -size +0
+    "${env_nb[@]}" "$build/tessaryn" -u:john -- find "$site/nb" -iname '*.cnb' -size +0 \
+    "${peer_args[@]}"
   [ -n "$label" ] && return
+  rg_peer "$site/nb" '^Subject:'
   pair "-i over every message" "grep -r -m1 -H '^Subject:'" "" "$(capped "$all")" -- \
-    "${env_nb[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' "$site/nb"
+    "${env_nb[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' "$site/nb" \
+    "${peer_args[@]}"
+  # vorlund reads every header for its expiry date; the bench's messages
+  # carry none, so it counts nothing and the searches find nothing.
+  rg_peer "$site/nb" '^Expiry-Date:'
+  pair "vorlund over every message" "grep -r -m1 -H '^Expiry-Date:'" "" 0 -- \
+    "${env_nb[@]}" "$build/vorlund" -u:john -q -- grep -r -m1 -H '^Expiry-Date:' "$site/nb" \
+    "${peer_args[@]}"
   # The count needs each file's size (an empty file is no mail): find that
   # reads the sizes too does the same work.
+  fd_peer "$site/pmail/mary" cnm
   pair "new-mail count ($mail files)" "find -iname '*.cnm' -size +0" "" 1 -- \
-    "${env_nb[@]}" "$build/skelmor" -u:mary -- find "$site/pmail/mary" -iname '*.cnm' -size +0
+    "${env_nb[@]}" "$build/skelmor" -u:mary -- find "$site/pmail/mary" -iname '*.cnm' -size +0 \
+    "${peer_args[@]}"
+  rg_peer "$site/pmail/mary" '^Subject:'
   pair "quelp ($mail files)" "grep -r -m1 -H '^Subject:'" "" 1 -- \
-    "${env_nb[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' "$site/pmail/mary"
+    "${env_nb[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' "$site/pmail/mary" \
+    "${peer_args[@]}"
   pair "read status load ($records records)" "cp of the file" "" 3 -- \
     "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
+  # A save is on the disk before it counts: beside cp, cp and a sync of the copy.
   pair "read status load + -y save" "cp of the file" "$restore" 3 -- \
-    "${env_small[@]}" "$build/tessaryn" -u:bob -y -- cp "$site/pmail/bob/NB.PM#" "$site/copy"
+    "${env_small[@]}" "$build/tessaryn" -u:bob -y -- cp "$site/pmail/bob/NB.PM#" "$site/copy" \
+    -- "cp, then sync of the copy" sh -c 'cp "$1" "$2" && sync "$2"' sh "$site/pmail/bob/NB.PM#" \
+    "$site/copy"
   local saved="cp '$site/saved-status' '$site/pmail/bob/NB.PM#'"
   pair "read status load, saved with a new board" "cp of the file" "$saved" 0 -- \
     "${env_small[@]}" "$build/tessaryn" -u:bob -- cp "$site/saved-status" "$site/copy"
@@ -216,7 +259,9 @@ one_board_pairs() {
   pair "read status load, one board" "cp of the file" "$one" 3 -- \
     "$@" "$build/tessaryn" -u:bob -- cp "$site/one-board-status" "$site/copy"
   pair "read status load + -y save, one board" "cp of the file" "$one" 3 -- \
-    "$@" "$build/tessaryn" -u:bob -y -- cp "$site/one-board-status" "$site/copy"
+    "$@" "$build/tessaryn" -u:bob -y -- cp "$site/one-board-status" "$site/copy" \
+    -- "cp, then sync of the copy" sh -c 'cp "$1" "$2" && sync "$2"' sh "$site/one-board-status" \
+    "$site/copy"
 }
 
 # The one-board file against the same number of records spread over boards:
@@ -264,11 +309,13 @@ pair "diamond of links ($diamond_boards boards, $((2 * diamond_boards + 2)) link
 
 echo
 echo "Sites: $boards noticeboards, $files messages; $mail new-mail files; $records read-status records."
-echo "$pairs pairs each, alternating, after $warmup warm-up run(s); medians."
+echo "$pairs rounds each, alternating, after $warmup warm-up run(s); medians;" \
+  "${BENCH_CPUS:+processors $BENCH_CPUS for every side}${BENCH_CPUS:-no processors pinned}."
 echo
-printf '| %-42s | %11s | %-30s | %11s | %7s | %11s | %11s |\n' \
-  "Work" "program" "Yardstick" "yardstick" "ratio" "peak" "peak yard."
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..44})" "$(printf -- '-%.0s' {1..13})" \
+printf '| %-42s | %11s | %-30s | %11s | %7s | %-30s | %11s | %7s | %11s | %11s |\n' \
+  "Work" "program" "Yardstick" "yardstick" "ratio" "Best peer" "peer" "ratio" "peak" "peak yard."
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..44})" "$(printf -- '-%.0s' {1..13})" \
+  "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})" \
   "$(printf -- '-%.0s' {1..32})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..9})" \
   "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..13})"
 printf '%s\n' "${rows[@]}"
@@ -280,6 +327,24 @@ awk -v fs="$full_scan" -v ts="$tenth_scan" -v fl="$full_load" -v tl="$tenth_load
 }'
 
 one_board_summary
+
+# Start-up with nothing to report: the program on a site where nothing is
+# new, beside /bin/true, as whole processes (hyperfine -N).
+startup_runs=$($tiny && echo 10 || echo 500)
+mkdir -p "$work/quiet/nb" "$work/quiet/pmail/john"
+: >"$work/quiet/nb/nb.id"
+echo
+if command -v hyperfine >/dev/null 2>&1; then
+  read -r -a quiet_env <<<"$(site_env "$work/quiet" "$work/quiet/nb")"
+  "${quiet_env[@]}" "${pin[@]}" hyperfine -N --warmup 20 --runs "$startup_runs" \
+    --export-json "$work/startup.json" "$build/tessaryn -u:john" /bin/true >/dev/null 2>&1 || true
+  awk -F'[:,]' '/"mean"/ { m[++n] = $2 * 1000 } /"stddev"/ { d[++k] = $2 * 1000 }
+    END { if (n == 2) printf "Start-up with nothing to report (hyperfine -N, %d runs): %.2f ms ± %.2f; /bin/true %.2f ms ± %.2f.\n", '"$startup_runs"', m[1], d[1], m[2], d[2];
+          else print "Start-up: hyperfine gave no figures." }' "$work/startup.json" 2>/dev/null ||
+    echo "Start-up: hyperfine gave no figures."
+else
+  echo "Start-up: skipped (hyperfine is not installed)."
+fi
 
 # System calls per message on the local disk, where perf can count them
 # (every thread's, without slowing them as strace does).
@@ -306,12 +371,13 @@ else
   echo "System calls per message: skipped (perf cannot count them here)."
 fi
 
-# The file-server figures, on the site at a tenth of the size (with a round
-# trip of 0.2 ms a request, grep takes about 1.3 ms a message).
+# The file-server figures, on the site at a tenth of the size, with a round
+# trip of 0.2 ms and of 1 ms a request (grep takes about 1.3 ms a message at
+# 0.2 ms).
 if $tiny; then
   "$(dirname "$0")/file_server.sh" "$build" "$work/tenth" 1 0
 else
-  "$(dirname "$0")/file_server.sh" "$build" "$work/tenth" "${BENCH_MOUNT_PAIRS:-3}" 200
+  "$(dirname "$0")/file_server.sh" "$build" "$work/tenth" "${BENCH_MOUNT_PAIRS:-3}" 200 1000
 fi
 
 if [ "$failures" -ne 0 ]; then

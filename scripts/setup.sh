@@ -53,7 +53,9 @@ package=(
 # make release, make bench, make bench-micro.
 bench=(
   libbenchmark-dev   # make bench-micro
-  hyperfine          # make bench
+  hyperfine          # make bench: start-up as a whole process
+  fd-find            # make bench: fd (fdfind), the best peer beside find
+  ripgrep            # make bench: rg, the best peer beside grep
   time               # peak memory of a run by hand (/usr/bin/time -v)
   libfuse3-dev       # the counting, delaying pass-through file system
   fuse3              # fusermount3, which mounts and unmounts it
