@@ -203,5 +203,32 @@ TEST(SiteCheck, SaysWhichValueCameFromSiteEnv) {
   EXPECT_EQ(result.exitCode, 1);
 }
 
+#ifndef _WIN32
+// Query programs that are shell scripts: Linux only.
+TEST(SiteCheck, RunsTheQueryProgramsAndNamesOneThatDoesNotStart) {
+  tt::TempDir dir;
+  fs::create_directories(dir / "bin");
+  fs::create_symlink(tt::buildPath("tessaryn"), dir / "bin/tessaryn");
+  dir.write("query-user.sh", "#!/bin/sh\nprintf 'ann\\0' 1<>\"/dev/fd/$2\"\n");
+  fs::permissions(dir / "query-user.sh", fs::perms::owner_all);
+  dir.write("bin/pmsystem.ini", tt::crlf("Query program for user name = " + dir / "query-user.sh" +
+                                         "\nQuery program for new mail directory = " +
+                                         dir / "missing.sh\n"));
+  tt::ProgramRun run = tt::siteRun(tt::sourcePath("examples/site"), {"--check"});
+  run.program = dir / "bin/tessaryn";
+  const tt::ProgramResult result = tt::run(run);
+  const std::string& out = result.standardOutput;
+  EXPECT_EQ(lineOf(out, "user"), "ANN (from the site's user-name query program)") << out;
+  EXPECT_EQ(lineOf(out, "pmsystem.ini"), dir / "bin/pmsystem.ini: read") << out;
+  EXPECT_NE(out.find("query program    " + dir / "query-user.sh: ran\n"), std::string::npos) << out;
+  const std::vector<std::string> problems = problemsOf(out);
+  ASSERT_EQ(problems.size(), 1u) << out;
+  EXPECT_TRUE(problems[0].starts_with("the new-mail query program " + dir / "missing.sh" +
+                                      " did not start: "))
+      << problems[0];
+  EXPECT_EQ(result.exitCode, 1);
+}
+#endif
+
 }  // namespace
 }  // namespace tessaryn

@@ -56,6 +56,18 @@ TEST_F(SelectionTest, IsWantedFollowsSelectAndUnselectEntries) {
   }
 }
 
+TEST_F(SelectionTest, TellsANoticeboardSwitchedOffFromOneNotSelected) {
+  selection.addSelection("STAFF", SelectionKind::Select);
+  selection.addSelection("STAFF.PRIVATE", SelectionKind::Unselect);
+  EXPECT_EQ(selection.whyUnwanted("STAFF.NEWS", "MAIN"), Unwanted::No);
+  EXPECT_EQ(selection.whyUnwanted("OTHER", "MAIN"), Unwanted::NotSelected);
+  EXPECT_EQ(selection.whyUnwanted("STAFF.PRIVATE", "MAIN"), Unwanted::SwitchedOff);
+  // Not selected comes first: a name neither selected nor switched on is
+  // one the selection does not reach.
+  selection.addSelection("OTHER", SelectionKind::Unselect);
+  EXPECT_EQ(selection.whyUnwanted("OTHER", "MAIN"), Unwanted::NotSelected);
+}
+
 TEST_F(SelectionTest, EntriesLoseBlanksAndAreUpperCased) {
   selection.addSelection(" Staff .\tNews ", SelectionKind::Select);
   ASSERT_EQ(selection.entries().size(), 1u);
