@@ -364,6 +364,19 @@ void reportMailbox(const SiteCheckServices& services, const LearnedRun& run, Pla
                                      (run.options.checkMailbox ? "" : " (counted with -m)"));
 }
 
+// A station file that NW_STATION names and the platform could not load
+// leaves the run standalone.
+void reportStation(const SiteCheckServices& services, const Environment& environment,
+                   Report& report) {
+  const std::optional<std::string> station = environment.value("NW_STATION");
+  report.line("NetWare", services.netware.present() ? "the station of NW_STATION"
+                                                    : "none (a standalone PC)");
+  if (station && !station->empty() && !services.netware.present())
+    report.problem("NW_STATION names " + *station +
+                   ", which cannot be read as a station file: set NW_STATION to the station "
+                   "file, or leave it unset for a standalone PC");
+}
+
 void reportNational(const SiteCheckServices& services, const Environment& environment,
                     Report& report) {
   const platform::Platform& platform = services.recorder.platform();
@@ -395,6 +408,7 @@ int checkSite(const SiteCheckServices& services, const LearnedRun& run, ConsoleO
   reportSiteEnvironment(environment, run, services.diagnostics, report);
   reportSiteFiles(services.recorder, run, services.nls, places, services.diagnostics, report);
   reportEnvironment(environment, report);
+  reportStation(services, environment, report);
   reportNoticeboards(services, run, environment, places, report);
   reportMailbox(services, run, places, report);
   reportNational(services, environment, report);

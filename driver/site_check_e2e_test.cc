@@ -123,6 +123,9 @@ TEST(SiteCheck, EachProblemSaysWhatToSet) {
         "C:\\PMAIL\\JOHN, the new-mail folder C:\\PMAIL\\JOHN"}},
 #endif
       {"no user", {"PMUSER"}, {}, {"no user name: set PMUSER, or give -u:NAME"}},
+      {"a station file that is not there", {}, {{"NW_STATION", "C:\\NOWHERE\\station.ini"}},
+       {"NW_STATION names C:\\NOWHERE\\station.ini, which cannot be read as a station file: set "
+        "NW_STATION to the station file, or leave it unset for a standalone PC"}},
       {"a root that holds no nb.id", {}, {{"NB", "C:\\PMAIL"}},
        {"the noticeboard root C:\\PMAIL holds no nb.id: set NB to the directory that holds the "
         "site's nb.id"}},
