@@ -74,7 +74,8 @@ HeapErrorHandler::HeapErrorHandler(ProgramOutput& output, const Options& options
   context.trace = &trace;
   context.system = &system;
   context.tunes = tunes;
-  context.reserve = std::make_unique<char[]>(kReserveBytes);
+  // Room the allocator hands out again once it is freed; never written.
+  context.reserve = std::make_unique_for_overwrite<char[]>(kReserveBytes);
   std::set_new_handler(onHeapExhausted);
 }
 

@@ -40,19 +40,19 @@ bool validIndex(int slot, int n) {
 
 }  // namespace
 
-const std::array<std::string, kMessageCount>& Catalogue::textsOf(int slot) const {
-  const auto index = static_cast<std::size_t>(slot - 1);
-  auto& stored = texts_[index];
-  if (encoded_[index]) return stored;
-  encoded_[index] = true;
+const std::string& Catalogue::textOf(int slot, int n) const {
+  const auto index = static_cast<std::size_t>(slot - 1), message = static_cast<std::size_t>(n - 1);
+  std::string& stored = texts_[index][message];
+  if (encoded_[index].test(message)) return stored;
+  encoded_[index].set(message);
   const CatalogueLanguage* language = languageOfSlot(slot);
   if (!language) {
-    stored.fill(std::string(kReservedText));
-    return stored;
+    stored = kReservedText;
+  } else if (const std::uint16_t console = consoleCodePageOf_[index]) {
+    stored = dos::encodeWithPlainForms(language->texts()[message], console);
+  } else {
+    stored = dos::encodeFromUtf8(language->texts()[message], language->codePage);
   }
-  const CatalogueTexts& written = language->texts();
-  for (std::size_t i = 0; i < written.size(); ++i)
-    stored[i] = dos::encodeFromUtf8(written[i], language->codePage);
   return stored;
 }
 
@@ -61,7 +61,7 @@ const std::string& Catalogue::message(int slot, int n) const {
   // rather than outside the table.
   static const std::string kNone;
   if (!validIndex(slot, n)) return kNone;
-  return textsOf(slot)[static_cast<std::size_t>(n - 1)];
+  return textOf(slot, n);
 }
 
 const std::string& Catalogue::msg(int n) const { return message(languageSlot_, n); }
@@ -87,11 +87,8 @@ void Catalogue::chooseLanguage(Nls& nls, const platform::System& system, Trace& 
     // Written as they are, so in the bytes of the alphabet the console shows;
     // a letter it lacks becomes its plain form.
     const auto index = static_cast<std::size_t>(languageSlot_ - 1);
-    auto& stored = texts_[index];
-    const CatalogueTexts& written = language->texts();
-    for (std::size_t i = 0; i < written.size(); ++i)
-      stored[i] = dos::encodeWithPlainForms(written[i], nls.consoleCodePage());
-    encoded_[index] = true;
+    consoleCodePageOf_[index] = nls.consoleCodePage();
+    encoded_[index].reset();
   }
   trace.line(languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_));
 }

@@ -4,6 +4,8 @@
 // message is a placeholder, filled left to right with substitute().
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <string>
 
 #include "nls/catalogue_texts.h"
@@ -16,8 +18,8 @@ class Trace;
 
 class Catalogue {
  public:
-  // A language's texts are encoded into its code page when one of them is
-  // first asked for, so a run encodes the languages it shows and no other.
+  // A text is encoded into its language's code page when it is first asked
+  // for, so a run encodes the texts it shows and no other.
   Catalogue() = default;
 
   // Message n (1 to 92) of the chosen language, in that language's encoding.
@@ -40,11 +42,13 @@ class Catalogue {
   const std::string& resourceCode() const { return resourceCode_; }
 
  private:
-  // The slot's texts, encoded into its code page at the first call.
-  const std::array<std::string, kMessageCount>& textsOf(int slot) const;
+  // Message n of the slot, encoded at the first call: into the language's
+  // code page, or for the chosen language the console's (with plain forms).
+  const std::string& textOf(int slot, int n) const;
 
   mutable std::array<std::array<std::string, kMessageCount>, kLanguageSlots> texts_;
-  mutable std::array<bool, kLanguageSlots> encoded_{};
+  mutable std::array<std::bitset<kMessageCount>, kLanguageSlots> encoded_{};
+  std::array<std::uint16_t, kLanguageSlots> consoleCodePageOf_{};  // 0: the language's own
   int languageSlot_ = 1;
   std::string pmrscCode_;
   std::string resourceCode_ = "RSC";

@@ -50,7 +50,8 @@ class TerminationSignalsHeld {
 // published only once the bytes are in place, so a signal handler that comes
 // at any moment finds whole bytes up to it.
 struct CollectedOutput {
-  std::unique_ptr<char[]> bytes = std::make_unique<char[]>(kOutputBlock);
+  // Unwritten until output comes: a run that prints little touches little of it.
+  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kOutputBlock);
   std::atomic<std::size_t> length{0};
   std::string_view text() const { return {bytes.get(), length.load()}; }
 };
