@@ -25,6 +25,8 @@ const CatalogueLanguage* languageOfSlot(int slot) {
 
 // Every character of the language's texts has a byte in the code page.
 bool fitsCodePage(const CatalogueLanguage& language, std::uint16_t codePage) {
+  // Each language's texts are written in letters of its own code page.
+  if (codePage == language.codePage) return true;
   for (std::string_view text : language.texts()) {
     for (std::size_t pos = 0; pos < text.size();) {
       const std::optional<char32_t> character = dos::nextUtf8(text, pos);

@@ -118,11 +118,20 @@ LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
     installOutputSignalHandlers();
     signalOutput.store(collected_.get());
   }
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    terminal_ = std::make_unique<Terminal>();
-    terminal_->fd = fd;
+}
+
+LinuxConsole::Terminal* LinuxConsole::terminal() const {
+  if (!terminalLooked_) {
+    // Opened when first needed: a run that never pages, waits for a key or
+    // writes to the screen opens no terminal.
+    terminalLooked_ = true;
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      terminal_ = std::make_unique<Terminal>();
+      terminal_->fd = fd;
+    }
   }
+  return terminal_.get();
 }
 
 LinuxConsole::~LinuxConsole() {
@@ -136,7 +145,7 @@ LinuxConsole::~LinuxConsole() {
 
 int LinuxConsole::lastRow() {
   winsize size{};
-  if (terminal_ && ::ioctl(terminal_->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
+  if (terminal() && ::ioctl(terminal_->fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0)
     return size.ws_row - 1;
   return kRowsWithoutTerminal - 1;
 }
@@ -152,13 +161,13 @@ void LinuxConsole::flushStandardOutput() {
 
 void LinuxConsole::clearScreen() {
   flushStandardOutput();
-  if (terminal_) writeAll(terminal_->fd, kClearAndHome);
+  if (terminal()) writeAll(terminal_->fd, kClearAndHome);
 }
 
 bool LinuxConsole::terminalInForeground() const {
   // A background process that touched the terminal's mode or read from it
   // would be stopped by the shell's job control.
-  return terminal_ && ::tcgetpgrp(terminal_->fd) == ::getpgrp();
+  return terminal() && ::tcgetpgrp(terminal_->fd) == ::getpgrp();
 }
 
 bool LinuxConsole::hasKeyboard() { return terminalInForeground(); }
@@ -230,7 +239,7 @@ void LinuxConsole::writeStandardError(std::string_view bytes) {
 
 void LinuxConsole::writeScreen(std::string_view bytes) {
   flushStandardOutput();
-  writeAll(terminal_ ? terminal_->fd : STDOUT_FILENO, encode(bytes));
+  writeAll(terminal() ? terminal_->fd : STDOUT_FILENO, encode(bytes));
 }
 
 std::string LinuxConsole::encode(std::string_view bytes) const {

@@ -73,7 +73,10 @@ class LinuxConsole final : public Console {
   HostCharset charset_;
   // What the standard output has collected; null when it is a terminal.
   std::unique_ptr<CollectedOutput> collected_;
-  std::unique_ptr<Terminal> terminal_;  // null without a controlling terminal
+  // The controlling terminal, opened at the first call; null without one.
+  Terminal* terminal() const;
+  mutable std::unique_ptr<Terminal> terminal_;  // null until opened, or without one
+  mutable bool terminalLooked_ = false;
 };
 
 }  // namespace tessaryn::platform
