@@ -309,8 +309,8 @@ pair "diamond of links ($diamond_boards boards, $((2 * diamond_boards + 2)) link
 
 echo
 echo "Sites: $boards noticeboards, $files messages; $mail new-mail files; $records read-status records."
-echo "$pairs rounds each, alternating, after $warmup warm-up run(s); medians;" \
-  "${BENCH_CPUS:+processors $BENCH_CPUS for every side}${BENCH_CPUS:-no processors pinned}."
+if [ -n "$BENCH_CPUS" ]; then pinned="processors $BENCH_CPUS for every side"; else pinned="no processor pinned"; fi
+echo "$pairs rounds each, alternating, after $warmup warm-up run(s); medians; $pinned."
 echo
 printf '| %-42s | %11s | %-30s | %11s | %7s | %-30s | %11s | %7s | %11s | %11s |\n' \
   "Work" "program" "Yardstick" "yardstick" "ratio" "Best peer" "peer" "ratio" "peak" "peak yard."
