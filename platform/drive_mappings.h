@@ -5,12 +5,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaryn::platform {
 
 struct Mount {
+  Mount() = default;
+  Mount(std::string directory, std::string prefix, std::vector<std::string> names = {})
+      : hostDirectory(std::move(directory)), trueNamePrefix(std::move(prefix)), below(std::move(names)) {}
+
   std::string hostDirectory;   // absolute host path, no trailing "/"
-  std::string trueNamePrefix;  // canonical DOS form of that directory: "C:" or "\\FS1\SYS"
+  std::string trueNamePrefix;  // canonical DOS form of the drive's root: "C:" or "\\FS1\SYS"
+  // DOS names of directories below hostDirectory where the drive's root
+  // lies ("PUBLIC", "NB" for a drive mapped to FS1\SYS:\PUBLIC\NB), looked
+  // up as the names of any path are.
+  std::vector<std::string> below;
 };
 
 class DriveMappings {

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/linux/host_path_resolver.h"
+#include "platform/linux/linux_host.h"
 #include "platform/linux/local_date_time.h"
 
 namespace tessaryn::platform {

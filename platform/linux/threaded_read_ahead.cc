@@ -18,13 +18,9 @@
 
 namespace tessaryn::platform {
 
-ThreadedReadAhead::Batch::~Batch() {
-  if (directoryFd >= 0) ::close(directoryFd);
-}
-
-ThreadedReadAhead::ThreadedReadAhead(HostPathResolver& resolver, const ReadAheadExtent& extent,
+ThreadedReadAhead::ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
                                      std::size_t threads)
-    : resolver_(resolver), extent_(extent), bytes_(extent.firstBytes),
+    : place_(std::move(place)), extent_(extent), bytes_(extent.firstBytes),
       slots_((kWindow + 1) * extent.firstBytes) {
   // The new threads inherit the signal mask: block everything for them, so
   // that the program's own thread takes every signal.
@@ -116,23 +112,15 @@ void ThreadedReadAhead::readAhead(std::vector<std::string> paths) {
   auto batch = std::make_unique<Batch>();
   batch->items = std::make_unique<Item[]>(paths.size());
   batch->size = paths.size();
-  // The batch's directory is held by a descriptor of its own: the resolver
-  // closes its own when it moves on to another directory.
-  std::string batchDirectory;
+  // Each item holds its directory: the file system may let go of its own
+  // when it moves on to another directory.
   for (std::size_t i = 0; i < paths.size(); ++i) {
     Item& item = batch->items[i];
     item.path = std::move(paths[i]);
-    HostLocation location;
-    if (resolver_.resolveDirectory(item.path, location) != dos::kSuccess) {
+    if (!place_(item.path, item.directory, item.name)) {
+      item.directory.reset();
       item.state.store(kFailed);  // the taker opens it itself
-      continue;
     }
-    if (location.directoryFd >= 0 && batch->directoryFd < 0) {
-      batch->directoryFd = fcntl(location.directoryFd, F_DUPFD_CLOEXEC, 0);
-      if (batch->directoryFd >= 0) batchDirectory = location.directory;
-    }
-    item.inDirectory = batch->directoryFd >= 0 && location.directory == batchDirectory;
-    item.hostName = item.inDirectory ? location.name : location.path;
   }
   withdraw();
   handedOut_ = nullptr;
@@ -243,7 +231,7 @@ void ThreadedReadAhead::work() {
       Item& item = batch->items[index];
       if (item.state.load() != kWaiting) continue;
       worked = true;
-      const bool read = readStart(item, batch->directoryFd, slot(index));
+      const bool read = readStart(item, slot(index));
       item.state.store(read ? kRead : kFailed);
       if (takerWaits_.load()) wakeUp(item.state, INT_MAX);
     }
@@ -265,22 +253,15 @@ void ThreadedReadAhead::work() {
   }
 }
 
-bool ThreadedReadAhead::readStart(Item& item, int directoryFd, std::span<std::uint8_t> slot) const {
+bool ThreadedReadAhead::readStart(Item& item, std::span<std::uint8_t> slot) const {
   // As FileSystem::openMessage opens a message: no blocking, no status.
-  const int fd = ::openat(item.inDirectory ? directoryFd : AT_FDCWD, item.hostName.c_str(),
-                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  HostOpen message;
+  message.message = true;
+  std::unique_ptr<HostFile> file;
+  if (item.directory->openFile(item.name, message, file) != dos::kSuccess) return false;
   // Fills `room` as far as the file goes; false when a read fails.
-  auto read = [fd](std::span<std::uint8_t> room, std::size_t& count) {
-    count = 0;
-    while (count < room.size()) {
-      const ssize_t got = ::read(fd, room.data() + count, room.size() - count);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return false;
-      if (got == 0) break;
-      count += static_cast<std::size_t>(got);
-    }
-    return true;
+  auto read = [&file](std::span<std::uint8_t> room, std::size_t& count) {
+    return file->read(room, count) == dos::kSuccess;
   };
   bool succeeded = read(slot, item.length);
   std::size_t scanned = 0;
@@ -295,7 +276,7 @@ bool ThreadedReadAhead::readStart(Item& item, int directoryFd, std::span<std::ui
     }
     if (!succeeded) release(item);
   }
-  ::close(fd);
+  static_cast<void>(file->close());  // only read: nothing is lost
   return succeeded;
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,7 +23,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/linux/host_path_resolver.h"
+#include "platform/host_files.h"
 #include "platform/read_extent.h"
 
 namespace tessaryn::platform {
@@ -38,9 +39,15 @@ class ThreadedReadAhead final : public ReadAhead {
   // or for room in the window: a few files' work on a local disk.
   static constexpr std::chrono::microseconds kSpinTime{20};
 
-  // `resolver` is used by the calling thread only, in readAhead(). With no
+  // Where a file of a DOS path lies: the host directory it is opened in
+  // (which the workers may open files in at once) and its name there;
+  // false when it cannot be found.
+  using Place = std::function<bool(std::string_view path, std::shared_ptr<HostDirectory>& directory,
+                                   std::string& name)>;
+
+  // `place` is asked by the calling thread only, in readAhead(). With no
   // thread to be had the object reads nothing ahead (take() is false).
-  ThreadedReadAhead(HostPathResolver& resolver, const ReadAheadExtent& extent,
+  ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
                     std::size_t threads = kDefaultThreads);
   ~ThreadedReadAhead() override;
   ThreadedReadAhead(const ThreadedReadAhead&) = delete;
@@ -56,8 +63,8 @@ class ThreadedReadAhead final : public ReadAhead {
   enum State : int { kWaiting, kRead, kFailed };
   struct Item {
     std::string path;      // as the caller gave it
-    std::string hostName;  // relative to the batch's directory, else a host path
-    bool inDirectory = false;
+    std::shared_ptr<HostDirectory> directory;  // where it is opened; null: the taker's to read
+    std::string name;                          // there
     std::atomic<int> state{kWaiting};
     std::size_t length = 0;  // of the bytes in its slot; the worker's until state leaves kWaiting
     // The file's bytes when the extent wanted more than its slot holds; its
@@ -67,10 +74,8 @@ class ThreadedReadAhead final : public ReadAhead {
   struct Batch {
     std::unique_ptr<Item[]> items;
     std::size_t size = 0;
-    int directoryFd = -1;                // the batch's directory, its own descriptor
     std::atomic<std::size_t> next{0};    // the first item no worker has claimed
     std::atomic<std::size_t> consumed{0};  // items before it are handed out or dropped
-    ~Batch();
   };
 
   void work();
@@ -79,7 +84,7 @@ class ThreadedReadAhead final : public ReadAhead {
   // The file's start as the extent wants it, in `slot` (its first bytes)
   // or, when the extent wants more, in item.longer; false when it cannot be
   // opened or read.
-  bool readStart(Item& item, int directoryFd, std::span<std::uint8_t> slot) const;
+  bool readStart(Item& item, std::span<std::uint8_t> slot) const;
   // Frees what an item handed out or dropped still holds.
   static void release(Item& item);
   // Where item `index` of a batch is read to. One slot more than the window:
@@ -96,7 +101,7 @@ class ThreadedReadAhead final : public ReadAhead {
   // Takes `batch` away from the workers: returns once none is using it.
   void withdraw();
 
-  HostPathResolver& resolver_;
+  Place place_;
   const ReadAheadExtent extent_;
   const std::size_t bytes_;  // of a slot: the extent's first read
   Item* handedOut_ = nullptr;  // the item take() last showed

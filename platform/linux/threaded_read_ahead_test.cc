@@ -1,5 +1,7 @@
 #include "platform/linux/threaded_read_ahead.h"
 
+#include "platform/linux/linux_file_system.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -77,7 +79,12 @@ class ThreadedReadAheadTest : public ::testing::Test {
 
   testing::TempDir tmp;
   OneDrive drive{tmp.path()};
-  HostPathResolver resolver{{&drive}};
+  LinuxFileSystem files{{&drive}, tmp / "no-mounts"};
+  ThreadedReadAhead::Place place = [this](std::string_view path,
+                                          std::shared_ptr<HostDirectory>& directory,
+                                          std::string& name) {
+    return files.placeForReading(path, directory, name) == dos::kSuccess;
+  };
 };
 
 // A file the workers have not come to yet is the caller's to read: a taker
@@ -85,7 +92,7 @@ class ThreadedReadAheadTest : public ::testing::Test {
 TEST_F(ThreadedReadAheadTest, HandsOutEachFilesFirstBytesInOrder) {
   const std::vector<std::string> paths = mailbox(3 * ThreadedReadAhead::kWindow);
   for (std::size_t threads : {1, 4}) {
-    ThreadedReadAhead readAhead(resolver, kFirstBytes, threads);
+    ThreadedReadAhead readAhead(place, kFirstBytes, threads);
     ASSERT_EQ(readAhead.threads(), threads);
     readAhead.readAhead(paths);
     std::size_t readAheadFiles = 0;
@@ -105,7 +112,7 @@ TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
   paths.insert(paths.begin() + 5, "R:\\BOX\\MISSING.CNM");
   tmp.makeDir("box/FOLDER.CNM");
   paths.push_back("R:\\BOX\\FOLDER.CNM");  // a directory fails at the read
-  ThreadedReadAhead readAhead(resolver, kFirstBytes);
+  ThreadedReadAhead readAhead(place, kFirstBytes);
   readAhead.readAhead(paths);
   // Taken once the workers are surely done with the lot.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -122,7 +129,7 @@ TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
 
 TEST_F(ThreadedReadAheadTest, ANewBatchOrTheEndStopsTheOldOneCleanly) {
   const std::vector<std::string> paths = mailbox(2 * ThreadedReadAhead::kWindow);
-  ThreadedReadAhead readAhead(resolver, kFirstBytes);
+  ThreadedReadAhead readAhead(place, kFirstBytes);
   for (std::size_t round = 0; round < 20; ++round) {
     readAhead.readAhead(paths);
     const std::string bytes = taken(readAhead, paths[round]);
@@ -158,7 +165,7 @@ TEST_F(ThreadedReadAheadTest, ReadsOnAsFarAsTheExtentWants) {
     tmp.write("box/" + nameOf(i), cases[i].contents);
     paths.push_back("R:\\BOX\\" + nameOf(i));
   }
-  ThreadedReadAhead readAhead(resolver, kToAnEmptyLine);
+  ThreadedReadAhead readAhead(place, kToAnEmptyLine);
   readAhead.readAhead(paths);
   // Taken once the workers are surely done with the lot.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

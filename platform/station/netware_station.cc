@@ -90,20 +90,6 @@ std::string hostDirectoryOf(std::string_view text, const std::string& baseDirect
   return result;
 }
 
-// The host entry of `name` in `directory`: the exact name, else the first in
-// byte order that differs only in ASCII letter case, else `name` itself.
-std::string hostNameIn(const std::string& directory, const std::string& name) {
-  std::error_code error;
-  if (fs::exists(fs::path(directory) / name, error)) return name;
-  const std::string wanted = dos::upperAscii(name);
-  std::string first;
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    std::string found = it->path().filename().string();
-    if (dos::upperAscii(found) == wanted && (first.empty() || found < first)) first = std::move(found);
-  }
-  return first.empty() ? name : first;
-}
-
 // A name a server can have: short enough for the shell's name table, with
 // no blank, path separator, wildcard or control character.
 bool validServerName(std::string_view name) {
@@ -424,8 +410,7 @@ std::optional<Mount> NetWareStation::drive(char letter) const {
   std::optional<Mount> mount = volume(mapping->server, mapping->volume);
   if (!mount) return std::nullopt;
   for (const std::string& component : mapping->path) {
-    const std::string name = hostNameIn(mount->hostDirectory, component);
-    mount->hostDirectory += (mount->hostDirectory == "/" ? "" : "/") + name;
+    mount->below.push_back(component);
     mount->trueNamePrefix.append("\\").append(dos::upperAscii(component));
   }
   return mount;

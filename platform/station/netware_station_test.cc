@@ -1,5 +1,7 @@
 #include "platform/station/netware_station.h"
 
+#include "platform/host_file_system.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -128,7 +130,7 @@ SYS = /v/fs3
 
 TEST(NetWareStationTest, MappedDriveFoundOnTheHostWhateverItsCase) {
   tessaryn::testing::TempDir dir;
-  dir.makeDir("fs1/sys/Public/nb");
+  dir.write("fs1/sys/Public/nb/nb.id", "");
   dir.write("station.ini",
             "[connection 1]\nserver = FS1\n[volumes FS1]\nSYS = fs1/sys\n"
             "[drives]\nn = fs1\\sys:\\PUBLIC\\NB\\\nm = FS1/SYS:\nq = FS1\\SYS:\\NEW\n");
@@ -136,13 +138,22 @@ TEST(NetWareStationTest, MappedDriveFoundOnTheHostWhateverItsCase) {
   ASSERT_TRUE(station.has_value());
   std::optional<Mount> n = station->drive('N');
   ASSERT_TRUE(n.has_value());
-  EXPECT_EQ(n->hostDirectory, dir / "fs1/sys/Public/nb");
   EXPECT_EQ(n->trueNamePrefix, "\\\\FS1\\SYS\\PUBLIC\\NB");
-  EXPECT_EQ(station->drive('M')->hostDirectory, dir / "fs1/sys");
-  EXPECT_EQ(station->drive('Q')->hostDirectory, dir / "fs1/sys/NEW");  // not there (yet)
+  EXPECT_EQ(n->below, (std::vector<std::string>{"PUBLIC", "NB"}));
+  EXPECT_EQ(station->drive('M')->hostDirectory, station->volume("FS1", "SYS")->hostDirectory);
   EXPECT_FALSE(station->drive('P').has_value());
   EXPECT_FALSE(NetWareStation::load(dir / "missing.ini").has_value());
   EXPECT_FALSE(NetWareStation::load(dir / "fs1").has_value());
+
+  // The host's directories, found whatever their case: N: is M:\PUBLIC\NB;
+  // Q: is not there (yet).
+  std::unique_ptr<FileSystem> files = hostFileSystem({&*station});
+  FileIdentity viaN, viaM;
+  EXPECT_EQ(files->identify("N:\\", viaN), dos::kSuccess);
+  EXPECT_EQ(files->identify("M:\\PUBLIC\\NB", viaM), dos::kSuccess);
+  EXPECT_EQ(viaN, viaM);
+  EXPECT_EQ(files->identify("N:\\NB.ID", viaN), dos::kSuccess);
+  EXPECT_EQ(files->identify("Q:\\NB.ID", viaN), dos::kPathNotFound);
 }
 
 }  // namespace

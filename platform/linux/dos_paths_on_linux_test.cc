@@ -1,4 +1,8 @@
-#include "platform/linux/host_path_resolver.h"
+// Where DOS paths lie on the Linux host (LinuxFileSystem::hostPath): drives
+// on the host root, directories remembered on the way, paths in one
+// directory after another.
+
+#include "platform/linux/linux_file_system.h"
 
 #include <filesystem>
 
@@ -25,44 +29,46 @@ class OneDrive final : public DriveMappings {
   std::string directory_;
 };
 
-TEST(HostPathResolver, ADriveOnTheHostRootReachesEveryHostPath) {
+// Whether `path` names something that is there.
+bool exists(FileSystem& files, std::string_view path) {
+  FileIdentity identity;
+  return files.identify(path, identity) == dos::kSuccess;
+}
+
+TEST(DosPathsOnLinux, ADriveOnTheHostRootReachesEveryHostPath) {
   testing::TempDir tmp;
   tmp.write("Pmail/John/Nb.Pm#", "x");
   std::string dosPath = "R:" + tmp.path() + "/PMAIL\\JOHN\\NB.PM#";
   for (std::string root : {"", "/"}) {  // DOS_DRIVE_R=/ arrives as ""
     OneDrive drive(root);
-    HostPathResolver resolver({&drive});
-    HostLocation location;
-    ASSERT_EQ(resolver.resolve(dosPath, location), dos::kSuccess) << "root '" << root << "'";
-    EXPECT_TRUE(location.exists);
-    EXPECT_EQ(location.path, tmp / "Pmail/John/Nb.Pm#");
-    EXPECT_EQ(location.directory, tmp / "Pmail/John");
+    LinuxFileSystem files({&drive}, tmp / "no-mounts");
+    EXPECT_TRUE(exists(files, dosPath)) << "root '" << root << "'";
+    EXPECT_EQ(files.hostPath(dosPath), tmp / "Pmail/John/Nb.Pm#");
   }
 }
 
 // The directories on the way are looked up once per run; a directory that
 // goes away meanwhile leaves the paths below it missing.
-TEST(HostPathResolver, RemembersTheDirectoriesOnTheWayUntilTheyGo) {
+TEST(DosPathsOnLinux, RemembersTheDirectoriesOnTheWayUntilTheyGo) {
   testing::TempDir tmp;
   tmp.write("Nb/Staff/News/nb.id", "x");
   OneDrive drive(tmp.path());
-  HostPathResolver resolver({&drive});
-  HostLocation location;
-  ASSERT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS\\NB.ID", location), dos::kSuccess);
-  EXPECT_EQ(location.path, tmp / "Nb/Staff/News/nb.id");
-  ASSERT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS\\MISSING.CNB", location), dos::kSuccess);
-  EXPECT_FALSE(location.exists);
-  EXPECT_EQ(location.path, tmp / "Nb/Staff/News/MISSING.CNB");
+  LinuxFileSystem files({&drive}, tmp / "no-mounts");
+  EXPECT_TRUE(exists(files, "R:\\NB\\STAFF\\NEWS\\NB.ID"));
+  EXPECT_EQ(files.hostPath("R:\\NB\\STAFF\\NEWS\\NB.ID"), tmp / "Nb/Staff/News/nb.id");
+  EXPECT_FALSE(exists(files, "R:\\NB\\STAFF\\NEWS\\MISSING.CNB"));
+  EXPECT_EQ(files.hostPath("R:\\NB\\STAFF\\NEWS\\MISSING.CNB"), tmp / "Nb/Staff/News/MISSING.CNB");
 
   std::filesystem::remove_all(tmp / "Nb/Staff");
-  EXPECT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS\\NB.ID", location), dos::kPathNotFound);
-  EXPECT_EQ(resolver.resolve("R:\\NB\\STAFF\\NEWS", location), dos::kPathNotFound);
+  FileIdentity identity;
+  EXPECT_EQ(files.identify("R:\\NB\\STAFF\\NEWS\\NB.ID", identity), dos::kPathNotFound);
+  EXPECT_EQ(files.identify("R:\\NB\\STAFF\\NEWS", identity), dos::kPathNotFound);
 }
 
 // Paths in one directory after another (the messages of a noticeboard) go
 // the way the last one went; a path elsewhere, or a drive mapped elsewhere
 // meanwhile, finds its own.
-TEST(HostPathResolver, TheLastPathsWayServesOnlyTheSameDirectoriesOnTheSameDrive) {
+TEST(DosPathsOnLinux, PathsInOneDirectoryAfterAnotherFindEachItsOwnOnTheDriveAsMapped) {
   testing::TempDir tmp;
   tmp.write("One/Nb/Staff/News/nb.id", "x");
   tmp.write("One/Nb/Staff/Sport/nb.id", "x");
@@ -94,21 +100,14 @@ TEST(HostPathResolver, TheLastPathsWayServesOnlyTheSameDirectoriesOnTheSameDrive
    private:
     const std::string& directory_;
   } drive(directory);
-  HostPathResolver resolver({&drive});
+  LinuxFileSystem files({&drive}, tmp / "no-mounts");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driveDirectory + " " + c.dosPath);
     directory = tmp / c.driveDirectory;
-    HostLocation location;
-    const std::string hostDirectory = tmp / c.hostPath.substr(0, c.hostPath.rfind('/'));
     for (std::string given : {c.dosPath, c.dosPath + "."}) {  // "NB.ID." is "NB.ID"
-      ASSERT_EQ(resolver.resolveDirectory(given, location), dos::kSuccess);
-      EXPECT_EQ(location.path, hostDirectory + "/NB.ID");
-      EXPECT_EQ(location.directory, hostDirectory);
-      EXPECT_EQ(location.name, "NB.ID");
+      EXPECT_TRUE(exists(files, given));
+      EXPECT_EQ(files.hostPath(given), tmp / c.hostPath);
     }
-    ASSERT_EQ(resolver.resolve(c.dosPath, location), dos::kSuccess);
-    EXPECT_TRUE(location.exists);
-    EXPECT_EQ(location.path, tmp / c.hostPath);
   }
 }
 

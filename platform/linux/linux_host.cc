@@ -1,0 +1,365 @@
+#include "platform/linux/linux_host.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "dos/dos_date_time.h"
+#include "platform/linux/directory_lock.h"
+#include "platform/linux/host_errors.h"
+#include "platform/linux/mount_table.h"
+#include "platform/linux/read_only_file.h"
+#include "platform/linux/share_locks.h"
+
+namespace tessaryn::platform {
+namespace {
+
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::string text;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(fd);
+  return text;
+}
+
+class LinuxFile final : public HostFile {
+ public:
+  explicit LinuxFile(int fd) : fd_(fd) {}
+  ~LinuxFile() override { static_cast<void>(close()); }
+
+  dos::DosError read(std::span<std::uint8_t> buffer, std::size_t& bytesRead) override {
+    bytesRead = 0;
+    while (bytesRead < buffer.size()) {
+      ssize_t count = ::read(fd_, buffer.data() + bytesRead, buffer.size() - bytesRead);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return dosErrorFromErrno(errno, HostOperation::Read);
+      if (count == 0) break;
+      bytesRead += static_cast<std::size_t>(count);
+    }
+    return dos::kSuccess;
+  }
+  dos::DosError write(std::span<const std::uint8_t> data, std::size_t& bytesWritten) override {
+    bytesWritten = 0;
+    while (bytesWritten < data.size()) {
+      ssize_t count = ::write(fd_, data.data() + bytesWritten, data.size() - bytesWritten);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return dosErrorFromErrno(errno, HostOperation::Write);
+      if (count == 0) return dos::kDiskFull;
+      bytesWritten += static_cast<std::size_t>(count);
+    }
+    return dos::kSuccess;
+  }
+  dos::DosError seek(std::int64_t offset, SeekOrigin origin, std::int64_t& position) override {
+    const int whence = origin == SeekOrigin::Start     ? SEEK_SET
+                       : origin == SeekOrigin::Current ? SEEK_CUR
+                                                       : SEEK_END;
+    const off_t result = lseek(fd_, static_cast<off_t>(offset), whence);
+    if (result < 0) return dosErrorFromErrno(errno, HostOperation::Read);
+    position = result;
+    return dos::kSuccess;
+  }
+  dos::DosError truncate() override {
+    return ftruncate(fd_, 0) == 0 ? dos::kSuccess : dosErrorFromErrno(errno, HostOperation::Write);
+  }
+  dos::DosError sync() override {
+    // Devices and some file systems have nothing to force out (EINVAL).
+    if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+      return dosErrorFromErrno(errno, HostOperation::Write);
+    return dos::kSuccess;
+  }
+  dos::DosError close() override {
+    if (fd_ < 0) return dos::kSuccess;
+    const int fd = fd_;
+    fd_ = -1;
+    // The descriptor is gone even when close reports an error.
+    if (::close(fd) != 0 && errno == EIO) return dos::kWriteFault;
+    return dos::kSuccess;
+  }
+  dos::DosError version(FileVersion& version) override {
+    struct stat status;
+    if (fstat(fd_, &status) != 0) return dosErrorFromErrno(errno, HostOperation::Read);
+    version = FileVersion{static_cast<std::uint64_t>(status.st_dev),
+                          static_cast<std::uint64_t>(status.st_ino),
+                          static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+                          nanoseconds(status.st_ctim)};
+    return dos::kSuccess;
+  }
+
+ private:
+  int fd_;
+};
+
+// Opens without blocking (a FIFO must not hang the run), then accepts only
+// what a DOS program could open as a file: not a directory, FIFO or socket,
+// nor a device to read (a device read as a file never ends, /dev/zero, or
+// waits for a keyboard, /dev/tty).
+dos::DosError openChecked(int directoryFd, const std::string& name, int flags, mode_t mode,
+                          bool reads, int& fd) {
+  fd = ::openat(directoryFd, name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+  struct stat status;
+  if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) ||
+      S_ISSOCK(status.st_mode) ||
+      (reads && !(flags & (O_WRONLY | O_RDWR)) && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))) {
+    ::close(fd);
+    fd = -1;
+    return dos::kAccessDenied;
+  }
+  // Non-blocking means nothing for a regular file; a device reads and
+  // writes blocking, as DOS does. The open set no other status flag.
+  if (!S_ISREG(status.st_mode)) fcntl(fd, F_SETFL, 0);
+  return dos::kSuccess;
+}
+
+class LinuxDirectory final : public HostDirectory {
+ public:
+  LinuxDirectory(int fd, LocalTimes& times) : fd_(fd), times_(times) {}
+  ~LinuxDirectory() override { ::close(fd_); }
+  LinuxDirectory(const LinuxDirectory&) = delete;
+  LinuxDirectory& operator=(const LinuxDirectory&) = delete;
+
+  dos::DosError names(std::vector<std::string>& names) override {
+    names.clear();
+    const int readable = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* directory = readable >= 0 ? fdopendir(readable) : nullptr;
+    if (!directory) {
+      const int error = errno;
+      if (readable >= 0) ::close(readable);
+      return keepHostFailure(error, error == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
+    }
+    // (One pass, unsorted: a mailbox directory holds thousands of names.)
+    while (dirent* entry = readdir(directory)) {
+      std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(directory);
+    return dos::kSuccess;
+  }
+
+  dos::DosError examine(const std::string& name, HostEntry& entry, HostDetail) override {
+    entry = HostEntry{};
+    entry.name = name;
+    struct stat status;
+    if (fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+      return dosErrorFromErrno(errno, HostOperation::OpenFile);
+    entry.link = S_ISLNK(status.st_mode);
+    if (entry.link && fstatat(fd_, name.c_str(), &status, 0) != 0) {
+      entry.broken = true;
+      return dos::kSuccess;
+    }
+    entry.kind = S_ISDIR(status.st_mode)   ? HostKind::Directory
+                 : S_ISREG(status.st_mode) ? HostKind::File
+                                           : HostKind::Device;
+    if (entry.kind == HostKind::File) {
+      entry.size = static_cast<std::uint64_t>(status.st_size);
+      // A link's target may lie on another volume: its own check decides.
+      const bool readOnly = entry.link ? isReadOnlyHostFileAt(fd_, name)
+                                       : isReadOnlyHostStatus(status, readOnlyVolume());
+      if (readOnly) entry.attributes |= attribute::kReadOnly;
+    }
+    if (name.front() == '.') entry.attributes |= attribute::kHidden;
+    entry.readOnlyOwn = (status.st_mode & 0222) == 0;
+    entry.permissions = status.st_mode & 07777;
+    entry.lastWrite = nanoseconds(status.st_mtim);
+    entry.changed = nanoseconds(status.st_ctim);
+    entry.packedTime =
+        dos::packDosDateTime(times_.of(status.st_mtim.tv_sec).value_or(dos::LocalDateTime{}));
+    entry.identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                                  static_cast<std::uint64_t>(status.st_ino)};
+    return dos::kSuccess;
+  }
+
+  dos::DosError openDirectory(const std::string& name,
+                              std::unique_ptr<HostDirectory>& directory) override {
+    const int fd = ::openat(fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    directory = std::make_unique<LinuxDirectory>(fd, times_);
+    return dos::kSuccess;
+  }
+
+  dos::DosError openFile(const std::string& name, const HostOpen& how,
+                         std::unique_ptr<HostFile>& file) override {
+    int fd = -1;
+    if (how.message) {
+      // No status check: the open cannot block (a FIFO swapped in meanwhile
+      // opens and reads nothing; a directory fails at the read). No sharing
+      // markers either: two fcntl calls a message, and on NFS a round trip
+      // each that also drops the file's cached pages.
+      fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+      if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+      file = std::make_unique<LinuxFile>(fd);
+      return dos::kSuccess;
+    }
+    const bool reads = how.access != FileAccess::Write;
+    if (how.creation == HostCreation::New) {
+      const mode_t mode = how.permissions ? static_cast<mode_t>(*how.permissions) : 0666;
+      if (dos::DosError error =
+              openChecked(fd_, name, O_RDWR | O_CREAT | O_EXCL, mode, reads, fd))
+        return errno == EEXIST ? dos::kFileExists : error;
+      if (how.permissions) fchmod(fd, mode);
+    } else {
+      // Sharing locks need a descriptor that can read, so a write-only
+      // handle is opened for both where the file allows it.
+      const int follow = how.noFollow ? O_NOFOLLOW : 0;
+      dos::DosError error = openChecked(
+          fd_, name, (how.access == FileAccess::Read ? O_RDONLY : O_RDWR) | follow, 0, reads, fd);
+      if (error && errno == ELOOP && how.noFollow) return dos::kAccessDenied;
+      if (error == dos::kAccessDenied && how.access == FileAccess::Write)
+        error = openChecked(fd_, name, O_WRONLY | follow, 0, reads, fd);
+      if (error) return error;
+    }
+    if (dos::DosError shared = acquireSharing(fd, how.access, how.sharing)) {
+      ::close(fd);
+      return shared;
+    }
+    file = std::make_unique<LinuxFile>(fd);
+    return dos::kSuccess;
+  }
+
+  // The host leaves one window: a rename of another file onto the name
+  // between the check of `expected` and the unlinkat.
+  dos::DosError remove(const std::string& name, const FileIdentity* expected) override {
+    if (expected) {
+      struct stat status;
+      if (fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return dosErrorFromErrno(errno, HostOperation::OpenFile);
+      // A link is known by what it leads to, as examine knows it.
+      if (S_ISLNK(status.st_mode)) {
+        struct stat followed;
+        if (fstatat(fd_, name.c_str(), &followed, 0) == 0) status = followed;
+      }
+      if (FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                       static_cast<std::uint64_t>(status.st_ino)} != *expected)
+        return dos::kFileNotFound;
+    }
+    if (unlinkat(fd_, name.c_str(), 0) != 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+    return dos::kSuccess;
+  }
+
+  dos::DosError rename(const std::string& from, HostDirectory& to,
+                       const std::string& toName) override {
+    const int target = static_cast<LinuxDirectory&>(to).fd_;
+    if (int error = renameNoReplace(from, target, toName))
+      return dosErrorFromErrno(error, HostOperation::OpenFile);
+    return dos::kSuccess;
+  }
+
+  dos::DosError makeDirectory(const std::string& name) override {
+    if (mkdirat(fd_, name.c_str(), 0777) != 0)
+      return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    return dos::kSuccess;
+  }
+
+  dos::DosError lock(std::chrono::milliseconds wait, std::unique_ptr<DirectoryLock>& lock) override {
+    return lockHostDirectory("/proc/self/fd/" + std::to_string(fd_), wait, lock);
+  }
+
+  dos::DosError identity(FileIdentity& identity) override {
+    struct stat status;
+    if (fstat(fd_, &status) != 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                            static_cast<std::uint64_t>(status.st_ino)};
+    return dos::kSuccess;
+  }
+
+  dos::DosError finalPath(std::string& path) override {
+    std::string buffer(PATH_MAX, '\0');
+    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || buffer[0] != '/') return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    buffer.resize(static_cast<std::size_t>(length));
+    path = std::move(buffer);
+    return dos::kSuccess;
+  }
+
+ private:
+  bool readOnlyVolume() {
+    if (!readOnlyVolume_) {
+      struct statvfs volume;
+      readOnlyVolume_ = fstatvfs(fd_, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+    }
+    return *readOnlyVolume_;
+  }
+
+  // renameat() without replacing an existing `to`. Falls back to link +
+  // unlink where the file system lacks RENAME_NOREPLACE, and to a look
+  // before the rename where it lacks hard links too. 0 or an errno.
+  int renameNoReplace(const std::string& from, int toFd, const std::string& to) {
+    if (renameat2(fd_, from.c_str(), toFd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    if (linkat(fd_, from.c_str(), toFd, to.c_str(), 0) == 0) {
+      unlinkat(fd_, from.c_str(), 0);
+      return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return errno;
+    struct stat status;
+    if (fstatat(toFd, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return renameat(fd_, from.c_str(), toFd, to.c_str()) == 0 ? 0 : errno;
+  }
+
+  int fd_;
+  LocalTimes& times_;
+  std::optional<bool> readOnlyVolume_;
+};
+
+}  // namespace
+
+LinuxHost::LinuxHost(std::string mountTable) : mountTable_(std::move(mountTable)) {}
+
+dos::DosError LinuxHost::openDirectory(const std::string& path,
+                                       std::unique_ptr<HostDirectory>& directory) {
+  const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+  directory = std::make_unique<LinuxDirectory>(fd, times_);
+  return dos::kSuccess;
+}
+
+std::string LinuxHost::currentDirectory() { return currentHostDirectory(); }
+
+std::string currentHostDirectory() {
+  std::string buffer(4096, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+void LinuxHost::noteUnmappedDrive(char letter) {
+  if (letter) {
+    static_cast<void>(keepUnmappedDrive(letter));  // the failure itself is the caller's
+  } else {
+    forgetUnmappedDrive();
+  }
+}
+
+std::optional<std::string> LinuxHost::networkName(const std::string& finalPath) {
+  return networkTrueName(parseMountTable(readWholeFile(mountTable_)), finalPath);
+}
+
+}  // namespace tessaryn::platform
+
+#include "platform/host_file_system.h"
+
+namespace tessaryn::platform {
+
+std::unique_ptr<Host> hostPrimitives() { return std::make_unique<LinuxHost>(); }
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,43 @@
+#pragma once
+// The primitives of host_files.h on Linux: each directory held as an O_PATH
+// descriptor and everything done relative to it (openat, fstatat, unlinkat,
+// renameat2), the sharing modes kept with open file description locks
+// (share_locks.h), the directory lock with flock (directory_lock.h), host
+// errors as DOS codes (host_errors.h).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/host_files.h"
+#include "platform/linux/local_date_time.h"
+
+namespace tessaryn::platform {
+
+// The process's current directory; "/" when it cannot be read.
+std::string currentHostDirectory();
+
+class LinuxHost final : public Host {
+ public:
+  // `mountTable` is read for the network names of CIFS directories.
+  explicit LinuxHost(std::string mountTable = "/proc/self/mounts");
+
+  dos::DosError openDirectory(const std::string& path,
+                              std::unique_ptr<HostDirectory>& directory) override;
+  std::string currentDirectory() override;
+  char separator() const override { return '/'; }
+  std::string rootPath() override { return "/"; }
+  std::optional<std::string> driveRoot(char) override { return std::nullopt; }
+  std::optional<std::string> volumeRoot(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  // Kept as the thread's latest host failure (host_errors.h).
+  void noteUnmappedDrive(char letter) override;
+  std::optional<std::string> networkName(const std::string& finalPath) override;
+
+ private:
+  std::string mountTable_;
+  LocalTimes times_;  // the last-write times of the listings
+};
+
+}  // namespace tessaryn::platform

@@ -1,0 +1,520 @@
+#include "platform/windows/windows_host.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <thread>
+
+#include "dos/dos_date_time.h"
+#include "platform/host_file_system.h"
+#include "platform/windows/wide_text.h"
+#include "platform/windows/windows_errors.h"
+
+namespace tessaryn::platform {
+namespace {
+
+constexpr std::chrono::milliseconds kLockRetry{5};
+constexpr std::wstring_view kLockFileName = L"TESSARYN.LCK";
+
+DWORD shareModeOf(FileSharing sharing) {
+  switch (sharing) {
+    case FileSharing::DenyAll:
+      return 0;
+    case FileSharing::DenyWrite:
+      return FILE_SHARE_READ;
+    case FileSharing::DenyRead:
+      return FILE_SHARE_WRITE;
+    case FileSharing::DenyNone:
+      break;
+  }
+  return FILE_SHARE_READ | FILE_SHARE_WRITE;
+}
+
+DWORD desiredAccessOf(FileAccess access) {
+  switch (access) {
+    case FileAccess::Read:
+      return GENERIC_READ;
+    case FileAccess::Write:
+      return GENERIC_WRITE;
+    case FileAccess::ReadWrite:
+      break;
+  }
+  return GENERIC_READ | GENERIC_WRITE;
+}
+
+std::int64_t ticksOf(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+std::int64_t ticksOf(const LARGE_INTEGER& time) { return time.QuadPart; }
+
+// A file time as DOS's packed local date and time, in the time zone's rule
+// for that date (as a listing on Linux converts it).
+std::uint32_t packedLocalTime(const FILETIME& time) {
+  SYSTEMTIME universal, local;
+  if (!FileTimeToSystemTime(&time, &universal) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+    return dos::packDosDateTime(dos::LocalDateTime{});
+  dos::LocalDateTime packed;
+  packed.year = local.wYear;
+  packed.month = local.wMonth;
+  packed.day = local.wDay;
+  packed.hour = local.wHour;
+  packed.minute = local.wMinute;
+  packed.second = local.wSecond;
+  return dos::packDosDateTime(packed);
+}
+
+std::wstring joined(const std::wstring& directory, const std::string& name) {
+  std::wstring path = directory;
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  return path + wideOf(name);
+}
+
+// What `path` names, links followed, opened only to be asked about (a
+// directory too); INVALID_HANDLE_VALUE when it cannot be.
+HANDLE openForQuery(const std::wstring& path) {
+  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The path the system keeps an open file or directory under, links and
+// junctions resolved ("\\?\C:\NB\STAFF"), without a "\" at its end but a
+// root's.
+dos::DosError finalPathOfHandle(HANDLE handle, std::wstring& final) {
+  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, kFlags);
+  if (length == 0) return lastDosError();
+  final.assign(length, L'\0');
+  length = GetFinalPathNameByHandleW(handle, final.data(), length, kFlags);
+  if (length == 0) return lastDosError();
+  final.resize(length);
+  while (final.size() > 1 && final.back() == L'\\' && final[final.size() - 2] != L':')
+    final.pop_back();
+  return dos::kSuccess;
+}
+
+// The final path as a user writes it: "C:\NB", "\\FS1\SYS\MAIL".
+std::wstring plainPath(std::wstring final) {
+  if (final.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + final.substr(8);
+  if (final.starts_with(L"\\\\?\\")) return final.substr(4);
+  return final;
+}
+
+dos::DosError informationOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
+  return GetFileInformationByHandle(handle, &information) ? dos::kSuccess : lastDosError();
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                          information.nFileIndexLow};
+}
+
+void fillFromAttributes(DWORD attributes, std::uint64_t size, const FILETIME& lastWrite,
+                        HostEntry& entry) {
+  entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? HostKind::Directory : HostKind::File;
+  entry.size = entry.kind == HostKind::File ? size : 0;
+  entry.attributes = static_cast<std::uint8_t>(
+      attributes & (attribute::kReadOnly | attribute::kHidden | attribute::kSystem |
+                    attribute::kArchive));
+  entry.readOnlyOwn = attributes & FILE_ATTRIBUTE_READONLY;
+  entry.lastWrite = entry.changed = ticksOf(lastWrite);
+  entry.packedTime = packedLocalTime(lastWrite);
+}
+
+class FileLock final : public DirectoryLock {
+ public:
+  explicit FileLock(HANDLE handle) : handle_(handle) {}
+  ~FileLock() override { CloseHandle(handle_); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  HANDLE handle_;
+};
+
+class WindowsFile final : public HostFile {
+ public:
+  WindowsFile(HANDLE handle, bool writes) : handle_(handle), writes_(writes) {}
+  ~WindowsFile() override { static_cast<void>(close()); }
+
+  dos::DosError read(std::span<std::uint8_t> buffer, std::size_t& bytesRead) override {
+    bytesRead = 0;
+    while (bytesRead < buffer.size()) {
+      DWORD count = 0;
+      const DWORD wanted =
+          static_cast<DWORD>(std::min<std::size_t>(buffer.size() - bytesRead, 1u << 30));
+      if (!ReadFile(handle_, buffer.data() + bytesRead, wanted, &count, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) break;
+        return error == ERROR_LOCK_VIOLATION ? dos::kLockViolation : dosErrorFromWindows(error);
+      }
+      if (count == 0) break;
+      bytesRead += count;
+    }
+    return dos::kSuccess;
+  }
+  dos::DosError write(std::span<const std::uint8_t> data, std::size_t& bytesWritten) override {
+    bytesWritten = 0;
+    while (bytesWritten < data.size()) {
+      DWORD count = 0;
+      const DWORD wanted =
+          static_cast<DWORD>(std::min<std::size_t>(data.size() - bytesWritten, 1u << 30));
+      if (!WriteFile(handle_, data.data() + bytesWritten, wanted, &count, nullptr)) {
+        const DWORD error = GetLastError();
+        return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL
+                   ? dos::kDiskFull
+                   : dosErrorFromWindows(error);
+      }
+      if (count == 0) return dos::kDiskFull;
+      bytesWritten += count;
+    }
+    return dos::kSuccess;
+  }
+  dos::DosError seek(std::int64_t offset, SeekOrigin origin, std::int64_t& position) override {
+    const DWORD method = origin == SeekOrigin::Start     ? FILE_BEGIN
+                         : origin == SeekOrigin::Current ? FILE_CURRENT
+                                                         : FILE_END;
+    LARGE_INTEGER distance, result;
+    distance.QuadPart = offset;
+    if (!SetFilePointerEx(handle_, distance, &result, method)) return lastDosError();
+    position = result.QuadPart;
+    return dos::kSuccess;
+  }
+  dos::DosError truncate() override {
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    if (!SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_))
+      return lastDosError();
+    return dos::kSuccess;
+  }
+  dos::DosError sync() override {
+    if (!writes_) return dos::kSuccess;  // nothing of ours to force out
+    if (!FlushFileBuffers(handle_)) {
+      const DWORD error = GetLastError();
+      if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED)
+        return dosErrorFromWindows(error);
+    }
+    return dos::kSuccess;
+  }
+  dos::DosError close() override {
+    if (handle_ == INVALID_HANDLE_VALUE) return dos::kSuccess;
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(handle) ? dos::kSuccess : dos::kWriteFault;
+  }
+  dos::DosError version(FileVersion& version) override {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (dos::DosError error = informationOf(handle_, information)) return error;
+    FILE_BASIC_INFO basic;
+    const bool changeKnown =
+        GetFileInformationByHandleEx(handle_, FileBasicInfo, &basic, sizeof basic);
+    const FileIdentity identity = identityOf(information);
+    version = FileVersion{identity.volume, identity.file,
+                          (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                              information.nFileSizeLow,
+                          ticksOf(information.ftLastWriteTime),
+                          changeKnown ? ticksOf(basic.ChangeTime) : 0};
+    return dos::kSuccess;
+  }
+
+ private:
+  HANDLE handle_;
+  bool writes_;
+};
+
+class WindowsDirectory final : public HostDirectory {
+ public:
+  WindowsDirectory(HANDLE handle, std::wstring final) : handle_(handle), path_(std::move(final)) {}
+  ~WindowsDirectory() override { CloseHandle(handle_); }
+  WindowsDirectory(const WindowsDirectory&) = delete;
+  WindowsDirectory& operator=(const WindowsDirectory&) = delete;
+
+  dos::DosError names(std::vector<std::string>& names) override {
+    names.clear();
+    listed_.clear();
+    std::wstring pattern = path_;
+    if (pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // An empty drive root lists not even "." and "..".
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return dos::kSuccess;
+      return error == ERROR_ACCESS_DENIED ? dosErrorFromWindows(error)
+                                          : (static_cast<void>(dosErrorFromWindows(error)),
+                                             dos::kPathNotFound);
+    }
+    do {
+      const std::wstring_view wide = found.cFileName;
+      if (wide == L"." || wide == L"..") continue;
+      std::string name = utf8Of(wide);
+      names.push_back(name);
+      listed_.insert_or_assign(std::move(name), found);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return dos::kSuccess;
+  }
+
+  dos::DosError examine(const std::string& name, HostEntry& entry, HostDetail detail) override {
+    entry = HostEntry{};
+    entry.name = name;
+    auto listed = listed_.find(name);
+    if (detail == HostDetail::Listed && listed != listed_.end() &&
+        !(listed->second.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      const WIN32_FIND_DATAW& found = listed->second;
+      fillFromAttributes(found.dwFileAttributes,
+                         (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                         found.ftLastWriteTime, entry);
+      return dos::kSuccess;
+    }
+    const std::wstring path = joined(path_, name);
+    WIN32_FILE_ATTRIBUTE_DATA own;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &own)) {
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                 ? dos::kFileNotFound
+                 : dosErrorFromWindows(error);
+    }
+    entry.link = own.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+    HANDLE handle = openForQuery(path);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (entry.link) {
+        entry.broken = true;
+        return dos::kSuccess;
+      }
+      return lastDosError();
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    dos::DosError error = informationOf(handle, information);
+    if (!error) {
+      fillFromAttributes(information.dwFileAttributes,
+                         (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                             information.nFileSizeLow,
+                         information.ftLastWriteTime, entry);
+      entry.identity = identityOf(information);
+      // A DOS device name (CON, NUL) opens the device, not a file.
+      if (entry.kind == HostKind::File && GetFileType(handle) != FILE_TYPE_DISK)
+        entry.kind = HostKind::Device;
+      FILE_BASIC_INFO basic;
+      if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+        entry.changed = ticksOf(basic.ChangeTime);
+    }
+    CloseHandle(handle);
+    return error;
+  }
+
+  dos::DosError openDirectory(const std::string& name,
+                              std::unique_ptr<HostDirectory>& directory) override {
+    if (name == ".") return openAt(path_, directory);
+    if (name == "..") {
+      // The real parent: that of the final path; a root is its own.
+      const std::size_t cut = path_.find_last_of(L'\\');
+      std::wstring parent = cut == std::wstring::npos ? path_ : path_.substr(0, cut);
+      if (parent.empty() || parent.back() == L':' || parent.ends_with(L"\\\\?") ||
+          parent.ends_with(L"\\UNC") || std::count(parent.begin(), parent.end(), L'\\') < 3)
+        parent = path_;
+      if (!parent.empty() && parent.back() == L':') parent += L'\\';
+      return openAt(parent, directory);
+    }
+    return openAt(joined(path_, name), directory);
+  }
+
+  dos::DosError openFile(const std::string& name, const HostOpen& how,
+                         std::unique_ptr<HostFile>& file) override {
+    const std::wstring path = joined(path_, name);
+    const FileAccess access = how.message ? FileAccess::Read : how.access;
+    const DWORD share = how.message ? FILE_SHARE_READ | FILE_SHARE_WRITE : shareModeOf(how.sharing);
+    const DWORD creation = how.creation == HostCreation::New ? CREATE_NEW : OPEN_EXISTING;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL;
+    if (how.noFollow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE handle =
+        CreateFileW(path.c_str(), desiredAccessOf(access), share, nullptr, creation, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return dos::kFileExists;
+      return dosErrorFromWindows(error);
+    }
+    if (how.noFollow) {
+      BY_HANDLE_FILE_INFORMATION information;
+      if (informationOf(handle, information) == dos::kSuccess &&
+          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(handle);
+        return dos::kAccessDenied;
+      }
+    }
+    // A device (CON, NUL, a pipe) is never one of the mail system's files.
+    if (!how.message && GetFileType(handle) != FILE_TYPE_DISK) {
+      CloseHandle(handle);
+      return dos::kAccessDenied;
+    }
+    file = std::make_unique<WindowsFile>(handle, access != FileAccess::Read);
+    return dos::kSuccess;
+  }
+
+  // Opened for deleting and shared with no one who would delete or rename
+  // it, checked, and deleted through that handle: between the check and the
+  // delete no other file can take its name.
+  dos::DosError remove(const std::string& name, const FileIdentity* expected) override {
+    const std::wstring path = joined(path_, name);
+    HANDLE file = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lastDosError();
+    BY_HANDLE_FILE_INFORMATION information;
+    dos::DosError error = informationOf(file, information);
+    const bool link = !error && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!error && !link && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      error = dos::kAccessDenied;  // a link or junction to a directory goes itself; a directory stays
+    } else if (!error && expected) {
+      // A link is known by what it leads to, as examine knows it.
+      FileIdentity identity = identityOf(information);
+      if (link) {
+        HANDLE target = openForQuery(path);
+        BY_HANDLE_FILE_INFORMATION followed;
+        if (target != INVALID_HANDLE_VALUE) {
+          if (informationOf(target, followed) == dos::kSuccess) identity = identityOf(followed);
+          CloseHandle(target);
+        }
+      }
+      if (identity != *expected) error = dos::kFileNotFound;  // another file has the name now
+    }
+    if (!error) {
+      FILE_DISPOSITION_INFO disposition{};
+      disposition.DeleteFile = TRUE;
+      if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+        error = lastDosError();
+    }
+    CloseHandle(file);
+    return error;
+  }
+
+  dos::DosError rename(const std::string& from, HostDirectory& to,
+                       const std::string& toName) override {
+    const std::wstring target = joined(static_cast<WindowsDirectory&>(to).path_, toName);
+    if (!MoveFileExW(joined(path_, from).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      const DWORD error = GetLastError();
+      return error == ERROR_FILE_EXISTS ? dos::kAccessDenied : dosErrorFromWindows(error);
+    }
+    return dos::kSuccess;
+  }
+
+  dos::DosError makeDirectory(const std::string& name) override {
+    return CreateDirectoryW(joined(path_, name).c_str(), nullptr) ? dos::kSuccess : lastDosError();
+  }
+
+  // A lock file in the directory ("TESSARYN.LCK"), opened with no sharing
+  // and deleted when closed, also when the holder is killed.
+  dos::DosError lock(std::chrono::milliseconds wait, std::unique_ptr<DirectoryLock>& lock) override {
+    lock.reset();
+    std::wstring lockFile = path_;
+    if (lockFile.back() != L'\\') lockFile += L'\\';
+    lockFile += kLockFileName;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      HANDLE handle = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                                  nullptr);
+      if (handle != INVALID_HANDLE_VALUE) {
+        lock = std::make_unique<FileLock>(handle);
+        return dos::kSuccess;
+      }
+      const DWORD error = GetLastError();
+      if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
+        // A directory that takes no file (read-only media): nothing to hold.
+        lock = std::make_unique<DirectoryLock>();
+        return dos::kSuccess;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return dos::kLockViolation;
+      std::this_thread::sleep_for(kLockRetry);
+    }
+  }
+
+  dos::DosError identity(FileIdentity& identity) override {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (dos::DosError error = informationOf(handle_, information)) return error;
+    identity = identityOf(information);
+    return dos::kSuccess;
+  }
+
+  dos::DosError finalPath(std::string& path) override {
+    path = utf8Of(plainPath(path_));
+    return dos::kSuccess;
+  }
+
+  // Opens the directory at `path`: held without sharing deleting, and known
+  // by its final path from then on.
+  static dos::DosError openAt(const std::wstring& path, std::unique_ptr<HostDirectory>& directory) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // A missing directory on the way is a missing path.
+      if (error == ERROR_FILE_NOT_FOUND) return (static_cast<void>(dosErrorFromWindows(error)),
+                                                 dos::kPathNotFound);
+      return dosErrorFromWindows(error);
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    std::wstring final;
+    dos::DosError error = informationOf(handle, information);
+    if (!error && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) error = dos::kPathNotFound;
+    if (!error) error = finalPathOfHandle(handle, final);
+    if (error) {
+      CloseHandle(handle);
+      return error;
+    }
+    directory = std::make_unique<WindowsDirectory>(handle, std::move(final));
+    return dos::kSuccess;
+  }
+
+ private:
+  HANDLE handle_;
+  std::wstring path_;  // the final path
+  // What the last listing told of each name: a search examines no entry again.
+  std::map<std::string, WIN32_FIND_DATAW> listed_;
+};
+
+}  // namespace
+
+dos::DosError WindowsHost::openDirectory(const std::string& path,
+                                         std::unique_ptr<HostDirectory>& directory) {
+  return WindowsDirectory::openAt(wideOf(path), directory);
+}
+
+std::string WindowsHost::currentDirectory() {
+  const DWORD length = GetCurrentDirectoryW(0, nullptr);
+  std::wstring buffer(length, L'\0');
+  buffer.resize(GetCurrentDirectoryW(length, buffer.data()));
+  return utf8Of(buffer);
+}
+
+std::optional<std::string> WindowsHost::driveRoot(char letter) {
+  return std::string(1, letter) + ":\\";
+}
+
+std::optional<std::string> WindowsHost::volumeRoot(std::string_view server, std::string_view volume) {
+  // A network name no source maps is the server's own share.
+  if (server.empty()) return std::nullopt;
+  return "\\\\" + std::string(server) + "\\" + std::string(volume) + "\\";
+}
+
+std::optional<std::string> WindowsHost::networkName(const std::string& finalPath) {
+  const std::wstring full = wideOf(finalPath);
+  if (full.size() < 2 || full[1] != L':') return std::nullopt;
+  const wchar_t drive[3] = {full[0], L':', 0};
+  wchar_t remote[MAX_PATH];
+  DWORD size = MAX_PATH;
+  if (GetDriveTypeW((std::wstring(drive) + L"\\").c_str()) != DRIVE_REMOTE ||
+      WNetGetConnectionW(drive, remote, &size) != NO_ERROR)
+    return std::nullopt;
+  return utf8Of(std::wstring(remote) + full.substr(2));
+}
+
+std::unique_ptr<Host> hostPrimitives() { return std::make_unique<WindowsHost>(); }
+
+}  // namespace tessaryn::platform
