@@ -75,6 +75,31 @@ TEST(ProgramLocationEndToEnd, WindowsFallsBackToProgramData) {
   EXPECT_NE(output.find("tessaryn\\skelmor.cfg open=0\n"), std::string::npos) << output;
   EXPECT_NE(output.find("for user DATAUSER\n"), std::string::npos) << output;
 }
+
+// A drive that DOS_DRIVE_X maps stands for its directory in the site's paths,
+// never for the program's own folder or %ProgramData%: the program in a
+// folder of drive Z:, with Z: mapped elsewhere, still finds its option file
+// beside it and pmsystem.ini in %ProgramData%\tessaryn.
+TEST(ProgramLocationEndToEnd, WindowsDriveMappingMovesNeitherTheProgramsFolderNorProgramData) {
+  tt::TempDir dir;
+  dir.makeDir("program");
+  dir.makeDir("elsewhere");
+  std::filesystem::copy_file(tt::buildPath("tessaryn"), dir / "program/skelmor.exe");
+  dir.write("program/skelmor.cfg", "-u:besideuser\r\n");
+  dir.write("data/tessaryn/pmsystem.ini", "\r\n");
+  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(dir.path()[0])));
+  ASSERT_EQ(dir.path()[1], ':') << dir.path();
+
+  tt::ProgramRun run;
+  run.program = dir / "program/skelmor.exe";
+  run.arguments = {"-x"};
+  run.environment["ProgramData"] = dir / "data";
+  run.environment[std::string("DOS_DRIVE_") + drive] = dir / "elsewhere";
+  const std::string output = tt::run(run).standardOutput;
+  EXPECT_NE(output.find("program\\skelmor.cfg open=0\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("for user BESIDEUSER\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("tessaryn\\pmsystem.ini 0\n"), std::string::npos) << output;
+}
 #endif
 
 }  // namespace

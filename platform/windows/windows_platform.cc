@@ -10,6 +10,7 @@
 #include "platform/station/netware_station.h"
 #include "platform/station/simulated_netware_shell.h"
 #include "platform/tick_pausing_launcher.h"
+#include "platform/windows/host_places_system.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_country.h"
 #include "platform/windows/windows_errors.h"
@@ -46,11 +47,12 @@ struct WindowsPlatform::Services {
       : system(host, findSiteEnvironment(host)),
         charset(HostCharset::fromEnvironment(system)),
         country(system),
-        programSystem(system, country, charset),
         console(system, country.codePage()),
         reasons(console.codePage()),
         station(loadStation(system, console)),
         environmentDrives(system),
+        places(system, driveSources(station, environmentDrives)),
+        programSystem(places, country, charset),
         files(driveSources(station, environmentDrives), HostNames(charset, country)),
         processes(files, HostNames(charset, country)),
         sound(system),
@@ -65,11 +67,12 @@ struct WindowsPlatform::Services {
   SiteEnvironmentSystem system;  // with site.env's
   HostCharset charset;
   WindowsCountry country;
-  CodePageSystem programSystem;  // the values as the program sees them, in the code page
   WindowsConsole console;
   WindowsFailureReasons reasons;
   std::optional<NetWareStation> station;
   EnvironmentDrives environmentDrives;
+  HostPlacesSystem places;  // the program's folder beyond the drive mappings
+  CodePageSystem programSystem;  // the values as the program sees them, in the code page
   WindowsFileSystem files;
   WindowsProcessLauncher processes;
   WindowsSound sound;
