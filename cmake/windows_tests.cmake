@@ -118,3 +118,8 @@ add_test(NAME windows_locale.each_language_from_the_users_locale_as_on_linux
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_locale_test.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR} ${TESSARYN_LINUX_BUILD})
 set_tests_properties(windows_locale.each_language_from_the_users_locale_as_on_linux PROPERTIES TIMEOUT 600)
+
+# Ctrl-C (the host's SIGINT under Wine) while the console holds collected output.
+add_test(NAME windows_console.ctrl_c_writes_out_the_collected_output
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_ctrl_c_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR})

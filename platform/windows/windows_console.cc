@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
 #include "dos/code_pages.h"
 #include "dos/dos_path.h"
 #include "platform/host_charset.h"
@@ -63,10 +67,46 @@ std::string withCrLf(std::string_view text) {
 
 }  // namespace
 
+// What the redirected standard output holds back, and where it goes. The
+// console handler (another thread) takes the lock to write it out.
+struct WindowsConsole::Collected {
+  std::timed_mutex lock;
+  std::string bytes;
+  HANDLE output;
+};
+
+namespace {
+
+// The collected output of the console that collects, for the handler.
+std::atomic<WindowsConsole::Collected*> collectedForCtrl{nullptr};
+
+// Ctrl-C, Ctrl-Break and the window closed (or the user logging off, the
+// machine shutting down) end the program as they would, but the output
+// collected so far is written out first. The program's own thread may be
+// writing: the handler waits a moment for it; one that is stuck in a write
+// (a pipe nobody reads) does not keep the program from ending.
+BOOL WINAPI writeOutOnCtrl(DWORD) {
+  if (WindowsConsole::Collected* collected = collectedForCtrl.exchange(nullptr)) {
+    if (collected->lock.try_lock_for(std::chrono::seconds(1))) writeBytes(collected->output, collected->bytes);
+  }
+  // The lock stays taken: nothing more reaches the output.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return TRUE;
+}
+
+}  // namespace
+
 WindowsConsole::WindowsConsole(const System& system, std::uint16_t codePage)
     : codePage_(codePage),
       output_(GetStdHandle(STD_OUTPUT_HANDLE)),
       outputIsConsole_(isConsole(output_)) {
+  if (!outputIsConsole_) {
+    collected_ = std::make_unique<Collected>();
+    collected_->output = output_;
+    collectedForCtrl.store(collected_.get());
+    static const bool handlerSet = SetConsoleCtrlHandler(writeOutOnCtrl, TRUE);
+    static_cast<void>(handlerSet);  // without it Windows ends the program as before
+  }
   if (auto forced = system.environment("DOS_CONSOLE")) {
     if (dos::upperAscii(*forced) == "RAW") form_ = Form::Raw;
     if (isUtf8CharsetName(*forced)) form_ = Form::Utf8;
@@ -77,6 +117,8 @@ WindowsConsole::WindowsConsole(const System& system, std::uint16_t codePage)
 
 WindowsConsole::~WindowsConsole() {
   flushStandardOutput();
+  Collected* own = collected_.get();
+  collectedForCtrl.compare_exchange_strong(own, nullptr);
   if (screen_) CloseHandle(screen_);
   if (keys_) CloseHandle(keys_);
 }
@@ -112,9 +154,10 @@ void WindowsConsole::writeTo(void* handle, std::string_view bytes) {
 }
 
 void WindowsConsole::flushStandardOutput() {
-  if (collected_.empty()) return;
-  writeBytes(output_, collected_);
-  collected_.clear();
+  if (!collected_) return;
+  std::lock_guard hold(collected_->lock);
+  writeBytes(output_, collected_->bytes);
+  collected_->bytes.clear();
 }
 
 void WindowsConsole::writeStandardOutput(std::string_view bytes) {
@@ -122,8 +165,14 @@ void WindowsConsole::writeStandardOutput(std::string_view bytes) {
     writeTo(output_, bytes);
     return;
   }
-  collected_ += withCrLf(encode(bytes));
-  if (collected_.size() >= kOutputBlock) flushStandardOutput();
+  const std::string encoded = withCrLf(encode(bytes));
+  bool full = false;
+  {
+    std::lock_guard hold(collected_->lock);
+    collected_->bytes += encoded;
+    full = collected_->bytes.size() >= kOutputBlock;
+  }
+  if (full) flushStandardOutput();
 }
 
 void WindowsConsole::writeStandardError(std::string_view bytes) {

@@ -7,11 +7,13 @@
 // as they are; DOS_CONSOLE=utf8: UTF-8), each "\n" written as "\r\n", as
 // Windows programs write them; it is collected and written in blocks, before
 // anything goes to the screen, before every key wait and child program, and
-// at the exit. The screen, the keys and the screen's size are those of the
+// at the exit, and when Ctrl-C, Ctrl-Break or closing the window ends the
+// program (which then ends with STATUS_CONTROL_C_EXIT). The screen, the keys and the screen's size are those of the
 // console the program runs in (CONOUT$, CONIN$); without one there is no
 // keyboard and the screen is the standard output, 25 lines high.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/console.h"
@@ -45,6 +47,8 @@ class WindowsConsole final : public Console {
   void reclaimTerminal() override {}
   void flushStandardOutput() override;
 
+  struct Collected;  // the redirected output held back
+
  private:
   enum class Form { CodePage, Raw, Utf8 };
   // Writes to `handle`: Unicode when it is a console, else bytes with CR LF.
@@ -54,7 +58,7 @@ class WindowsConsole final : public Console {
   Form form_ = Form::CodePage;
   void* output_;            // the standard output
   bool outputIsConsole_;
-  std::string collected_;   // what the redirected standard output holds back
+  std::unique_ptr<Collected> collected_;  // null when the output is the console
   void* screen_ = nullptr;  // CONOUT$; null without a console
   void* keys_ = nullptr;    // CONIN$; null without a console
 };
