@@ -226,13 +226,13 @@ std::string_view hiddenReason(HiddenBecause why) {
 }
 
 // The options of the walk: the run's, with nothing printed, marked, deleted
-// or read past the directory listings.
+// or read past the directory listings. -1 stays: the walk takes no longer
+// than the run's.
 Options walkOptions(const Options& options) {
   Options quiet = options;
   quiet.noOutput = true;
   quiet.markRead = false;
   quiet.killExpired = false;
-  quiet.stopAtFirst = false;
   quiet.messageInfo = false;
   quiet.pageLength = kNoPaging;
   return quiet;
