@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace tessaryn {
 
@@ -25,12 +26,34 @@ inline constexpr std::uint8_t kRootDepth = 255;
 
 using ReadRecordBytes = std::array<std::uint8_t, kReadRecordSize>;
 
+// A 32-bit value kept as its four bytes, least significant first, at any
+// alignment: what the name key is at offset 2 of a record. It reads and
+// assigns as a std::uint32_t, and by value only, so nothing ever holds a
+// reference to it at a misaligned address.
+class LittleEndian32 {
+ public:
+  constexpr LittleEndian32(std::uint32_t value = 0) { *this = value; }
+  constexpr LittleEndian32& operator=(std::uint32_t value) {
+    for (std::size_t i = 0; i < bytes_.size(); ++i)
+      bytes_[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return *this;
+  }
+  constexpr operator std::uint32_t() const {
+    return static_cast<std::uint32_t>(bytes_[0]) | static_cast<std::uint32_t>(bytes_[1]) << 8 |
+           static_cast<std::uint32_t>(bytes_[2]) << 16 | static_cast<std::uint32_t>(bytes_[3]) << 24;
+  }
+
+ private:
+  std::array<std::uint8_t, 4> bytes_{};
+};
+
 // In memory a record is laid out as in the file, field for field (the name
-// key unaligned): a million records are 128 MB, and on a little-endian host
-// the file's bytes are the records, read and written without a conversion.
+// key as its bytes): a million records are 128 MB, and on a little-endian
+// host the file's bytes are the records, read and written without a
+// conversion.
 struct ReadRecord {
   std::array<std::uint8_t, 2> leading{};
-  [[gnu::packed]] std::uint32_t nameKey = 0;
+  LittleEndian32 nameKey;
   std::uint8_t level = 0;
   std::uint8_t nameLength = 0;
   std::array<std::uint32_t, kReadSlots> slots{};
@@ -39,6 +62,7 @@ struct ReadRecord {
   std::uint16_t keyWord() const { return static_cast<std::uint16_t>(level | nameLength << 8); }
 };
 static_assert(sizeof(ReadRecord) == kReadRecordSize);
+static_assert(std::is_trivially_copyable_v<ReadRecord>);
 static_assert(offsetof(ReadRecord, nameKey) == 2 && offsetof(ReadRecord, level) == 6 &&
               offsetof(ReadRecord, nameLength) == 7 && offsetof(ReadRecord, slots) == 8);
 
