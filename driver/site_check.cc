@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "mailbox/all_servers_scan.h"
 #include "mailbox/new_mail_scan.h"
+#include "mailbox/user_mailbox.h"
 #include "noticeboards/descriptor.h"
 #include "noticeboards/tree_scan.h"
 #include "platform/site_environment.h"
@@ -346,22 +348,42 @@ void reportMailbox(const SiteCheckServices& services, const LearnedRun& run, Pla
   } else if (!run.options.expiryMode) {
     report.line("home mailbox", "none (no nb.off, nb.on or read status)");
   }
+  const std::string_view withM = run.options.checkMailbox ? "" : " (counted with -m)";
+  const Options quiet = walkOptions(run.options);
+  ConsoleOutput silent(services.recorder.platform(), services.output, services.nls,
+                       services.catalogue, quiet);
+  NewMailScan scan(files, services.nls, services.netware, services.decoding, services.trace,
+                   silent, services.catalogue, quiet);
+  if (run.options.networked && !run.user.currentServerOnly) {
+    // As the run does: the mailbox on every attached server.
+    MailboxSettings located = mailbox;
+    User user = run.user;
+    std::vector<std::string> folders;
+    auto locate = [&](std::string_view server) {
+      locateUserMailbox(services.recorder.platform(), services.netware, services.nls,
+                        services.trace, run.location, user, server, located);
+      if (located.inboxIsMailbox &&
+          places.onMappedDrive("the new-mail folder", located.inboxDir))
+        folders.push_back("[" + std::string(server) + "] " + places.shown(located.inboxDir));
+      return ServerMailbox{located, user.objectId};
+    };
+    const int withMail = scanAllServers(services.netware, locate, scan, 0);
+    for (const std::string& folder : folders) report.line("new-mail folder", folder);
+    report.line("new mail", std::to_string(withMail) +
+                                (withMail == 1 ? " mailbox" : " mailboxes") + " with new mail" +
+                                std::string(withM));
+    return;
+  }
   if (!mailbox.inboxIsMailbox) {
     report.line("new-mail folder", "none");
     return;
   }
   std::string counted;
   if (places.onMappedDrive("the new-mail folder", mailbox.inboxDir)) {
-    const Options quiet = walkOptions(run.options);
-    ConsoleOutput silent(services.recorder.platform(), services.output, services.nls,
-                         services.catalogue, quiet);
-    NewMailScan scan(files, services.nls, services.netware, services.decoding, services.trace,
-                     silent, services.catalogue, quiet);
     const int count = scan.countMailbox(mailbox, "");
     counted = ": " + std::to_string(count) + (count == 1 ? " new message" : " new messages");
   }
-  report.line("new-mail folder", places.shown(mailbox.inboxDir) + counted +
-                                     (run.options.checkMailbox ? "" : " (counted with -m)"));
+  report.line("new-mail folder", places.shown(mailbox.inboxDir) + counted + std::string(withM));
 }
 
 // A station file that NW_STATION names and the platform could not load

@@ -206,6 +206,19 @@ TEST(SiteCheck, SaysWhichValueCameFromSiteEnv) {
   EXPECT_EQ(result.exitCode, 1);
 }
 
+TEST(SiteCheck, OnANetWareStationTheMailboxOfEveryAttachedServerIsNamed) {
+  tt::TempDir dir;
+  tt::copyStation(dir.path());
+  const tt::ProgramResult result = tt::run(tt::stationRun(dir.path(), {"--check", "-m"}));
+  const std::string& out = result.standardOutput;
+  EXPECT_EQ(lineOf(out, "user"), "JOHN (from the NetWare login)") << out;
+  EXPECT_EQ(lineOf(out, "NetWare"), "the station of NW_STATION") << out;
+  EXPECT_NE(out.find("new-mail folder  [FS1] FS1\\SYS:\\MAIL\\1A0002F = "), std::string::npos) << out;
+  EXPECT_NE(out.find("new-mail folder  [FS2] FS2\\SYS:\\MAIL\\2B00011 = "), std::string::npos) << out;
+  EXPECT_EQ(lineOf(out, "new mail"), "2 mailboxes with new mail") << out;
+  EXPECT_EQ(result.exitCode, 0) << out;
+}
+
 #ifndef _WIN32
 // Query programs that are shell scripts: Linux only.
 TEST(SiteCheck, RunsTheQueryProgramsAndNamesOneThatDoesNotStart) {
