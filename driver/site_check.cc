@@ -168,7 +168,9 @@ void reportSiteEnvironment(const Environment& environment, const LearnedRun& run
                    diagnostics.reasonFor(*site.readFailure) + " (let every user read it)");
   for (const std::string& problem : site.problems)
     report.problem("site.env " + site.hostPath + " " + problem +
-                   " (it sets NB, PMRSC, NW_STATION and the DOS_ variables)");
+                   (problem.ends_with(" sets")
+                        ? " (it sets NB, PMRSC, NW_STATION and the DOS_ variables)"
+                        : ""));
 }
 
 void reportEnvironment(const Environment& environment, Report& report) {
