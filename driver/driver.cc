@@ -20,6 +20,7 @@
 #include "mailbox/new_mail_scan.h"
 #include "mailbox/pegasus_mail_object.h"
 #include "mailbox/query_program.h"
+#include "mailbox/site.h"
 #include "mailbox/site_settings.h"
 #include "mailbox/user_mailbox.h"
 #include "messages/charset_tables.h"
@@ -36,6 +37,7 @@
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
+#include "services/run_services.h"
 #include "services/text.h"
 #include "services/trace.h"
 #include "services/trace_option.h"
@@ -69,20 +71,27 @@ void reportSiteEnvironmentFailure(const platform::System& system, Diagnostics& d
 }
 
 // Before the main sequence: the services every later step relies on.
-void startUp(platform::Platform& platform, Nls& nls, NetWare& netware, ProgramOutput& output,
-             Trace& trace, Diagnostics& diagnostics, ProgramLocation& location,
-             MailboxSettings& mailbox, CharsetTables& charsets, TunePlayer& tunes) {
+void startUp(const RunServices& run, ProgramLocation& location, MailboxSettings& mailbox,
+             CharsetTables& charsets, TunePlayer& tunes) {
+  platform::Platform& platform = run.platform;
   // The console is ready once the platform is; its last row is known.
-  nls.setSourceAlphabetByName("CS");
-  platform.console.setCodePage(nls.consoleCodePage());
-  netware.detectPresence();
+  run.nls.setSourceAlphabetByName("CS");
+  platform.console.setCodePage(run.nls.consoleCodePage());
+  run.netware.detectPresence();
   location = locateProgram(platform.system.programPath(), platform.system.configurationDirectory());
-  openTraceAndOutput(platform.system.parameters(), nls, output, trace, diagnostics);
-  reportSpeakerFailure(platform, diagnostics);
-  reportSiteEnvironmentFailure(platform.system, diagnostics);
+  openTraceAndOutput(platform.system.parameters(), run.nls, run.output, run.trace,
+                     run.diagnostics);
+  reportSpeakerFailure(platform, run.diagnostics);
+  reportSiteEnvironmentFailure(platform.system, run.diagnostics);
   clearMailSettings(mailbox);
   charsets.initCharsets();
   tunes.hookTick();
+}
+
+// The language, which may bring its own code page and alphabet.
+void chooseLanguage(const RunServices& run, Catalogue& catalogue) {
+  catalogue.chooseLanguage(run.nls, run.platform.system, run.trace);
+  run.platform.console.setCodePage(run.nls.consoleCodePage());
 }
 
 // What the run learns before the heading: the clock and the user, or that
@@ -93,71 +102,74 @@ struct RunStart {
   std::optional<RunEnd> end;  // set when the options or the user end the run
 };
 
-// The language, the clock and the noticeboard root; then the site's settings,
-// the options and the user. The options are complete afterwards.
-RunStart establishRun(platform::Platform& platform, Nls& nls, NetWare& netware,
-                      ProgramOutput& output, Trace& trace, const QueryProgramServices& queries,
-                      ConsoleOutput& out, Catalogue& catalogue, const ProgramLocation& location,
-                      MailboxSettings& mailbox, Options& options, Selection& selection) {
+// The clock and the noticeboard root; then the site's settings, the options
+// and the user. The options are complete afterwards.
+RunStart establishRun(const RunServices& run, const QueryProgramServices& queries,
+                      const Screen& screen, const Site& site, Options& options,
+                      Selection& selection) {
   RunStart start;
-  catalogue.chooseLanguage(nls, platform.system, trace);
-  // The language may have brought its own code page and alphabet.
-  platform.console.setCodePage(nls.consoleCodePage());
-  start.nowPacked = dos::packDosDateTime(platform.system.now());
-  options.noticeboardRoot = cutTo(environmentValue(platform.system, "NB"), kMaxRootPath);
-  readSiteSettings(platform.files, nls, trace, location, mailbox);
-  const std::string queryUserName = askQueryUserName(queries, mailbox);
-  OptionsRead read = readOptions(platform, nls, netware, output, trace, out, catalogue, location,
-                                 queryUserName, options, selection);
+  start.nowPacked = dos::packDosDateTime(run.platform.system.now());
+  options.noticeboardRoot = cutTo(environmentValue(run.platform.system, "NB"), kMaxRootPath);
+  readSiteSettings(run.platform.files, run.nls, run.trace, site.location, site.mailbox);
+  const std::string queryUserName = askQueryUserName(queries, site.mailbox);
+  OptionsRead read = readOptions(run, screen, site.location, queryUserName, options, selection);
   start.user = std::move(read.user);
   start.end = read.end;
   if (start.end) return start;
-  if (trace.on()) trace.line(shellVersionTraceLine(netware.shellVersion()));
+  if (run.trace.on()) run.trace.line(shellVersionTraceLine(run.netware.shellVersion()));
   return start;
 }
 
-// Where the user's mail lies, and what is already known of the noticeboards:
-// the read status, and the server of the noticeboard root.
-std::string locateMail(platform::Platform& platform, NetWare& netware, const Nls& nls,
-                       Trace& trace, Diagnostics& diagnostics, const QueryProgramServices& queries,
-                       const Catalogue& catalogue,
-                       const ProgramLocation& location, const Options& options, User& user,
-                       MailboxSettings& mailbox, Selection& selection, ReadStatusList& readStatus,
-                       CharsetTables& charsets) {
-  if (!options.expiryMode || options.messageInfo)
-    findUserMailbox(platform, netware, nls, trace, queries, location, user, mailbox);
+// Where the user's mail lies (an expiry run without message information
+// does not look).
+void locateMail(const RunServices& run, const QueryProgramServices& queries, const Site& site,
+                const Options& options, User& user) {
+  if (!options.expiryMode || options.messageInfo) findUserMailbox(run, queries, site, user);
+}
+
+// Message information reads the character-set resources of the user's
+// language beside the new mail.
+void useMailboxCharsets(const Nls& nls, const Catalogue& catalogue, const Options& options,
+                        const MailboxSettings& mailbox, CharsetTables& charsets) {
   if (options.messageInfo)
     charsets.setResourceExtensions(catalogue.pmrscCode(), catalogue.resourceCode(),
                                    mailbox.inboxDir, nls.codePage());
-  if (!options.expiryMode) {
-    if (mailbox.homeIsMailbox) {
-      readSwitchFiles(platform.files, mailbox.homeMailbox, options.markRead, selection);
-      const bool loaded = !selection.rootSwitchedOff();
-      if (loaded) readStatus = loadReadStatus(platform.files, trace, mailbox.homeMailbox);
-      reportUnreadableMailbox(platform.files, diagnostics, mailbox.homeMailbox,
-                              loaded ? &readStatus : nullptr);
-    } else {
-      // As for a user without switch files or a read status.
-      trace.line("# no mailbox in \"" + mailbox.homeMailbox +
-                 "\": nb.off, nb.on and NB.PM# not read");
-    }
+}
+
+// What is already known of the noticeboards: the switch files, and the read
+// status, which the expiry mode does not read.
+ReadStatusList readNoticeboardState(const RunServices& run, const MailboxSettings& mailbox,
+                                    const Options& options, Selection& selection) {
+  ReadStatusList readStatus;
+  if (options.expiryMode) return readStatus;
+  if (!mailbox.homeIsMailbox) {
+    // As for a user without switch files or a read status.
+    run.trace.line("# no mailbox in \"" + mailbox.homeMailbox +
+                   "\": nb.off, nb.on and NB.PM# not read");
+    return readStatus;
   }
-  return noticeboardServerOf(netware, options.noticeboardRoot);
+  platform::FileSystem& files = run.platform.files;
+  readSwitchFiles(files, mailbox.homeMailbox, options.markRead, selection);
+  const bool loaded = !selection.rootSwitchedOff();
+  if (loaded) readStatus = loadReadStatus(files, run.trace, mailbox.homeMailbox);
+  reportUnreadableMailbox(files, run.diagnostics, mailbox.homeMailbox,
+                          loaded ? &readStatus : nullptr);
+  return readStatus;
 }
 
 // The header and the options the run did not understand, in parameter order.
-void printRunHeading(const platform::System& system, Nls& nls, ConsoleOutput& out,
-                     const Catalogue& catalogue, const Options& options, const User& user,
-                     const Selection& selection) {
+void printRunHeading(const RunServices& run, const Screen& screen, const Options& options,
+                     const User& user, const Selection& selection) {
+  ConsoleOutput& out = screen.out;
   const bool noHeading = options.noHeading || (!options.checkMailbox && selection.rootSwitchedOff());
   if (!noHeading) {
     if (options.clearScreen) out.clearScreen();
-    printHeader(out, catalogue, nls, options, user);
+    printHeader(out, screen.catalogue, run.nls, options, user);
   }
-  const auto& parameters = system.parameters();
+  const auto& parameters = run.platform.system.parameters();
   for (std::size_t index = 1; index <= parameters.size() && index <= kMaxReportedParameter; ++index)
     if (options.illegalOption[index])
-      out.outputLine(catalogue.msg(kIllegalOptionMessage) + shownText(parameters[index - 1]));
+      out.outputLine(screen.catalogue.msg(kIllegalOptionMessage) + shownText(parameters[index - 1]));
 }
 
 // A read status that -y could not save: one line, with the cause the save's
@@ -175,42 +187,46 @@ void reportReadStatusSave(const std::optional<SaveResult>& save, const FailureWi
       witness.cause().value_or(platform::HostFailure{0, fallback}));
 }
 
-// The noticeboard check; returns the run's count so far: the noticeboards'
-// count, or 0 when they are switched off.
-std::int16_t checkNoticeboards(platform::FileSystem& files, NetWare& netware, const Nls& nls,
-                               const Catalogue& catalogue, ConsoleOutput& out, Trace& trace,
-                               Diagnostics& diagnostics, const ProgramLocation& location,
-                               const Options& options,
-                               const User& user, const MailboxSettings& mailbox,
-                               std::string_view noticeboardServer, std::uint32_t nowPacked,
-                               const Selection& selection, ReadStatusList& readStatus,
+// Who reads the noticeboards: the user, and the groups they are in on the
+// server of the noticeboard root.
+NoticeboardViewer viewerOf(NetWare& netware, const User& user, std::string_view noticeboardServer) {
+  return NoticeboardViewer{user.name, user.supervisorEquivalent,
+                           [&netware, &user, noticeboardServer](std::string_view group) {
+                             return isGroupMember(netware, user.name, group, noticeboardServer);
+                           }};
+}
+
+// The noticeboard check for `reader`; returns the run's count so far: the
+// noticeboards' count, or 0 when they are switched off.
+std::int16_t checkNoticeboards(const RunServices& run, const Screen& screen, const Site& site,
+                               const Options& options, const NoticeboardReader& reader,
                                HeaderDecoding& decoding) {
+  platform::FileSystem& files = run.platform.files;
+  Trace& trace = run.trace;
+  Diagnostics& diagnostics = run.diagnostics;
   std::string root = options.noticeboardRoot;
   trace.line("# NB=" + root);
-  if (selection.rootSwitchedOff()) {
-    if (options.checkMailbox) out.outputLine(" ");
+  if (reader.selection.rootSwitchedOff()) {
+    if (options.checkMailbox) screen.out.outputLine(" ");
     return 0;
   }
   const bool rootNamed = !root.empty();
   if (!rootNamed) {
     // Not cut: the program's own directory may be longer than a root given by NB.
-    root = fileBesideProgram(location, files, "NB");
+    root = fileBesideProgram(site.location, files, "NB");
     trace.line("# RootDir=" + root);
   }
-  if (!options.noDetail) out.outputLine(" ");
-  const NoticeboardViewer viewer{
-      user.name, user.supervisorEquivalent,
-      [&netware, &user, noticeboardServer](std::string_view group) {
-        return isGroupMember(netware, user.name, group, noticeboardServer);
-      }};
-  NoticeboardScan scan(files, nls, catalogue, out, trace, diagnostics, options, viewer, selection,
-                       readStatus, decoding, nowPacked);
+  if (!options.noDetail) screen.out.outputLine(" ");
+  NoticeboardScan scan(run, screen, options, reader, decoding);
+  const MailboxSettings& mailbox = site.mailbox;
   const std::optional<std::string_view> homeMailbox =
       mailbox.homeIsMailbox ? std::optional<std::string_view>(mailbox.homeMailbox) : std::nullopt;
   // The save is watched for the call that made it fail.
   FailureWitness saveFiles(files, diagnostics.reasons());
-  const NoticeboardCheck check = checkNoticeboardTree(scan, root, options, saveFiles, netware, nls,
-                                                      trace, homeMailbox, readStatus);
+  const NoticeboardCheck check =
+      checkNoticeboardTree(scan, root, options,
+                           ReadStatusStore{saveFiles, run.netware, run.nls, trace, homeMailbox,
+                                           reader.readStatus});
   // A root named by NB or -d that is not there is a fault; a site without
   // noticeboards leaves the default root beside the program away.
   if (rootNamed && check.summary.count < 0)
@@ -232,23 +248,20 @@ bool sameDirectory(const Nls& nls, std::string_view a, std::string_view b) {
   return form(a) == form(b);
 }
 
-// With -m, the user's mailbox; returns `messageCount` with the mailboxes
-// that hold new mail added.
-std::int16_t checkMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls,
-                          const Catalogue& catalogue, ConsoleOutput& out, Trace& trace,
-                          Diagnostics& diagnostics, const ProgramLocation& location,
-                          const Options& options, User& user,
-                          MailboxSettings& mailbox, HeaderDecoding& decoding,
-                          std::int16_t messageCount) {
+// With -m, the user's mailbox, counted by `scan`; returns `messageCount`
+// with the mailboxes that hold new mail added.
+std::int16_t checkMailbox(const RunServices& run, NewMailScan& scan, const Site& site,
+                          const Options& options, User& user, std::int16_t messageCount) {
   if (!options.checkMailbox) return messageCount;
+  NetWare& netware = run.netware;
+  MailboxSettings& mailbox = site.mailbox;
   std::string volume =
-      cutTo(nls.upperCase(environmentValue(platform.system, "MV")), kMaxMailVolume);
-  trace.line("# MV=" + removeBlanks(volume));
+      cutTo(run.nls.upperCase(environmentValue(run.platform.system, "MV")), kMaxMailVolume);
+  run.trace.line("# MV=" + removeBlanks(volume));
   // The mailbox is scanned on every attached server, or once.
-  NewMailScan scan(platform.files, nls, netware, decoding, trace, out, catalogue, options);
   if (!user.currentServerOnly && options.networked) {
     auto locate = [&](std::string_view server) {
-      locateUserMailbox(platform, netware, nls, trace, location, user, server, mailbox);
+      locateUserMailbox(run, site, user, server);
       return ServerMailbox{mailbox, user.objectId};
     };
     return scanAllServers(netware, locate, scan, messageCount);
@@ -265,8 +278,8 @@ std::int16_t checkMailbox(platform::Platform& platform, NetWare& netware, const 
   // does not look at) was not looked at yet.
   const bool homeLookedAt = !options.expiryMode && mailbox.homeIsMailbox;
   if (mailbox.inboxIsMailbox &&
-      !(homeLookedAt && sameDirectory(nls, mailbox.inboxDir, mailbox.homeMailbox)))
-    reportUnlistableDirectory(platform.files, diagnostics, "cannot read the mailbox",
+      !(homeLookedAt && sameDirectory(run.nls, mailbox.inboxDir, mailbox.homeMailbox)))
+    reportUnlistableDirectory(run.platform.files, run.diagnostics, "cannot read the mailbox",
                               mailbox.inboxDir);
   const int counted = scan.countMailbox(mailbox, "");
   if (!user.serverName.empty()) netware.selectServer(previous);
@@ -296,30 +309,31 @@ int runOn(platform::Platform& platform, SiteCheckRecorder* recorder) {
   Trace trace(programOutput);
   // Faults the output cannot show: one line each on the standard error.
   Diagnostics diagnostics(platform.console, platform.reasons);
+  const RunServices run{platform, nls, netware, programOutput, trace, diagnostics};
   Catalogue catalogue;
   Options options;
   ConsoleOutput out(platform, programOutput, nls, catalogue, options);
+  const Screen screen{out, catalogue};
   ProgramLocation location;
   MailboxSettings mailbox;
+  const Site site{location, mailbox};
   Selection selection(nls, trace);
   ReadStatusList readStatus;
   CharsetTables charsets(platform.files, trace, location);
   HeaderDecoding decoding(nls, charsets, trace);
-
   TunePlayer tunePlayer(platform.speaker, platform.tick);
   EndTunes tunes(tunePlayer, platform.speaker, platform.console, trace);
 
-  startUp(platform, nls, netware, programOutput, trace, diagnostics, location, mailbox, charsets,
-          tunePlayer);
+  startUp(run, location, mailbox, charsets, tunePlayer);
   const HeapErrorHandler heapErrors(programOutput, options, out, trace, platform.system, &tunes);
 
   // The main sequence. From here the options are read once; afterwards they
   // are only read.
+  chooseLanguage(run, catalogue);
   // The site's query programs, and where a failure to start one goes.
   const QueryProgramServices queries{platform.processes, platform.console, programOutput, trace,
                                      diagnostics};
-  RunStart start = establishRun(platform, nls, netware, programOutput, trace, queries, out,
-                                catalogue, location, mailbox, options, selection);
+  RunStart start = establishRun(run, queries, screen, site, options, selection);
   // A check goes on without a user, to say so with the rest.
   const bool checking =
       recorder && (!start.end || start.end->reason == RunEndReason::IllegalUser);
@@ -327,25 +341,25 @@ int runOn(platform::Platform& platform, SiteCheckRecorder* recorder) {
   User& user = start.user;
   const Options& settled = options;
   std::string noticeboardServer;
-  if (!start.end)
-    noticeboardServer = locateMail(platform, netware, nls, trace, diagnostics, queries, catalogue,
-                                   location, settled, user, mailbox, selection, readStatus,
-                                   charsets);
+  if (!start.end) {
+    locateMail(run, queries, site, settled, user);
+    useMailboxCharsets(nls, catalogue, settled, mailbox, charsets);
+    readStatus = readNoticeboardState(run, mailbox, settled, selection);
+    noticeboardServer = noticeboardServerOf(netware, settled.noticeboardRoot);
+  }
   if (checking)
-    return checkSite(SiteCheckServices{*recorder, nls, netware, catalogue, programOutput, trace,
-                                       diagnostics, decoding},
+    return checkSite(SiteCheckServices{*recorder, run, catalogue, decoding},
                      LearnedRun{location, settled, user, mailbox, selection, readStatus,
                                 noticeboardServer, start.nowPacked},
                      out);
-  printRunHeading(platform.system, nls, out, catalogue, settled, user, selection);
+  printRunHeading(run, screen, settled, user, selection);
   // The run's count: the exit code. Each check hands back the count with
   // what it found added.
-  std::int16_t messageCount =
-      checkNoticeboards(platform.files, netware, nls, catalogue, out, trace, diagnostics, location,
-                        settled, user, mailbox, noticeboardServer, start.nowPacked, selection,
-                        readStatus, decoding);
-  messageCount = checkMailbox(platform, netware, nls, catalogue, out, trace, diagnostics, location,
-                              settled, user, mailbox, decoding, messageCount);
+  const NoticeboardViewer viewer = viewerOf(netware, user, noticeboardServer);
+  const NoticeboardReader reader{viewer, selection, readStatus, start.nowPacked};
+  std::int16_t messageCount = checkNoticeboards(run, screen, site, settled, reader, decoding);
+  NewMailScan mailScan(run, decoding, screen, settled);
+  messageCount = checkMailbox(run, mailScan, site, settled, user, messageCount);
   return endRun(finishRun(trace, messageCount), settled, out, trace, tunes);
 }
 

@@ -15,6 +15,7 @@
 #include "services/catalogue.h"
 #include "services/console_output.h"
 #include "services/options.h"
+#include "services/run_services.h"
 
 namespace tessaryn {
 
@@ -29,10 +30,10 @@ class OptionParser {
   // The screens an option asks for instead of a run.
   enum class Screen { None, Usage, Help, Version };
 
-  OptionParser(platform::Platform& platform, const Nls& nls, NetWare& netware, ConsoleOutput& out,
-               const Catalogue& catalogue, Options& options, Selection& selection)
-      : platform_(platform), nls_(nls), netware_(netware), out_(out), catalogue_(catalogue),
-        options_(options), selection_(selection) {}
+  OptionParser(const RunServices& run, const tessaryn::Screen& screen, Options& options,
+               Selection& selection)
+      : platform_(run.platform), nls_(run.nls), netware_(run.netware), out_(screen.out),
+        catalogue_(screen.catalogue), options_(options), selection_(selection) {}
 
   // Applies one option text to the options; `index` is 0 for a line of the
   // option file and 1 upwards for command-line parameters. An unknown letter

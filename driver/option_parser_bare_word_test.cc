@@ -28,8 +28,7 @@ TEST(BareWordOfTheNewMailCount, IsTheUserNameUnlessItIsNoWord) {
     testing::FakeServices fake;
     fake.options.skelmorCompat = true;
     Selection selection(fake.nls, fake.trace);
-    OptionParser parser(fake.platform, fake.nls, fake.netware, fake.out, fake.catalogue,
-                        fake.options, selection);
+    OptionParser parser(fake.services(), fake.screen(), fake.options, selection);
     parser.parseOption("-u:john", 1);
     parser.parseOption(c.text, 2);
     EXPECT_EQ(fake.options.userName, c.userName) << c.text;

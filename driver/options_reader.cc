@@ -133,16 +133,19 @@ std::array<std::uint8_t, 3> columnWidthsFor(bool from, bool subject, bool date) 
   return kWidths[(from ? 4 : 0) + (subject ? 2 : 0) + (date ? 1 : 0)];
 }
 
-OptionsRead readOptions(platform::Platform& platform, Nls& nls, NetWare& netware,
-                        ProgramOutput& output, Trace& trace, ConsoleOutput& out,
-                        const Catalogue& catalogue, const ProgramLocation& location,
-                        std::string_view queryUserName, Options& options,
-                        Selection& selection) {
-  resetOptions(netware, options);
+OptionsRead readOptions(const RunServices& run, const Screen& screen,
+                        const ProgramLocation& location, std::string_view queryUserName,
+                        Options& options, Selection& selection) {
+  platform::Platform& platform = run.platform;
+  Nls& nls = run.nls;
+  Trace& trace = run.trace;
+  ConsoleOutput& out = screen.out;
+  const Catalogue& catalogue = screen.catalogue;
+  resetOptions(run.netware, options);
   selection.discardEntries();
   applyModeDefaults(platform.system, trace, nls.upperCase(location.baseName), options);
 
-  OptionParser parser(platform, nls, netware, out, catalogue, options, selection);
+  OptionParser parser(run, screen, options, selection);
   readOptionFileLines(platform.files, trace, location, parser);
   const auto& parameters = platform.system.parameters();
   for (std::size_t i = 0;
@@ -152,14 +155,13 @@ OptionsRead readOptions(platform::Platform& platform, Nls& nls, NetWare& netware
     case OptionParser::Screen::Usage:
       return OptionsRead{{}, showUsage(out, catalogue, nls, platform.console, options)};
     case OptionParser::Screen::Help: return OptionsRead{{}, showHelp(out, catalogue, nls, options)};
-    case OptionParser::Screen::Version: return OptionsRead{{}, showVersion(output)};
+    case OptionParser::Screen::Version: return OptionsRead{{}, showVersion(run.output)};
     case OptionParser::Screen::None: break;
   }
 
-  EstablishedUser established = establishUser(netware, nls, platform.system, trace, out,
-                                              catalogue, options, queryUserName);
+  EstablishedUser established = establishUser(run, screen, options, queryUserName);
   if (established.end) return OptionsRead{std::move(established.user), established.end};
-  traceParameters(platform.system, netware, trace, established.user);
+  traceParameters(platform.system, run.netware, trace, established.user);
 
   if (parser.switchToMailCount()) switchToMailCount(trace, options);
   if (options.tabular) setColumnWidths(options, nls.clock24());

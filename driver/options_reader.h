@@ -18,6 +18,7 @@
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
+#include "services/run_services.h"
 #include "services/trace.h"
 #include "services/user.h"
 
@@ -36,11 +37,9 @@ struct OptionsRead {
 // the option file (program directory + base name + ".cfg") and the command
 // line, and establishes the user (`queryUserName` is the user-name query
 // program's answer). The options are complete afterwards.
-OptionsRead readOptions(platform::Platform& platform, Nls& nls, NetWare& netware,
-                        ProgramOutput& output, Trace& trace, ConsoleOutput& out,
-                        const Catalogue& catalogue, const ProgramLocation& location,
-                        std::string_view queryUserName, Options& options,
-                        Selection& selection);
+OptionsRead readOptions(const RunServices& run, const Screen& screen,
+                        const ProgramLocation& location, std::string_view queryUserName,
+                        Options& options, Selection& selection);
 
 // The run mode a base name chooses; any unknown name is NoticeboardInfo.
 RunMode runModeFor(std::string_view upperBaseName);

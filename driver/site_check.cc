@@ -260,15 +260,15 @@ void reportNoticeboards(const SiteCheckServices& services, const LearnedRun& run
   if (!places.onMappedDrive("the noticeboard root", root)) return;
 
   const Options quiet = walkOptions(run.options);
-  ConsoleOutput silent(platform, services.output, services.nls, services.catalogue, quiet);
+  ConsoleOutput silent(platform, services.run.output, services.run.nls, services.catalogue, quiet);
   const NoticeboardViewer viewer{
       run.user.name, run.user.supervisorEquivalent,
       [&services, &run](std::string_view group) {
-        return isGroupMember(services.netware, run.user.name, group, run.noticeboardServer);
+        return isGroupMember(services.run.netware, run.user.name, group, run.noticeboardServer);
       }};
-  NoticeboardScan scan(platform.files, services.nls, services.catalogue, silent, services.trace,
-                       services.diagnostics, quiet, viewer, run.selection, run.readStatus,
-                       services.decoding, run.nowPacked);
+  NoticeboardScan scan(services.run, Screen{silent, services.catalogue}, quiet,
+                       NoticeboardReader{viewer, run.selection, run.readStatus, run.nowPacked},
+                       services.decoding);
   std::vector<HiddenNoticeboard> hidden;
   scan.tellHidden([&hidden](const HiddenNoticeboard& board) { hidden.push_back(board); });
   const NoticeboardSummary summary = scan.runNoticeboardSummary(root);
@@ -278,7 +278,7 @@ void reportNoticeboards(const SiteCheckServices& services, const LearnedRun& run
                          failure.dosError == dos::kPathNotFound || failure.dosError == dos::kSuccess;
     report.line("noticeboards", "none: no nb.id in the root");
     if (failure.unmappedDrive)
-      report.problem("the noticeboard root " + root + ": " + services.diagnostics.reasonFor(failure));
+      report.problem("the noticeboard root " + root + ": " + services.run.diagnostics.reasonFor(failure));
     else if (missing) {
       // The directory itself, or (a drive's root) anything in it.
       auto found = [&platform](const std::string& pattern) {
@@ -294,7 +294,7 @@ void reportNoticeboards(const SiteCheckServices& services, const LearnedRun& run
                      " to the directory that holds the site's nb.id");
     }
     else
-      report.problem("cannot read " + root + "\\nb.id: " + services.diagnostics.reasonFor(failure));
+      report.problem("cannot read " + root + "\\nb.id: " + services.run.diagnostics.reasonFor(failure));
     return;
   }
   report.line("noticeboards", std::to_string(summary.count) + (run.options.expiryMode
@@ -346,30 +346,28 @@ void reportMailbox(const SiteCheckServices& services, const LearnedRun& run, Pla
   if (mailbox.homeIsMailbox && !run.options.expiryMode) {
     report.line("home mailbox", places.shown(mailbox.homeMailbox));
     if (places.onMappedDrive("the home mailbox", mailbox.homeMailbox))
-      reportReadStatus(files, run, places, services.diagnostics, report);
+      reportReadStatus(files, run, places, services.run.diagnostics, report);
   } else if (!run.options.expiryMode) {
     report.line("home mailbox", "none (no nb.off, nb.on or read status)");
   }
   const std::string_view withM = run.options.checkMailbox ? "" : " (counted with -m)";
   const Options quiet = walkOptions(run.options);
-  ConsoleOutput silent(services.recorder.platform(), services.output, services.nls,
+  ConsoleOutput silent(services.recorder.platform(), services.run.output, services.run.nls,
                        services.catalogue, quiet);
-  NewMailScan scan(files, services.nls, services.netware, services.decoding, services.trace,
-                   silent, services.catalogue, quiet);
+  NewMailScan scan(services.run, services.decoding, Screen{silent, services.catalogue}, quiet);
   if (run.options.networked && !run.user.currentServerOnly) {
     // As the run does: the mailbox on every attached server.
     MailboxSettings located = mailbox;
     User user = run.user;
     std::vector<std::string> folders;
     auto locate = [&](std::string_view server) {
-      locateUserMailbox(services.recorder.platform(), services.netware, services.nls,
-                        services.trace, run.location, user, server, located);
+      locateUserMailbox(services.run, Site{run.location, located}, user, server);
       if (located.inboxIsMailbox &&
           places.onMappedDrive("the new-mail folder", located.inboxDir))
         folders.push_back("[" + std::string(server) + "] " + places.shown(located.inboxDir));
       return ServerMailbox{located, user.objectId};
     };
-    const int withMail = scanAllServers(services.netware, locate, scan, 0);
+    const int withMail = scanAllServers(services.run.netware, locate, scan, 0);
     for (const std::string& folder : folders) report.line("new-mail folder", folder);
     report.line("new mail", std::to_string(withMail) +
                                 (withMail == 1 ? " mailbox" : " mailboxes") + " with new mail" +
@@ -393,9 +391,9 @@ void reportMailbox(const SiteCheckServices& services, const LearnedRun& run, Pla
 void reportStation(const SiteCheckServices& services, const Environment& environment,
                    Report& report) {
   const std::optional<std::string> station = environment.value("NW_STATION");
-  report.line("NetWare", services.netware.present() ? "the station of NW_STATION"
+  report.line("NetWare", services.run.netware.present() ? "the station of NW_STATION"
                                                     : "none (a standalone PC)");
-  if (station && !station->empty() && !services.netware.present())
+  if (station && !station->empty() && !services.run.netware.present())
     report.problem("NW_STATION names " + *station +
                    ", which cannot be read as a station file: set NW_STATION to the station "
                    "file, or leave it unset for a standalone PC");
@@ -405,7 +403,7 @@ void reportNational(const SiteCheckServices& services, const Environment& enviro
                     Report& report) {
   const platform::Platform& platform = services.recorder.platform();
   report.line("country", std::to_string(platform.country.countryInfo().countryCode) +
-                             ", code page " + std::to_string(services.nls.codePage()) +
+                             ", code page " + std::to_string(services.run.nls.codePage()) +
                              ", messages of language " +
                              std::to_string(services.catalogue.languageSlot()) + " (resource " +
                              services.catalogue.resourceCode() + ")");
@@ -415,7 +413,7 @@ void reportNational(const SiteCheckServices& services, const Environment& enviro
   if (const std::optional<platform::HostFailure> failure =
           services.recorder.host().speaker.openFailure())
     report.problem("cannot open the speaker device " + speaker + ": " +
-                   services.diagnostics.reasonFor(*failure) + " (set DOS_SPEAKER)");
+                   services.run.diagnostics.reasonFor(*failure) + " (set DOS_SPEAKER)");
 }
 
 }  // namespace
@@ -423,14 +421,14 @@ void reportNational(const SiteCheckServices& services, const Environment& enviro
 int checkSite(const SiteCheckServices& services, const LearnedRun& run, ConsoleOutput& out) {
   platform::Platform& platform = services.recorder.platform();
   Report report(out);
-  Places places(platform.files, services.diagnostics, report);
+  Places places(platform.files, services.run.diagnostics, report);
   const Environment environment{platform.system, platform.system.siteEnvironment()};
   report.line("site check", "of a " + std::string(modeName(run.options)) +
                                 " run: nothing is saved, deleted or played");
   report.line("program", platform.system.programPath());
   reportUser(run, report);
-  reportSiteEnvironment(environment, run, services.diagnostics, report);
-  reportSiteFiles(services.recorder, run, services.nls, places, services.diagnostics, report);
+  reportSiteEnvironment(environment, run, services.run.diagnostics, report);
+  reportSiteFiles(services.recorder, run, services.run.nls, places, services.run.diagnostics, report);
   reportEnvironment(environment, report);
   reportStation(services, environment, report);
   reportNoticeboards(services, run, environment, places, report);

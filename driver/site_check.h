@@ -23,6 +23,7 @@
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
+#include "services/run_services.h"
 #include "services/trace.h"
 #include "services/user.h"
 
@@ -30,13 +31,9 @@ namespace tessaryn {
 
 // What the check reads the site through.
 struct SiteCheckServices {
-  SiteCheckRecorder& recorder;  // its platform is the one the run's steps ran on
-  const Nls& nls;
-  NetWare& netware;
+  SiteCheckRecorder& recorder;
+  const RunServices& run;  // on the recorder's platform, as the run's steps were
   const Catalogue& catalogue;
-  ProgramOutput& output;
-  Trace& trace;
-  Diagnostics& diagnostics;
   HeaderDecoding& decoding;
 };
 

@@ -38,9 +38,11 @@ bool lookUpBinderyUser(NetWare& netware, Trace& trace, std::string_view userName
   return found;
 }
 
-EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::System& system,
-                              Trace& trace, ConsoleOutput& out, const Catalogue& catalogue,
+EstablishedUser establishUser(const RunServices& run, const Screen& screen,
                               const Options& options, std::string_view queryUserName) {
+  NetWare& netware = run.netware;
+  const Nls& nls = run.nls;
+  Trace& trace = run.trace;
   EstablishedUser established;
   User& user = established.user;
   user.name = options.userName;
@@ -66,7 +68,7 @@ EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::
     if (user.serverName == previous)
       fallbackId = netware.connectionInfo(netware.connectionNumber()).objectId;
   } else {
-    user.name = cutTo(nls.upperCase(system.environment("PMUSER").value_or("")), kMaxUserName);
+    user.name = cutTo(nls.upperCase(run.platform.system.environment("PMUSER").value_or("")), kMaxUserName);
     user.nameSource = UserNameSource::Environment;
   }
 
@@ -83,7 +85,7 @@ EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::
   // is no name at all.
   if (user.name.empty() || !isSafeUserName(user.name)) {
     user.nameSource = UserNameSource::None;
-    out.consoleWriteLine(catalogue.msg(kIllegalUsernameMessage));
+    screen.out.consoleWriteLine(screen.catalogue.msg(kIllegalUsernameMessage));
     // The tune "t200o1f8d4c<1" plays where the run ends, unless -q.
     established.end = illegalUser();
   }

@@ -12,6 +12,7 @@
 #include "services/catalogue.h"
 #include "services/console_output.h"
 #include "services/options.h"
+#include "services/run_services.h"
 #include "services/trace.h"
 #include "services/user.h"
 
@@ -26,8 +27,7 @@ struct EstablishedUser {
   User user;
   std::optional<RunEnd> end;
 };
-EstablishedUser establishUser(NetWare& netware, const Nls& nls, const platform::System& system,
-                              Trace& trace, ConsoleOutput& out, const Catalogue& catalogue,
+EstablishedUser establishUser(const RunServices& run, const Screen& screen,
                               const Options& options, std::string_view queryUserName);
 
 // Looks the user up in the bindery of `server` and, when found, sets the

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Selection selection(fake.nls, fake.trace);
   // A run that ends here (usage screen, version, illegal user) says so in
   // the value read.
-  static_cast<void>(readOptions(fake.platform, fake.nls, fake.netware, fake.programOutput,
-                                fake.trace, fake.out, fuzz::sharedCatalogue(), fake.location, "",
-                                fake.options, selection));
+  static_cast<void>(
+      readOptions(fake.services(), fake.screen(), fake.location, "", fake.options, selection));
   return 0;
 }

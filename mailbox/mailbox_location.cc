@@ -49,10 +49,15 @@ bool namesMailbox(const NetWare& netware, const ServerUser& user, const Expanded
   return !path.text.empty() && !(netware.present() && path.usesObjectId && user.objectId == 0);
 }
 
-std::uint32_t locateMailbox(platform::FileSystem& files, const platform::System& system,
-                            NetWare& netware, const Nls& nls, Trace& trace,
-                            const ProgramLocation& location, const User& user,
-                            std::string_view server, MailboxSettings& mailbox) {
+std::uint32_t locateMailbox(const RunServices& run, const Site& site, const User& user,
+                            std::string_view server) {
+  platform::FileSystem& files = run.platform.files;
+  const platform::System& system = run.platform.system;
+  NetWare& netware = run.netware;
+  const Nls& nls = run.nls;
+  Trace& trace = run.trace;
+  const ProgramLocation& location = site.location;
+  MailboxSettings& mailbox = site.mailbox;
   std::string newMail, home;
   if (!mailbox.staticInboxDir.empty()) {
     newMail = home = mailbox.staticInboxDir;

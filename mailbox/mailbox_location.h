@@ -8,11 +8,13 @@
 
 #include "mailbox/mailbox_path.h"
 #include "mailbox/mailbox_settings.h"
+#include "mailbox/site.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "platform/file_system.h"
 #include "platform/system.h"
 #include "services/program_location.h"
+#include "services/run_services.h"
 #include "services/trace.h"
 #include "services/user.h"
 
@@ -38,10 +40,8 @@ ServerUser userOnServer(NetWare& netware, const User& user, std::string_view ser
 // workstation server\sys:\mail\~B; otherwise the two of "pmail.cfg", or
 // C:\pmail\~8 when it cannot be opened. Templates are upper-cased before
 // they are expanded.
-std::uint32_t locateMailbox(platform::FileSystem& files, const platform::System& system,
-                            NetWare& netware, const Nls& nls, Trace& trace,
-                            const ProgramLocation& location, const User& user,
-                            std::string_view server, MailboxSettings& mailbox);
+std::uint32_t locateMailbox(const RunServices& run, const Site& site, const User& user,
+                            std::string_view server);
 
 // The template with its tilde codes replaced for the user on `server`.
 ExpandedPath expandMailboxPath(const platform::System& system, const ServerUser& user,

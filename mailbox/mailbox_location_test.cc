@@ -23,7 +23,7 @@ class MailboxLocationTest : public ::testing::Test {
 };
 
 TEST_F(MailboxLocationTest, StandaloneWithoutPmailCfgUsesTheDefault) {
-  f.user.objectId = locateMailbox(f.files, f.system, f.netware, f.nls, f.trace, f.location, f.user, "", f.mailbox);
+  f.user.objectId = locateMailbox(f.services(), f.site(), f.user, "");
   EXPECT_EQ(f.mailbox.inboxDir, "C:\\PMAIL\\JOHN");
   EXPECT_EQ(f.mailbox.homeMailbox, "C:\\PMAIL\\JOHN");
   EXPECT_EQ(f.user.objectId, 0u);
@@ -35,7 +35,7 @@ TEST_F(MailboxLocationTest, PmailCfgTemplatesAreUpperCasedBeforeExpansion) {
   cfg.replace(66, 16, "c:\\pmail\\home\\~n");
   f.files.addFile("C:\\PM\\pmail.cfg", cfg);
   f.user.name = "John";
-  f.user.objectId = locateMailbox(f.files, f.system, f.netware, f.nls, f.trace, f.location, f.user, "", f.mailbox);
+  f.user.objectId = locateMailbox(f.services(), f.site(), f.user, "");
   EXPECT_EQ(f.mailbox.inboxDir, "C:\\PMAIL\\NEW\\John");  // the inserted name keeps its case
   EXPECT_EQ(f.mailbox.homeMailbox, "C:\\PMAIL\\HOME\\John");
 }
@@ -44,21 +44,21 @@ TEST_F(MailboxLocationTest, StaticDirectoryServesBothAndIsCutTo67) {
   f.system.variables["MAILROOT"] = std::string(70, 'm');
   f.mailbox.staticInboxDir = "h:\\~%mailroot%\\~8";
   f.files.addFile("C:\\PM\\pmail.cfg", std::string(132, 'x'));  // not consulted
-  f.user.objectId = locateMailbox(f.files, f.system, f.netware, f.nls, f.trace, f.location, f.user, "", f.mailbox);
+  f.user.objectId = locateMailbox(f.services(), f.site(), f.user, "");
   EXPECT_EQ(f.mailbox.inboxDir, cutTo("H:\\" + std::string(70, 'm'), 67));
   EXPECT_EQ(f.mailbox.homeMailbox, f.mailbox.inboxDir);
   EXPECT_TRUE(f.files.opens().empty());
 }
 
 TEST_F(MailboxLocationTest, AnEmptyDirectoryNamesNoMailboxUnlessTheProfileGivesOne) {
-  f.user.objectId = locateMailbox(f.files, f.system, f.netware, f.nls, f.trace, f.location, f.user, "", f.mailbox);
+  f.user.objectId = locateMailbox(f.services(), f.site(), f.user, "");
   EXPECT_TRUE(f.mailbox.inboxIsMailbox);
   EXPECT_TRUE(f.mailbox.homeIsMailbox);
 
   std::string cfg(132, '\0');
   cfg.replace(0, 11, "C:\\pmail\\~8");  // and no home template
   f.files.addFile("C:\\PM\\pmail.cfg", cfg);
-  f.user.objectId = locateMailbox(f.files, f.system, f.netware, f.nls, f.trace, f.location, f.user, "", f.mailbox);
+  f.user.objectId = locateMailbox(f.services(), f.site(), f.user, "");
   EXPECT_EQ(f.mailbox.homeMailbox, "");
   EXPECT_TRUE(f.mailbox.inboxIsMailbox);
   EXPECT_FALSE(f.mailbox.homeIsMailbox);
@@ -104,7 +104,7 @@ TEST(MailboxLocationOnNetWareTest, ATemplateWhoseObjectIdIsNotFoundNamesNoMailbo
     User user;
     user.name = c.userName;
     user.serverName = "FS1";
-    locateMailbox(f.files, f.system, f.netware, f.nls, f.trace, f.location, user, "FS1", mailbox);
+    locateMailbox(f.services(), Site{f.location, mailbox}, user, "FS1");
     EXPECT_EQ(mailbox.inboxDir, c.inboxDir);
     EXPECT_EQ(mailbox.inboxIsMailbox, c.isMailbox) << c.inboxDir;
     EXPECT_EQ(mailbox.homeIsMailbox, c.isMailbox) << c.inboxDir;

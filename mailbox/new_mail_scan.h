@@ -17,16 +17,18 @@
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "platform/file_system.h"
+#include "services/run_services.h"
 
 namespace tessaryn {
 
 class NewMailScan {
  public:
-  NewMailScan(platform::FileSystem& files, const Nls& nls, NetWare& netware,
-              HeaderDecoding& decoding, Trace& trace, ConsoleOutput& out,
-              const Catalogue& catalogue, const Options& options)
-      : files_(files), nls_(nls), netware_(netware), decoding_(decoding), trace_(trace), out_(out),
-        catalogue_(catalogue), options_(options) {}
+  // Reads the mailboxes through `run`'s file system and network, their
+  // headers through `decoding`, and prints on `screen`.
+  NewMailScan(const RunServices& run, HeaderDecoding& decoding, const Screen& screen,
+              const Options& options)
+      : files_(run.platform.files), nls_(run.nls), netware_(run.netware), decoding_(decoding),
+        trace_(run.trace), out_(screen.out), catalogue_(screen.catalogue), options_(options) {}
 
   // Counts the new mail of `mailbox` and prints its summary line, labelled
   // "[server]" when `serverName` is not empty; returns the messages counted.

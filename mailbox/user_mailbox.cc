@@ -14,9 +14,9 @@ std::string askQueryUserName(const QueryProgramServices& queries, const MailboxS
   return cutTo(runQueryProgram(queries, mailbox.userQueryProgram, "-u", ""), kMaxQueryUserName);
 }
 
-void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls, Trace& trace,
-                     const QueryProgramServices& queries, const ProgramLocation& location,
-                     User& user, MailboxSettings& mailbox) {
+void findUserMailbox(const RunServices& run, const QueryProgramServices& queries, const Site& site,
+                     User& user) {
+  MailboxSettings& mailbox = site.mailbox;
   mailbox.staticInboxDir = cutTo(
       runQueryProgram(queries, mailbox.inboxQueryProgram, "-n " + user.name, mailbox.staticInboxDir),
       kMaxMailboxPath);
@@ -24,15 +24,13 @@ void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& 
     user.serverName = server;
     user.currentServerOnly = true;
   }
-  locateUserMailbox(platform, netware, nls, trace, location, user, user.serverName, mailbox);
+  locateUserMailbox(run, site, user, user.serverName);
 }
 
-void locateUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls,
-                       Trace& trace, const ProgramLocation& location, User& user,
-                       std::string_view server, MailboxSettings& mailbox) {
-  user.objectId = locateMailbox(platform.files, platform.system, netware, nls, trace, location,
-                                user, server, mailbox);
-  readProfileSettings(platform.files, nls, trace, location, mailbox);
+void locateUserMailbox(const RunServices& run, const Site& site, User& user,
+                       std::string_view server) {
+  user.objectId = locateMailbox(run, site, user, server);
+  readProfileSettings(run.platform.files, run.nls, run.trace, site.location, site.mailbox);
 }
 
 }  // namespace tessaryn

@@ -8,11 +8,13 @@
 
 #include "mailbox/mailbox_settings.h"
 #include "mailbox/query_program.h"
+#include "mailbox/site.h"
 #include "netware/netware.h"
 #include "nls/nls.h"
 #include "platform/platform.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
+#include "services/run_services.h"
 #include "services/trace.h"
 #include "services/user.h"
 
@@ -28,14 +30,12 @@ std::string askQueryUserName(const QueryProgramServices& queries, const MailboxS
 // `staticInboxDir`; a server named in it becomes the user's `serverName`
 // with `currentServerOnly` set, as -c does; then the mailbox is located on
 // that server as locateUserMailbox does.
-void findUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls, Trace& trace,
-                     const QueryProgramServices& queries, const ProgramLocation& location,
-                     User& user, MailboxSettings& mailbox);
+void findUserMailbox(const RunServices& run, const QueryProgramServices& queries, const Site& site,
+                     User& user);
 
 // Locates the mailbox on `server`, which sets the user's `objectId` there,
 // and reads the user's profile.
-void locateUserMailbox(platform::Platform& platform, NetWare& netware, const Nls& nls,
-                       Trace& trace, const ProgramLocation& location, User& user,
-                       std::string_view server, MailboxSettings& mailbox);
+void locateUserMailbox(const RunServices& run, const Site& site, User& user,
+                       std::string_view server);
 
 }  // namespace tessaryn

@@ -15,7 +15,7 @@ TEST(UserMailboxTest, AServerInTheQueriedDirectoryRestrictsTheRunToIt) {
   f.user.serverName = "HOME";
   f.mailbox.inboxQueryProgram = "C:\\Q.EXE";
   f.launcher.answerBytes = std::string("fs1\\sys:mail\\~8\0", 16);
-  findUserMailbox(f.platform, f.netware, f.nls, f.trace, f.queries(), f.location, f.user, f.mailbox);
+  findUserMailbox(f.services(), f.queries(), f.site(), f.user);
   EXPECT_EQ(f.launcher.starts.at(0).commandTail, "-n JOHN 305419896 255");
   EXPECT_EQ(f.user.serverName, "fs1");
   EXPECT_TRUE(f.user.currentServerOnly);
@@ -29,7 +29,7 @@ TEST(UserMailboxTest, WithoutAServerTheOptionsStayAndTheUserNameQueryIsCutTo50) 
   f.user.name = "JOHN";
   f.user.serverName = "HOME";
   f.mailbox.staticInboxDir = "H:\\MAIL\\~8";  // no query program: the static path stays
-  findUserMailbox(f.platform, f.netware, f.nls, f.trace, f.queries(), f.location, f.user, f.mailbox);
+  findUserMailbox(f.services(), f.queries(), f.site(), f.user);
   EXPECT_TRUE(f.launcher.starts.empty());
   EXPECT_EQ(f.user.serverName, "HOME");
   EXPECT_FALSE(f.user.currentServerOnly);

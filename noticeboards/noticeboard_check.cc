@@ -66,18 +66,16 @@ std::string noticeboardServerOf(NetWare& netware, std::string_view root) {
 }
 
 NoticeboardCheck checkNoticeboardTree(NoticeboardScan& scan, std::string_view root,
-                                      const Options& options, platform::FileSystem& files,
-                                      NetWare& netware, const Nls& nls, Trace& trace,
-                                      std::optional<std::string_view> homeMailbox,
-                                      ReadStatusList& readStatus) {
+                                      const Options& options, const ReadStatusStore& store) {
   NoticeboardCheck check{scan.runNoticeboardSummary(root), std::nullopt};
   // An expiry run never loads the read status, so what it marked must not
   // replace the user's file.
   if (check.summary.count > 0 && options.markRead && !options.expiryMode) {
-    if (homeMailbox)
-      check.readStatusSave = saveReadStatus(files, netware, nls, trace, *homeMailbox, readStatus);
+    if (store.homeMailbox)
+      check.readStatusSave = saveReadStatus(store.files, store.netware, store.nls, store.trace,
+                                            *store.homeMailbox, store.readStatus);
     else
-      trace.line("# no mailbox: NB.PM# not saved");
+      store.trace.line("# no mailbox: NB.PM# not saved");
   }
   return check;
 }

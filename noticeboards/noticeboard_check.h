@@ -54,14 +54,20 @@ struct NoticeboardCheck {
 };
 
 // The scan of `root` and its summary; with -y and something found, the
-// read-status file is written back into the home mailbox (what it holds on
-// disk then, with this run's marks; `readStatus` becomes what was written). Without one
+// read-status file is written back into the `store`'s home mailbox (what it holds on
+// disk then, with this run's marks; its `readStatus` becomes what was written). Without one
 // (`homeMailbox` none: no directory could be established) nothing is
 // written, and the trace says so.
+// Where -y writes the read status back, and what the save works through.
+struct ReadStatusStore {
+  platform::FileSystem& files;
+  NetWare& netware;
+  const Nls& nls;
+  Trace& trace;
+  std::optional<std::string_view> homeMailbox;
+  ReadStatusList& readStatus;
+};
 NoticeboardCheck checkNoticeboardTree(NoticeboardScan& scan, std::string_view root,
-                                      const Options& options, platform::FileSystem& files,
-                                      NetWare& netware, const Nls& nls, Trace& trace,
-                                      std::optional<std::string_view> homeMailbox,
-                                      ReadStatusList& readStatus);
+                                      const Options& options, const ReadStatusStore& store);
 
 }  // namespace tessaryn

@@ -42,6 +42,7 @@
 #include "services/console_output.h"
 #include "services/diagnostics.h"
 #include "services/options.h"
+#include "services/run_services.h"
 #include "services/trace.h"
 
 namespace tessaryn {
@@ -67,23 +68,30 @@ struct HiddenNoticeboard {
 };
 using HiddenNoticeboards = std::function<void(const HiddenNoticeboard&)>;
 
+// Whom the scan counts for: the user viewing the boards, the boards the
+// options and switch files select, what the user has read (where -y records
+// what the scan counts), and the run's start as a DOS date-time, which
+// message ages are counted to.
+struct NoticeboardReader {
+  const NoticeboardViewer& viewer;
+  const Selection& selection;
+  ReadStatusList& readStatus;
+  std::uint32_t nowPacked = 0;
+};
+
 class NoticeboardScan {
  public:
-  // The scan prints through `out`, reads the tree through `files` for the
-  // `viewer`, and with -y records what it counts in `readStatus`. Message
-  // headers are read (with -i, -g and the expiry check) through `decoding`;
-  // `nowPacked`, the run's start as a DOS date-time, is what message ages
-  // are counted to. In the expiry mode -k removes the expired messages.
-  // What the output cannot show (a message that could not be removed, or
-  // that -k must leave) goes to `diagnostics`.
-  NoticeboardScan(platform::FileSystem& files, const Nls& nls, const Catalogue& catalogue,
-                  ConsoleOutput& out, Trace& trace, Diagnostics& diagnostics,
-                  const Options& options, const NoticeboardViewer& viewer,
-                  const Selection& selection, ReadStatusList& readStatus,
-                  HeaderDecoding& decoding, std::uint32_t nowPacked)
-      : files_(files), nls_(nls), catalogue_(catalogue), out_(out), trace_(trace),
-        diagnostics_(diagnostics), options_(options), viewer_(viewer), selection_(selection),
-        readStatus_(readStatus), decoding_(decoding), nowPacked_(nowPacked) {}
+  // The scan prints on `screen` and reads the tree through `run`'s file
+  // system for the `reader`. Message headers are read (with -i, -g and the
+  // expiry check) through `decoding`. In the expiry mode -k removes the
+  // expired messages. What the output cannot show (a message that could not
+  // be removed, or that -k must leave) goes to `run`'s diagnostics.
+  NoticeboardScan(const RunServices& run, const Screen& screen, const Options& options,
+                  const NoticeboardReader& reader, HeaderDecoding& decoding)
+      : files_(run.platform.files), nls_(run.nls), catalogue_(screen.catalogue),
+        out_(screen.out), trace_(run.trace), diagnostics_(run.diagnostics), options_(options),
+        viewer_(reader.viewer), selection_(reader.selection), readStatus_(reader.readStatus),
+        decoding_(decoding), nowPacked_(reader.nowPacked) {}
 
   // Tells `hidden` of each noticeboard the scan leaves out from here on.
   void tellHidden(HiddenNoticeboards hidden) { hidden_ = std::move(hidden); }

@@ -41,9 +41,8 @@ class TreeScanTest : public ::testing::Test {
   }
   void message(const std::string& path) { fixture.files.addFile(path, "Subject: x\r\n"); }
   std::vector<std::string> scan() {
-    NoticeboardScan scan(fixture.files, fixture.nls, fixture.catalogue, fixture.out, fixture.trace,
-                         fixture.diagnostics, fixture.options, fixture.viewer, selection,
-                         readStatus, decoding, 0);
+    NoticeboardScan scan(fixture.services(), fixture.screen(), fixture.options,
+                         NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
     count = scan.runNoticeboardSummary(root).count;
     return fixture.takeLines();
   }
@@ -133,9 +132,14 @@ TEST_F(TreeScanTest, KillDeletesInTheDirectoryItCheckedThoughItsPathNowLeadsOut)
   });
   fixture.options.expiryMode = true;
   fixture.options.killExpired = true;
-  NoticeboardScan scan(files, fixture.nls, fixture.catalogue, fixture.out, fixture.trace,
-                       fixture.diagnostics, fixture.options, fixture.viewer, selection, readStatus,
-                       decoding, 0);
+  const platform::Platform& memory = fixture.platform;
+  platform::Platform onHost{memory.system,       files,          memory.console,
+                            memory.country,      memory.processes, memory.netwareShell,
+                            memory.reasons,      memory.speaker, memory.tick};
+  const RunServices run{onHost,          fixture.nls,   fixture.netware, fixture.programOutput,
+                        fixture.trace,   fixture.diagnostics};
+  NoticeboardScan scan(run, fixture.screen(), fixture.options,
+                       NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
   EXPECT_EQ(scan.runNoticeboardSummary(root).count, 1);
   EXPECT_FALSE(tmp.exists("nb/Moved/00000041.CNB"));
   EXPECT_EQ(tmp.read("Outside/00000041.CNB"), "someone else's");

@@ -26,9 +26,8 @@ class OptionsTest : public ::testing::Test {
   // Reads the options; the exit status when the run ended there.
   std::optional<int> readAs(std::string_view programPath, std::vector<std::string> parameters = {}) {
     fake.startAs(programPath, std::move(parameters));
-    OptionsRead read = readOptions(fake.platform, fake.nls, fake.netware, fake.programOutput,
-                                   fake.trace, fake.out, fake.catalogue, fake.location,
-                                   queryUserName, fake.options, selection);
+    OptionsRead read = readOptions(fake.services(), fake.screen(), fake.location, queryUserName,
+                                   fake.options, selection);
     user_ = std::move(read.user);
     if (read.end) return exitStatus(*read.end, fake.options, fake.out, fake.trace);
     return std::nullopt;

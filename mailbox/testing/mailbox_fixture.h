@@ -4,6 +4,7 @@
 
 #include "mailbox/mailbox_settings.h"
 #include "mailbox/query_program.h"
+#include "mailbox/site.h"
 #include "services/testing/fake_services.h"
 #include "services/user.h"
 
@@ -16,6 +17,7 @@ struct MailboxFixture : TracedServices {
   QueryProgramServices queries() {
     return QueryProgramServices{launcher, console, programOutput, trace, diagnostics};
   }
+  Site site() { return Site{location, mailbox}; }
 };
 
 }  // namespace tessaryn::testing

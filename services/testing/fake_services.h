@@ -27,6 +27,7 @@
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
+#include "services/run_services.h"
 #include "services/trace.h"
 
 namespace tessaryn::testing {
@@ -38,6 +39,12 @@ struct FakeServices {
 
   // Sets the program path and the parameters, and locates the program.
   void startAs(std::string_view programPath, std::vector<std::string> parameters = {});
+
+  // The services as a step of the run takes them.
+  RunServices services() {
+    return RunServices{platform, nls, netware, programOutput, trace, diagnostics};
+  }
+  Screen screen() { return Screen{out, catalogue}; }
 
   // What reached the standard output.
   const std::string& output() const { return console.standardOutput; }
