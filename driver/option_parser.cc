@@ -100,7 +100,7 @@ bool OptionParser::applyInformation(const OptionText& option) {
     case 'I': selectInfoFields(options, option.part); break;
     case 'K': options.killExpired = true; break;
     case 'L':
-      options.detailLevel = option.hasColon ? detailLevelFrom(option.parameter) : 0;
+      options.detailLevel = option.hasColon ? detailLevelFrom(option.parameter) : std::int16_t{0};
       break;
     case 'M':
       options.checkMailbox = true;

@@ -25,7 +25,7 @@ ExpandedPath expandTildeCodes(std::string_view pathTemplate, std::string_view us
       case '~': result += '~'; break;
       case '%': {
         std::size_t close = text.find('%', i + 1);
-        std::string_view name = text.substr(i + 1, close == std::string_view::npos ? text.npos : close - i - 1);
+        std::string_view name = text.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
         if (auto value = system.environment(name)) result += *value;
         i = close == std::string_view::npos ? text.size() : close;
         break;

@@ -19,6 +19,7 @@ void writeLong(ReadRecordBytes& bytes, std::size_t at, std::uint32_t value) {
 // leaves it. The character is sign-extended, so for codes 80h to FFh the
 // first step shifts in all ones.
 std::uint16_t addToChecksum(std::uint16_t reg, char character) {
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse): sign-extended on purpose
   std::int16_t c = static_cast<std::int8_t>(character);
   for (int pass = 0; pass < 8; ++pass) {
     bool carry = (reg & 0x8000) != 0;

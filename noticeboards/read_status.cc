@@ -160,7 +160,7 @@ bool kept(const ReadStatusList::Chain& chain, std::uint32_t id) {
   if (chain.expectedBits.empty()) return true;
   if (id < chain.lowestExpected || id > chain.highestExpected) return false;
   const std::size_t bit = expectedBitOf(chain, id);
-  return (chain.expectedBits[bit / 64] >> (bit % 64) & 1) != 0 && chain.expected.count(id) != 0;
+  return (chain.expectedBits[bit / 64] >> (bit % 64) & 1) != 0 && chain.expected.contains(id);
 }
 
 // Walks on from (record, slot) as a search of the chain would: every
@@ -276,7 +276,7 @@ bool ReadStatusList::lookUp(Node chain, std::uint32_t messageId, bool markRead) 
 
   // An identifier the index was not built for: the walk tells, and one
   // marked now is expected from here on.
-  if (!chain->expectedBits.empty() && messageId != 0 && !chain->expected.count(messageId)) {
+  if (!chain->expectedBits.empty() && messageId != 0 && !chain->expected.contains(messageId)) {
     if (walk(*chain, messageId)) return true;
     if (!markRead) return false;
     chain->expected.insert(messageId);
@@ -284,7 +284,7 @@ bool ReadStatusList::lookUp(Node chain, std::uint32_t messageId, bool markRead) 
   }
   if (chain->hasFree) {
     if (messageId == 0) return false;  // would fill the free slot with 0: no change
-    if (chain->seen.count(messageId)) return true;
+    if (chain->seen.contains(messageId)) return true;
     if (!markRead) return false;
     recordAt(chain->freeRecord).slots[chain->freeSlot] = messageId;
     chain->seen.insert(messageId);
@@ -292,7 +292,7 @@ bool ReadStatusList::lookUp(Node chain, std::uint32_t messageId, bool markRead) 
     indexFrom(*chain, loaded_, chain->freeRecord, chain->freeSlot + 1);
     return false;
   }
-  if (messageId != 0 && chain->seen.count(messageId)) return true;
+  if (messageId != 0 && chain->seen.contains(messageId)) return true;
   if (!markRead) return false;
   append(chain, newRecordOf(messageId));
   if (messageId != 0) chain->seen.insert(messageId);

@@ -134,7 +134,7 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
 std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
                                    std::string_view directory) {
   const std::string dir(directory);
-  const std::string current = dir + "\\nb.pm#";
+  std::string current = dir + "\\nb.pm#";
   const std::string backup = dir + "\\nb.~pm";
   if (attributesOf(files, current) || !attributesOf(files, backup)) return current;
   trace.text("# " + backup);

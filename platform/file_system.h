@@ -48,6 +48,7 @@ inline constexpr std::uint8_t kDevice = 0x40;
 struct FileIdentity {
   std::uint64_t volume = 0;  // the device (Linux), the volume serial number (Windows)
   std::uint64_t file = 0;    // the inode (Linux), the file index (Windows)
+  // NOLINTNEXTLINE(modernize-use-nullptr): a false finding on a defaulted comparison
   friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 

@@ -155,13 +155,10 @@ class AlsaDevice final : public SoundDevice {
     for (int attempt = 0; offset < samples.size() && attempt < 4; ++attempt) {
       const snd_pcm_sframes_t done =
           alsa_->snd_pcm_writei(pcm_, samples.data() + offset, samples.size() - offset);
-      if (done >= 0) {
+      if (done >= 0)
         offset += static_cast<std::size_t>(done);
-      } else if (done == -EAGAIN) {
-        return;
-      } else if (alsa_->snd_pcm_recover(pcm_, static_cast<int>(done), 1) < 0) {
-        return;
-      }
+      else if (done == -EAGAIN || alsa_->snd_pcm_recover(pcm_, static_cast<int>(done), 1) < 0)
+        return;  // the device is full, or lost
     }
   }
 

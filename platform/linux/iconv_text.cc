@@ -84,7 +84,7 @@ std::u32string fromUtf32(std::string_view bytes) {
   std::u32string text;
   for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
     const auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<std::uint8_t>(bytes[i + k])); };
-    text += byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    text += static_cast<char32_t>(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
   }
   return text;
 }

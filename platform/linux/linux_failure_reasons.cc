@@ -18,9 +18,9 @@ namespace {
 // characters alone; the C locale when neither is there. Null for C.
 locale_t userMessageLocale() {
   for (int mask : {LC_ALL_MASK, LC_MESSAGES_MASK | LC_CTYPE_MASK, LC_MESSAGES_MASK}) {
-    if (locale_t locale = newlocale(mask, "", static_cast<locale_t>(0))) return locale;
+    if (locale_t locale = newlocale(mask, "", nullptr)) return locale;
   }
-  return static_cast<locale_t>(0);
+  return nullptr;
 }
 
 }  // namespace

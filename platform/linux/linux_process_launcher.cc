@@ -12,7 +12,7 @@
 
 #include "platform/query_arguments.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX asks for it
 
 namespace tessaryn::platform {
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kDefaultAlsaDevice = "default";
 
-std::unique_ptr<SoundDevice> silent(std::string why) {
+std::unique_ptr<SoundDevice> silent(const std::string& why) {
   return std::make_unique<SilentDevice>("none (" + why + ")");
 }
 

@@ -96,7 +96,7 @@ bool validServerName(std::string_view name) {
   constexpr std::string_view kForbidden = " \\/:*?";
   return name.size() <= netware::server_name_table::kMaxNameLength &&
          std::none_of(name.begin(), name.end(), [kForbidden](char c) {
-           return static_cast<unsigned char>(c) < ' ' || kForbidden.find(c) != kForbidden.npos;
+           return static_cast<unsigned char>(c) < ' ' || kForbidden.find(c) != std::string_view::npos;
          });
 }
 
