@@ -136,7 +136,7 @@ std::string paged(const std::vector<std::vector<std::string>>& pages) {
 }
 
 tt::ProgramResult runAs(const std::string& name, std::vector<std::string> arguments,
-                        std::map<std::string, std::string> environment = {}) {
+                        const std::map<std::string, std::string>& environment = {}) {
   tt::ProgramRun run;
   run.program = tt::buildPath(name);
   run.arguments = std::move(arguments);

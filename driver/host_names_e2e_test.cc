@@ -43,7 +43,7 @@ class HostNamesEndToEnd : public ::testing::Test {
     program.arguments = std::move(arguments);
     program.environment = std::move(environment);
     program.environment["DOS_DRIVE_C"] = tmp.path();
-    if (!program.environment.count("NB")) program.environment["NB"] = "C:\\NB";
+    if (!program.environment.contains("NB")) program.environment["NB"] = "C:\\NB";
     program.environment["PMUSER"] = "john";
     return testing::run(program);
   }

@@ -93,7 +93,7 @@ class Child {
     }
   }
   // Waits until the pipe is full: the child is blocked writing to it.
-  bool waitUntilPipeFull() {
+  bool waitUntilPipeFull() const {
     const int capacity = fcntl(output_, F_GETPIPE_SZ);
     for (int waited = 0; waited < kGuardMilliseconds; ++waited) {
       int queued = 0;

@@ -17,7 +17,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // `size` zero bytes with each text laid in at its offset.
-std::string layout(std::size_t size, std::vector<std::pair<std::size_t, std::string>> fields) {
+std::string layout(std::size_t size, const std::vector<std::pair<std::size_t, std::string>>& fields) {
   std::string bytes(size, '\0');
   for (auto& [offset, text] : fields) bytes.replace(offset, text.size(), text);
   return bytes;

@@ -39,6 +39,7 @@ const std::string kForgedSubject =
 const std::vector<std::string> kMessages = {
     kReferences254 + "\r\nFrom: desk@acme.example\r\nSubject: After long references\r\n",
     "From: board@acme.example\r\n" + kForgedSubject + "\r\n",
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one message in two pieces
     "From: Front Desk\r\n <desk@acme.example>\r\nSubject: Meeting moved\r\n to Friday\r\n"
     "\tSubject: forged\r\n",
     "From: =?UTF-8?Q?Ji=C5=99=C3=AD?=\r\n =?UTF-8?Q?_Nov=C3=A1k?= <jiri@acme.example>\r\n"

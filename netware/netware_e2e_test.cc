@@ -30,7 +30,7 @@ class NetWareStationRun : public ::testing::Test {
   }
 
   ProgramResult run(std::vector<std::string> arguments,
-                    std::map<std::string, std::string> extra = {}) {
+                    const std::map<std::string, std::string>& extra = {}) {
     testing::ProgramRun child;
     child.arguments = std::move(arguments);
     child.environment["NW_STATION"] = station / "station.ini";

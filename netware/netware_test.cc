@@ -50,7 +50,8 @@ class NetWareTest : public ::testing::Test {
  protected:
   // Answers E3h requests: completion code by subfunction, reply bytes put
   // where the reply's fields start.
-  void answerBindery(std::function<std::uint8_t(const Bytes&, std::span<std::uint8_t>)> bindery) {
+  void answerBindery(
+      const std::function<std::uint8_t(const Bytes&, std::span<std::uint8_t>)>& bindery) {
     shell.answer = [bindery](platform::ShellRegisters& r, const Bytes& request,
                              std::span<std::uint8_t> reply) {
       if (r.ax != function::kBinderyRequest) return false;

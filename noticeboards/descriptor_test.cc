@@ -18,7 +18,7 @@ class DescriptorTest : public ::testing::Test {
     fixture.files.addFile(kBoard + "\\nb.id", contents);
     const NoticeboardViewer viewer{userName, supervisor, [this](std::string_view group) {
                                      asked.insert(std::string(group));
-                                     return memberOf.count(std::string(group)) > 0;
+                                     return memberOf.contains(std::string(group));
                                    }};
     return readDescriptor(fixture.files, fixture.nls, fixture.trace, viewer, expiryMode, kBoard);
   }

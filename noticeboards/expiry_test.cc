@@ -88,7 +88,7 @@ TEST_F(DecideExpiry, ByTheNoticeboardAgeLimit) {
 TEST_F(DecideExpiry, WithoutLimitOrHeaderDateNothingExpires) {
   ExpiryFacts f = facts();
   f.fileTime = packed(1990, 1, 1);
-  for (std::int16_t limit : {0, -5}) {
+  for (std::int16_t limit : {std::int16_t{0}, std::int16_t{-5}}) {
     f.noticeboardExpiry = limit;
     EXPECT_FALSE(decideExpiry(f).expired) << limit;
     EXPECT_EQ(decideExpiry(f).age, std::nullopt) << limit;

@@ -54,7 +54,7 @@ class MessageInfoEndToEnd : public ::testing::Test {
     tmp.write(path, crlf(header + "\nBody.\n"));
     setWritten(tmp / path, ++written);
   }
-  ProgramResult run(std::vector<std::string> arguments, std::string country = "1") {
+  ProgramResult run(std::vector<std::string> arguments, const std::string& country = "1") {
     testing::ProgramRun invocation = testing::siteRun(tmp.path(), std::move(arguments));
     invocation.environment["DOS_COUNTRY"] = country;
     invocation.environment["TZ"] = "UTC";

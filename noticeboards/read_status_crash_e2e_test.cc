@@ -158,7 +158,7 @@ class Child {
     if (output_ >= 0) readOutput();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  void killNow() { kill(pid_, SIGKILL); }
+  void killNow() const { kill(pid_, SIGKILL); }
   // Reads the child's output until it ends, so that a held child goes on;
   // its exit code.
   int finish() {
@@ -231,7 +231,7 @@ class GeneratedSite {
   bool has(const std::string& name) const { return fs::exists(file(name)); }
   std::string contents(const std::string& name) const { return tmp.read("pmail/john/" + name); }
 
-  int run(std::vector<std::string> arguments) {
+  int run(const std::vector<std::string>& arguments) const {
     Child child(arguments, environment, false);
     return child.started() ? child.wait() : -2;
   }

@@ -20,7 +20,7 @@ void expectEveryCallForwarded(FileSystem& wrapper, RecordingFileSystem& target,
     SCOPED_TRACE(call.method);
     target.clear();
     const bool answered = call.call(wrapper);
-    if (keptBack.count(call.method)) {
+    if (keptBack.contains(call.method)) {
       EXPECT_TRUE(target.calls().empty());
       continue;
     }

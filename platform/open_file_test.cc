@@ -24,7 +24,7 @@ TEST(OpenFile, ClosesItselfWhenItGoesAndWhenItIsGivenAnotherFile) {
               dos::kSuccess);
     EXPECT_EQ(files.openHandles(), 1);  // A went when B came
     OpenFile moved = std::move(file);
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(file.isOpen());  // NOLINT(bugprone-use-after-move): what a move leaves
     std::vector<std::uint8_t> byte(1);
     std::size_t count = 0;
     EXPECT_EQ(moved.read(byte, count), dos::kSuccess);

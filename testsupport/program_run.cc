@@ -5,7 +5,7 @@
 namespace tessaryn::testing {
 
 std::string buildPath(const std::string& name) {
-  const std::string path = std::string(TESSARYN_BUILD_DIR) + "/" + name;
+  std::string path = std::string(TESSARYN_BUILD_DIR) + "/" + name;
 #ifdef _WIN32
   // The program and its modes are .exe files on Windows.
   if (std::error_code ignored; std::filesystem::exists(path + ".exe", ignored)) return path + ".exe";

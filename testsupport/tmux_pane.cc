@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "testsupport/program_run.h"
 
@@ -30,8 +31,8 @@ std::string findTool(const std::string& name) {
   return {};
 }
 
-TmuxPane::TmuxPane(const std::string& tmux, const std::string& command)
-    : tmux_(tmux), socket_(socketDir_ / "tmux") {
+TmuxPane::TmuxPane(std::string tmux, const std::string& command)
+    : tmux_(std::move(tmux)), socket_(socketDir_ / "tmux") {
   std::string wrapped = command + "; echo \"[exit $?]\"; exec cat";
   tmuxCommand({"new-session", "-d", "-x", "80", "-y", "25", "-s", "main", wrapped});
 }

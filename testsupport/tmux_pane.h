@@ -20,7 +20,7 @@ std::string findTool(const std::string& name);
 class TmuxPane {
  public:
   // The pane reports the command's exit status as "[exit N]" and then stays open.
-  TmuxPane(const std::string& tmux, const std::string& command);
+  TmuxPane(std::string tmux, const std::string& command);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;

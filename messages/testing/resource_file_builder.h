@@ -18,11 +18,11 @@ class ResourceFileBuilder {
   };
 
   // Appends `data` to the data area under a new entry; returns its index.
-  int add(const std::string& data, std::uint8_t kind = 0);
+  int add(const std::string& bytes, std::uint8_t kind = 0);
   // An entry as given, pointing anywhere.
   int addRaw(Entry entry);
   // Overwrites the data of an entry already added (same length).
-  void replace(int index, const std::string& data);
+  void replace(int index, const std::string& bytes);
 
   // The whole file: the unused word, N, the entries and the data area.
   std::string bytes() const;

@@ -104,7 +104,7 @@ TEST(DosPathsOnLinux, PathsInOneDirectoryAfterAnotherFindEachItsOwnOnTheDriveAsM
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driveDirectory + " " + c.dosPath);
     directory = tmp / c.driveDirectory;
-    for (std::string given : {c.dosPath, c.dosPath + "."}) {  // "NB.ID." is "NB.ID"
+    for (const std::string& given : {c.dosPath, c.dosPath + "."}) {  // "NB.ID." is "NB.ID"
       EXPECT_TRUE(exists(files, given));
       EXPECT_EQ(files.hostPath(given), tmp / c.hostPath);
     }

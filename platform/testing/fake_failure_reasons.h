@@ -15,7 +15,7 @@ class FakeFailureReasons : public platform::FailureReasons {
 
   platform::HostFailure lastFailure() const override { return latest; }
   std::string describe(const platform::HostFailure& failure) const override {
-    const std::string dos = "DOS error " + std::to_string(failure.dosError);
+    std::string dos = "DOS error " + std::to_string(failure.dosError);
     if (failure.hostCode == 0) return dos;
     return "host error " + std::to_string(failure.hostCode) + " (" + dos + ")";
   }
