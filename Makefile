@@ -60,6 +60,13 @@ test-thread: setup-thread
 	cmake --build $(THREAD_BUILD) -j $(JOBS)
 	@scripts/run_tests.sh $(THREAD_BUILD) $(JOBS) -R '$(THREAD_TESTS)'
 
+# clang-tidy with the checks of .clang-tidy over the sources of the Linux
+# build (scripts/lint.sh), in a build directory of its own that only holds
+# their compile commands; any finding fails.
+LINT_BUILD ?= build-lint
+lint: setup-lint
+	@scripts/lint.sh $(LINT_BUILD) $(JOBS)
+
 # Every fuzz harness (fuzz/README.md) built with clang and libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then run FUZZ_SECONDS each,
 # all at once.

@@ -38,6 +38,11 @@ test=(
 thread=(
   libtsan2           # ThreadSanitizer's runtime for g++
 )
+# make lint: clang-tidy over the sources, parsed as the tests' build compiles them.
+lint=(
+  clang-tidy         # clang-tidy and run-clang-tidy
+  python3            # run-clang-tidy is a Python script
+)
 # make fuzz: the harnesses under libFuzzer (they build with the tests' libraries).
 fuzz=(
   libgtest-dev       # the test doubles the harnesses link
@@ -81,6 +86,7 @@ test_windows=(
 )
 declare -A includes=(
   [thread]="test"
+  [lint]="test"
   [test-windows]="test windows package-windows"
   [package-windows]="windows"
 )
@@ -95,7 +101,7 @@ $list_only || [ -z "${TESSARYN_NO_SETUP:-}" ] || exit 0
 on_failure=0
 [ "${CI:-}" = true ] && on_failure=1
 
-targets=(demo test thread fuzz package bench windows package-windows test-windows)
+targets=(demo test thread lint fuzz package bench windows package-windows test-windows)
 [ $# -eq 0 ] && set -- "${targets[@]}"
 
 # The packages of `target` and of the targets it builds on, each once, in
