@@ -22,10 +22,10 @@ namespace tt = tessaryn::testing;
 std::string placeProgram(const std::string& directory) {
   std::filesystem::create_directories(directory);
 #ifdef _WIN32
-  const std::string program = directory + "/tessaryn.exe";
+  std::string program = directory + "/tessaryn.exe";
   std::filesystem::copy_file(tt::buildPath("tessaryn"), program);
 #else
-  const std::string program = directory + "/tessaryn";
+  std::string program = directory + "/tessaryn";
   std::filesystem::create_symlink(tt::buildPath("tessaryn"), program);
 #endif
   return program;

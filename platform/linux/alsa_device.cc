@@ -40,6 +40,7 @@ class AlsaLibrary {
   AlsaLibrary(const AlsaLibrary&) = delete;
   AlsaLibrary& operator=(const AlsaLibrary&) = delete;
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name, not an expression
 #define TESSARYN_ALSA_FUNCTION(name) decltype(&::name) name = find<decltype(&::name)>(#name)
   TESSARYN_ALSA_FUNCTION(snd_lib_error_set_handler);
   TESSARYN_ALSA_FUNCTION(snd_pcm_open);
