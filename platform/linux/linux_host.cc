@@ -300,7 +300,7 @@ class LinuxDirectory final : public HostDirectory {
   // renameat() without replacing an existing `to`. Falls back to link +
   // unlink where the file system lacks RENAME_NOREPLACE, and to a look
   // before the rename where it lacks hard links too. 0 or an errno.
-  int renameNoReplace(const std::string& from, int toFd, const std::string& to) {
+  int renameNoReplace(const std::string& from, int toFd, const std::string& to) const {
     if (renameat2(fd_, from.c_str(), toFd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
     if (linkat(fd_, from.c_str(), toFd, to.c_str(), 0) == 0) {

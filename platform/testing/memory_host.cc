@@ -239,7 +239,8 @@ class MemoryHost::Directory final : public platform::HostDirectory {
     for (std::shared_ptr<Node> node = node_; node && node != host_.root_; node = node->parent.lock())
       names.push_back(&node->name);
     path.assign(names.empty() ? 1 : 0, '/');
-    for (auto name = names.rbegin(); name != names.rend(); ++name) path.append(1, '/').append(**name);
+    std::reverse(names.begin(), names.end());  // from the root down
+    for (const std::string* name : names) path.append(1, '/').append(*name);
     return dos::kSuccess;
   }
 
