@@ -14,7 +14,8 @@ set(TESSARYN_POSIX_TEST_SOURCES
   sound/tunes_e2e_test.cc
   driver/output_before_tune_e2e_test.cc
   driver/diagnostics_e2e_test.cc
-  driver/read_ahead_e2e_test.cc)
+  driver/read_ahead_e2e_test.cc
+  driver/resource_shortage_e2e_test.cc)
 
 # Tests of Linux-only things: in the Windows build they carry the label
 # linux-only, which `make test-windows` leaves out (ctest -LE linux-only).

@@ -32,4 +32,11 @@ inline constexpr DosError kLockViolation{33};
 inline constexpr DosError kDiskFull{39};
 inline constexpr DosError kFileExists{80};
 inline constexpr DosError kCannotMake{82};
+
+// Whether a call failed for want of a resource (a handle, memory): such a
+// failure says nothing of the file asked for, which is never taken for
+// missing because of it.
+inline constexpr bool isShortage(DosError error) {
+  return error == kTooManyOpenFiles || error == kNotEnoughMemory;
+}
 }  // namespace tessaryn::dos

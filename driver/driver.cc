@@ -34,6 +34,7 @@
 #include "services/console_output.h"
 #include "services/diagnostics.h"
 #include "services/failure_witness.h"
+#include "services/shortage_watch.h"
 #include "services/options.h"
 #include "services/program_location.h"
 #include "services/program_output.h"
@@ -300,15 +301,21 @@ int endRun(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace&
   return exitStatus(end, options, out, trace);
 }
 
-// The run on `platform`; with a recorder, the site check instead of the
-// checks (driver/site_check.h).
-int runOn(platform::Platform& platform, SiteCheckRecorder* recorder) {
+// The run on `host`; with a recorder, the site check instead of the checks
+// (driver/site_check.h).
+int runOn(platform::Platform& host, SiteCheckRecorder* recorder) {
+  // Faults the output cannot show: one line each on the standard error.
+  Diagnostics diagnostics(host.console, host.reasons);
+  // Every file of the run through a watch that says so when the handles or
+  // the memory run short.
+  ShortageWatch files(host.files, diagnostics);
+  platform::Platform platform{host.system,       files,        host.console,
+                              host.country,      host.processes, host.netwareShell,
+                              host.reasons,      host.speaker, host.tick};
   Nls nls(platform.country, platform.system);
   NetWare netware(platform.netwareShell, platform.files);
   ProgramOutput programOutput(platform);
   Trace trace(programOutput);
-  // Faults the output cannot show: one line each on the standard error.
-  Diagnostics diagnostics(platform.console, platform.reasons);
   const RunServices run{platform, nls, netware, programOutput, trace, diagnostics};
   Catalogue catalogue;
   Options options;

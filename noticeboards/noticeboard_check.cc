@@ -29,14 +29,17 @@ void reportUnreadableMailbox(platform::FileSystem& files, Diagnostics& diagnosti
   const std::string home(homeMailbox);
   if (reportUnlistableDirectory(files, diagnostics, "cannot read the mailbox", home)) return;
   if (!readStatus || !readStatus->fileUnread()) return;
-  // The load keeps no error; the file is asked again for it. One that opens
-  // now (a read that failed on the way, a lock that was not had) says nothing.
+  // The file is asked again for the host's reason. One that opens now (a
+  // read that failed on the way, a lock that was not had) says nothing,
+  // unless the load could not open it for want of a handle or memory.
   const std::string path = home + "\\NB.PM#";
   platform::OpenFile file;
   const dos::DosError error = platform::openFile(files, path, platform::FileAccess::Read,
                                                  platform::FileSharing::DenyNone, file);
   if (error != dos::kSuccess && !isMissing(error))
     diagnostics.reportFailure("cannot read the read status " + path, error);
+  else if (dos::isShortage(readStatus->unreadError()))
+    diagnostics.reportFailure("cannot read the read status " + path, readStatus->unreadError());
 }
 
 void reportUnreadableRoot(platform::FileSystem& files, Diagnostics& diagnostics,

@@ -102,7 +102,12 @@ class ReadStatusList {
   // Whether the file the list was loaded from exists but could not be read
   // whole; such a file is never replaced, since its records would be lost.
   bool fileUnread() const { return fileUnread_; }
-  void setFileUnread(bool unread) { fileUnread_ = unread; }
+  // `why`: the open's failure, when the file could not be opened at all.
+  void setFileUnread(bool unread, dos::DosError why = dos::kSuccess) {
+    fileUnread_ = unread;
+    unreadError_ = why;
+  }
+  dos::DosError unreadError() const { return unreadError_; }
 
   // The file the list was loaded from and its state then: a save finds out
   // by it whether another run or program wrote the file since. Not `known`
@@ -133,6 +138,7 @@ class ReadStatusList {
   std::map<std::size_t, Chain*> extendedAt_;
   std::size_t addedCount_ = 0;
   bool fileUnread_ = false;
+  dos::DosError unreadError_ = dos::kSuccess;
   std::vector<Mark> marks_;
   Source source_;
 };

@@ -40,11 +40,15 @@ void traceList(Trace& trace, const ReadStatusList& list) {
   }
 }
 
-// The attributes of the file at `path`; none when it is not there.
-std::optional<std::uint8_t> attributesOf(platform::FileSystem& files, const std::string& path) {
+// The attributes of the file at `path`; none when it is not there, or when
+// that could not be told for want of a handle or memory (`shortage` is then
+// set, when given).
+std::optional<std::uint8_t> attributesOf(platform::FileSystem& files, const std::string& path,
+                                         bool* shortage = nullptr) {
   DosError error = dos::kSuccess;
   auto search = files.findFirst(path, platform::attribute::kHidden | platform::attribute::kSystem,
                                 error);
+  if (!search && shortage) *shortage = dos::isShortage(error);
   platform::DirEntry entry;
   if (!search || !search->next(entry)) return std::nullopt;
   return entry.attributes;
@@ -125,7 +129,7 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   trace.text(" size=" + std::to_string(records.size()) + "*128");
   trace.endLine();
   list.assign(std::move(records), inOrderFrom);
-  list.setFileUnread(unread);
+  list.setFileUnread(unread, openError == dos::kFileNotFound ? dos::kSuccess : openError);
   list.setSource(std::move(source));
   traceList(trace, list);
   trace.line("# NB.PM# precteno ");
@@ -136,7 +140,11 @@ std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
   const std::string dir(directory);
   std::string current = dir + "\\nb.pm#";
   const std::string backup = dir + "\\nb.~pm";
-  if (attributesOf(files, current) || !attributesOf(files, backup)) return current;
+  // Only a read status known to be missing is restored: one that could not
+  // be looked for stays where it is, and the backup with it.
+  bool shortage = false;
+  if (attributesOf(files, current, &shortage) || shortage || !attributesOf(files, backup))
+    return current;
   trace.text("# " + backup);
   // A rename never replaces a file, so a read status that appeared meanwhile
   // stays as it is.
@@ -172,7 +180,7 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
   loadReadStatusFile(files, trace, path, list);
   // Read without the lock, the file may have been between another run's
   // renames, and its records only in nb.~pm: such a list never replaces it.
-  if (unlocked) list.setFileUnread(true);
+  if (unlocked) list.setFileUnread(true, dos::isShortage(locked) ? locked : list.unreadError());
   return list;
 }
 

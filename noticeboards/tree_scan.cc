@@ -147,7 +147,15 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
   std::unique_ptr<platform::DirectorySearch> search =
       board.held ? board.held->findFirst("*.*", platform::attribute::kAll, error)
                  : files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
-  if (!search) return;
+  if (!search) {
+    // An empty or vanished directory has no messages; one that could not be
+    // read (no right to, no handle or memory to be had) is not counted as
+    // empty without a word.
+    if (error != dos::kNoMoreFiles && error != dos::kFileNotFound && error != dos::kPathNotFound)
+      diagnostics_.reportFailure(
+          std::string("cannot read the noticeboard ").append(shownText(board.directory)), error);
+    return;
+  }
   platform::DirEntry entry;
   // The board's files come after its subdirectories; they are examined once
   // all are listed, so that a long read-status chain learns first which

@@ -164,7 +164,9 @@ dos::DosError DosFileSystem::folderAt(const std::string& hostPath, OpenIt open,
     return dos::kSuccess;
   }
   std::unique_ptr<HostDirectory> handle;
-  if (dos::DosError error = open(handle)) return error;
+  dos::DosError error = open(handle);
+  if (dos::isShortage(error) && releaseKeptFolders()) error = open(handle);
+  if (error) return error;
   if (folders_.size() >= kKeptFolders) {
     std::erase_if(folders_, [](const auto& item) { return item.second.use_count() == 1; });
   }
@@ -175,6 +177,12 @@ dos::DosError DosFileSystem::folderAt(const std::string& hostPath, OpenIt open,
   return dos::kSuccess;
 }
 
+
+bool DosFileSystem::releaseKeptFolders() {
+  const std::size_t before = folders_.size();
+  std::erase_if(folders_, [](const auto& item) { return item.second.use_count() == 1; });
+  return folders_.size() < before;
+}
 
 void DosFileSystem::forgetFolder(const std::string& hostPath) {
   folders_.erase(hostPath);
@@ -204,6 +212,15 @@ DosFileSystem::Listing& DosFileSystem::listingOf(Folder& folder) {
   Listing listing;
   listing.error = folder.handle->identity(listing.identity);
   if (!listing.error) listing.error = folder.handle->names(listing.names);
+  if (dos::isShortage(listing.error) && releaseKeptFolders())
+    listing.error = folder.handle->names(listing.names);
+  // A directory that could not be read for want of a handle or memory is
+  // read again when next asked: only what the directory itself answered is
+  // kept for the run.
+  if (dos::isShortage(listing.error)) {
+    unkept_ = std::move(listing);
+    return unkept_;
+  }
   return listings_.insert_or_assign(folder.hostPath, std::move(listing)).first->second;
 }
 
@@ -222,8 +239,10 @@ const DosFileSystem::Listing& DosFileSystem::indexed(Listing& listing) {
   return listing;
 }
 
-std::optional<std::string> DosFileSystem::listedSpelling(Folder& folder, std::string_view dosName) {
+std::optional<std::string> DosFileSystem::listedSpelling(Folder& folder, std::string_view dosName,
+                                                         dos::DosError* shortage) {
   const Listing& listing = indexed(listingOf(folder));
+  if (shortage && dos::isShortage(listing.error)) *shortage = listing.error;
   if (listing.error) return std::nullopt;
   const std::string exact = hostNameOf(dosName);
   if (listing.present.contains(exact)) return exact;
@@ -253,7 +272,9 @@ dos::DosError DosFileSystem::child(const std::shared_ptr<Folder>& folder, const 
   }
   dos::DosError error = folderAt(joined(folder->hostPath, name), openIn(name), found, held);
   if (missing(error) && remembered == found_.end()) {
-    std::optional<std::string> listed = listedSpelling(*folder, dosName);
+    dos::DosError shortage = dos::kSuccess;
+    std::optional<std::string> listed = listedSpelling(*folder, dosName, &shortage);
+    if (shortage) return shortage;  // no answer: not a missing directory
     if (!listed || *listed == name) return dos::kPathNotFound;
     name = *listed;
     error = folderAt(joined(folder->hostPath, name), openIn(name), found, held);
@@ -379,7 +400,9 @@ dos::DosError DosFileSystem::locateOnce(std::string_view path, Place& place, Loo
   if (look == Look::NameOnly) return dos::kSuccess;
   dos::DosError error = folder.handle->examine(place.name, place.entry);
   if (error == dos::kFileNotFound) {
-    std::optional<std::string> listed = listedSpelling(folder, place.dosName);
+    dos::DosError shortage = dos::kSuccess;
+    std::optional<std::string> listed = listedSpelling(folder, place.dosName, &shortage);
+    if (shortage) return shortage;  // no answer: not a missing file
     if (listed && *listed != place.name) {
       place.name = *listed;
       place.hostPath = joined(folder.hostPath, place.name);
@@ -410,9 +433,13 @@ dos::DosError DosFileSystem::openPlaced(std::string_view path, const HostOpen& h
     if (place.name.empty()) return dos::kAccessDenied;
     HostDirectory& directory = *place.folder->handle;
     dos::DosError error = directory.openFile(place.name, how, file);
+    if (dos::isShortage(error) && releaseKeptFolders()) error = directory.openFile(place.name, how, file);
     if (!missing(error)) return error;
-    // Only a name that is not there is looked up again, letter case aside.
-    std::optional<std::string> listed = listedSpelling(*place.folder, place.dosName);
+    // Only a name that is not there is looked up again, letter case aside;
+    // any other failure (no handle or memory to be had, say) is the answer.
+    dos::DosError shortage = dos::kSuccess;
+    std::optional<std::string> listed = listedSpelling(*place.folder, place.dosName, &shortage);
+    if (shortage) return shortage;
     if (listed && *listed != place.name) return directory.openFile(*listed, how, file);
     // Not there either: the directory held may have been removed or
     // replaced meanwhile; once more from the paths.
@@ -616,10 +643,14 @@ std::unique_ptr<DirectorySearch> DosFileSystem::search(Folder& folder, std::stri
   Listing afresh;
   if (held) {
     afresh.error = folder.handle->names(afresh.names);
+    if (dos::isShortage(afresh.error) && releaseKeptFolders())
+      afresh.error = folder.handle->names(afresh.names);
   }
   const Listing& listing = held ? afresh : listingOf(folder);
   if (listing.error) {
-    error = listing.error == dos::kAccessDenied ? dos::kAccessDenied : dos::kPathNotFound;
+    // Short of a handle or memory, the directory is not missing.
+    error = listing.error == dos::kAccessDenied || dos::isShortage(listing.error) ? listing.error
+                                                                                 : dos::kPathNotFound;
     return nullptr;
   }
   const std::vector<std::string>& hostNames = listing.names;
@@ -802,6 +833,7 @@ dos::DosError DosFileSystem::lockDirectory(std::string_view path, std::chrono::m
   if (missing(error)) return dos::kPathNotFound;
   if (error) return error;
   error = folder->handle->lock(wait, lock);
+  if (dos::isShortage(error) && releaseKeptFolders()) error = folder->handle->lock(wait, lock);
   // Whoever held the lock may have renamed or removed files in the
   // directory meanwhile: it is looked up afresh.
   if (!error) forgetFolder(folder->hostPath);

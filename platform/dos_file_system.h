@@ -127,8 +127,15 @@ class DosFileSystem : public FileSystem {
                          bool& held);
   // The host spelling of `dosName` in `folder` by its listing: the exact
   // one, else the first in byte order of those differing only in case.
-  std::optional<std::string> listedSpelling(Folder& folder, std::string_view dosName);
+  // `shortage`, when given, is set when the folder could not be listed for
+  // want of a handle or memory: the name's absence is then not known.
+  std::optional<std::string> listedSpelling(Folder& folder, std::string_view dosName,
+                                            dos::DosError* shortage = nullptr);
   Listing& listingOf(Folder& folder);
+  // Closes the directories kept from before that nothing uses now, for a
+  // call that ran short of handles or memory and is tried again; whether
+  // any was.
+  bool releaseKeptFolders();
   const Listing& indexed(Listing& listing);
   // The directory `dosName` in `folder`, looked up and held.
   dos::DosError child(const std::shared_ptr<Folder>& folder, const std::string& dosName,
@@ -170,6 +177,7 @@ class DosFileSystem : public FileSystem {
   std::uint16_t listingsCodePage_ = 0;
   std::map<std::string, std::shared_ptr<Folder>> folders_;  // by host path
   std::map<std::string, Listing> listings_;                // by host path
+  Listing unkept_;  // the last listing that failed for want of a resource
   // Directories found on the way of earlier paths: the parent's host path
   // and the folded DOS name -> the host name. A walk down a tree looks each
   // directory up once, not once for every path below it.

@@ -10,9 +10,21 @@ std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(const ReadAheadExtent
                       std::string& name) {
     return placeForReading(path, directory, name) == dos::kSuccess;
   };
-  auto readAhead = std::make_unique<ThreadedReadAhead>(place, extent);
+  auto readAhead = std::make_unique<ThreadedReadAhead>(place, extent,
+                                                      ThreadedReadAhead::kDefaultThreads, &readAheads_);
   if (readAhead->threads() == 0) return nullptr;
   return readAhead;
+}
+
+dos::DosError LinuxFileSystem::openMessage(std::string_view path, FileHandle& handle) {
+  dos::DosError error = DosFileSystem::openMessage(path, handle);
+  // The read-ahead's threads may hold the descriptors or the memory the
+  // open wanted: they read no more, and the open is tried again alone.
+  if (dos::isShortage(error) && !readAheads_.empty()) {
+    for (ThreadedReadAhead* readAhead : readAheads_) readAhead->stop();
+    error = DosFileSystem::openMessage(path, handle);
+  }
+  return error;
 }
 
 std::unique_ptr<FileSystem> hostFileSystem(std::vector<const DriveMappings*> drives) {

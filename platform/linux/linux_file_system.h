@@ -5,6 +5,7 @@
 // volume that no source maps cannot be opened: kPathNotFound.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "platform/linux/linux_host.h"
 
 namespace tessaryn::platform {
+
+class ThreadedReadAhead;
 
 namespace detail {
 // Made before the file system that uses it.
@@ -33,6 +36,13 @@ class LinuxFileSystem final : private detail::LinuxHostMember, public DosFileSys
   // Four worker threads (see ThreadedReadAhead); they must end before the
   // file system does.
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override;
+  // A message open that runs short of descriptors or memory while the
+  // read-ahead's threads read stops them, and is tried again alone: it fails
+  // only where it would without them.
+  dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
+
+ private:
+  std::set<ThreadedReadAhead*> readAheads_;  // those living
 };
 
 }  // namespace tessaryn::platform

@@ -141,7 +141,7 @@ class LinuxDirectory final : public HostDirectory {
     if (!directory) {
       const int error = errno;
       if (readable >= 0) ::close(readable);
-      return keepHostFailure(error, error == EACCES ? dos::kAccessDenied : dos::kPathNotFound);
+      return dosErrorFromErrno(error, HostOperation::OpenDirectory);
     }
     // (One pass, unsorted: a mailbox directory holds thousands of names.)
     while (dirent* entry = readdir(directory)) {

@@ -19,9 +19,10 @@
 namespace tessaryn::platform {
 
 ThreadedReadAhead::ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
-                                     std::size_t threads)
-    : place_(std::move(place)), extent_(extent), bytes_(extent.firstBytes),
+                                     std::size_t threads, std::set<ThreadedReadAhead*>* active)
+    : place_(std::move(place)), active_(active), extent_(extent), bytes_(extent.firstBytes),
       slots_((kWindow + 1) * extent.firstBytes) {
+  if (active_) active_->insert(this);
   // The new threads inherit the signal mask: block everything for them, so
   // that the program's own thread takes every signal.
   sigset_t all, previous;
@@ -38,6 +39,7 @@ ThreadedReadAhead::ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
 }
 
 ThreadedReadAhead::~ThreadedReadAhead() {
+  if (active_) active_->erase(this);
   stopping_.store(true);
   wakeWorkers(true);
   for (std::thread& worker : workers_) worker.join();
@@ -107,8 +109,15 @@ void ThreadedReadAhead::withdraw() {
   withdrawing_.store(false);
 }
 
+void ThreadedReadAhead::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  // The batch stays, with the bytes handed out last; no worker uses it now.
+  if (!workers_.empty()) withdraw();
+}
+
 void ThreadedReadAhead::readAhead(std::vector<std::string> paths) {
-  if (workers_.empty()) return;
+  if (workers_.empty() || stopped_) return;
   auto batch = std::make_unique<Batch>();
   batch->items = std::make_unique<Item[]>(paths.size());
   batch->size = paths.size();
@@ -139,9 +148,9 @@ void ThreadedReadAhead::release(Item& item) { item.longer.clear(); }
 
 bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t>& bytes) {
   Batch* batch = current_.get();
-  if (!batch) return false;
   if (handedOut_) release(*handedOut_);
   handedOut_ = nullptr;
+  if (!batch || stopped_) return false;
   std::size_t index = batch->consumed.load();
   while (index < batch->size && batch->items[index].path != path) ++index;
   if (index == batch->size) return false;

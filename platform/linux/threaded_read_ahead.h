@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,8 +48,11 @@ class ThreadedReadAhead final : public ReadAhead {
 
   // `place` is asked by the calling thread only, in readAhead(). With no
   // thread to be had the object reads nothing ahead (take() is false).
+  // `active`, when given, holds this object while it lives, so that the
+  // file system can stop it (see stop()).
   ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
-                    std::size_t threads = kDefaultThreads);
+                    std::size_t threads = kDefaultThreads,
+                    std::set<ThreadedReadAhead*>* active = nullptr);
   ~ThreadedReadAhead() override;
   ThreadedReadAhead(const ThreadedReadAhead&) = delete;
   ThreadedReadAhead& operator=(const ThreadedReadAhead&) = delete;
@@ -58,6 +62,12 @@ class ThreadedReadAhead final : public ReadAhead {
 
   // Threads that were started.
   std::size_t threads() const { return workers_.size(); }
+  // Reads nothing ahead from now on: when it returns, no thread holds a file
+  // open, and every file is the caller's to read (take() is false). For a
+  // caller whose own open ran short of descriptors or memory while threads
+  // read ahead: its open, tried again, then fails only where it fails alone.
+  // The bytes of the last take() stay until the next take().
+  void stop();
 
  private:
   enum State : int { kWaiting, kRead, kFailed };
@@ -102,6 +112,8 @@ class ThreadedReadAhead final : public ReadAhead {
   void withdraw();
 
   Place place_;
+  std::set<ThreadedReadAhead*>* active_;
+  bool stopped_ = false;
   const ReadAheadExtent extent_;
   const std::size_t bytes_;  // of a slot: the extent's first read
   Item* handedOut_ = nullptr;  // the item take() last showed

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -143,6 +144,24 @@ TEST_F(ThreadedReadAheadTest, ANewBatchOrTheEndStopsTheOldOneCleanly) {
     EXPECT_EQ(bytes, contentsOf(paths.size() - 1).substr(0, kBytes));
   }
   // Destroyed with most of the batch still out: the workers end.
+}
+
+// Stopped (an open of the caller's ran short while the workers read), the
+// read-ahead leaves every file to the caller, this batch's and the next.
+TEST_F(ThreadedReadAheadTest, StoppedItLeavesEveryFileToTheCaller) {
+  const std::vector<std::string> paths = mailbox(2 * ThreadedReadAhead::kWindow);
+  std::set<ThreadedReadAhead*> active;
+  {
+    ThreadedReadAhead readAhead(place, kFirstBytes, ThreadedReadAhead::kDefaultThreads, &active);
+    EXPECT_EQ(active, std::set<ThreadedReadAhead*>{&readAhead});
+    readAhead.readAhead(paths);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    readAhead.stop();
+    for (const std::string& path : paths) EXPECT_EQ(taken(readAhead, path), "(not read ahead)");
+    readAhead.readAhead(paths);
+    EXPECT_EQ(taken(readAhead, paths[0]), "(not read ahead)");
+  }
+  EXPECT_TRUE(active.empty());
 }
 
 // A file whose start goes on past the first read is read on, through the

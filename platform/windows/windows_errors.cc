@@ -28,7 +28,14 @@ dos::DosError mapped(std::uint32_t error) {
       return dos::kDiskFull;
     case ERROR_NOT_ENOUGH_QUOTA:
     case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NONPAGED_SYSTEM_RESOURCES:
+    case ERROR_PAGED_SYSTEM_RESOURCES:
+    case ERROR_WORKING_SET_QUOTA:
+    case ERROR_COMMITMENT_LIMIT:
       return dos::kNotEnoughMemory;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return dos::kTooManyOpenFiles;
     case ERROR_NETNAME_DELETED:
     case ERROR_UNEXP_NET_ERR:
       return dos::kGeneralFailure;

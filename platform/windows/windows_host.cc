@@ -246,9 +246,9 @@ class WindowsDirectory final : public HostDirectory {
       const DWORD error = GetLastError();
       // An empty drive root lists not even "." and "..".
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return dos::kSuccess;
-      return error == ERROR_ACCESS_DENIED ? dosErrorFromWindows(error)
-                                          : (static_cast<void>(dosErrorFromWindows(error)),
-                                             dos::kPathNotFound);
+      // Short of a handle or memory, the directory is not missing.
+      const dos::DosError host = dosErrorFromWindows(error);
+      return error == ERROR_ACCESS_DENIED || dos::isShortage(host) ? host : dos::kPathNotFound;
     }
     do {
       const std::wstring_view wide = found.cFileName;
