@@ -16,7 +16,12 @@ expect_contains "description" "Pegasus Mail" "$(dpkg-deb -f "$deb" Description)"
 # recommended.
 depends=$(dpkg-deb -f "$deb" Depends)
 expect_contains "dependencies" "libc6" "$depends"
-expect_eq "no C++ runtime needed" "" "$(printf '%s\n' "$depends" | grep -o 'libstdc++6')"
+# (A build under the sanitizers links the shared one, which their runtimes want.)
+sanitized=false
+grep -q '^TESSARYN_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" && sanitized=true
+if [ "$sanitized" = false ]; then
+  expect_eq "no C++ runtime needed" "" "$(printf '%s\n' "$depends" | grep -o 'libstdc++6' || true)"
+fi
 expect_contains "recommends" "libasound2" "$(dpkg-deb -f "$deb" Recommends)"
 
 contents=$(dpkg-deb -c "$deb")
@@ -50,9 +55,12 @@ held=$(printf '%s\n' "$contents" | awk '{ bytes += $3 } END { printf "%d", (byte
 # Nothing Debian's package checker counts as an error or a warning.
 lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian:"$'\n'"$lint"
 # Built with Debian's hardening flags: no hardening tag, not even among the
-# informational and pedantic ones.
-lint=$(lintian -I --pedantic "$deb" 2>&1 || true)
-expect_eq "lintian hardening tags" "" "$(printf '%s\n' "$lint" | grep hardening || true)"
+# informational and pedantic ones. (A build under the sanitizers has their
+# flags in place of those.)
+if [ "$sanitized" = false ]; then
+  lint=$(lintian -I --pedantic "$deb" 2>&1 || true)
+  expect_eq "lintian hardening tags" "" "$(printf '%s\n' "$lint" | grep hardening || true)"
+fi
 
 # The unpacked skelmor counts what the built one counts.
 run_on_site "$build_dir/skelmor"

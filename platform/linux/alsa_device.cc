@@ -31,12 +31,14 @@ class AlsaLibrary {
  public:
   // Null when libasound is not installed or lacks a function used here.
   static std::unique_ptr<AlsaLibrary> load() {
-    void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: ALSA keeps what it read of its configuration in the
+    // library's own globals to the end of the process.
+    void* handle = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) return nullptr;
     std::unique_ptr<AlsaLibrary> library(new AlsaLibrary(handle));
     return library->complete() ? std::move(library) : nullptr;
   }
-  ~AlsaLibrary() { ::dlclose(handle_); }
+  ~AlsaLibrary() { ::dlclose(handle_); }  // the library stays (RTLD_NODELETE)
   AlsaLibrary(const AlsaLibrary&) = delete;
   AlsaLibrary& operator=(const AlsaLibrary&) = delete;
 
