@@ -290,8 +290,7 @@ void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry
     else if (error == dos::kSuccess)
       error = dos::kPathNotFound;  // the root, or this directory, went before it was held
     board.removable = error == dos::kSuccess && inside;
-    const std::string what =
-        std::string("cannot delete the expired messages in ").append(shownText(board.directory));
+    const std::string what = "cannot delete the expired messages in " + board.directory;
     if (error != dos::kSuccess)
       diagnostics_.reportFailure(what, error);
     else if (!inside)
@@ -302,9 +301,8 @@ void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry
   // replaced since it was listed is not the message judged: it stays.
   if (!*board.removable) return;
   if (const dos::DosError error = board.held->erase(entry.name, entry.identity)) {
-    const std::string path = board.directory + "\\" + entry.name;
-    diagnostics_.reportFailure(std::string("cannot delete the expired message ").append(shownText(path)),
-                               error);
+    diagnostics_.reportFailure(
+        "cannot delete the expired message " + board.directory + "\\" + entry.name, error);
   }
 }
 
