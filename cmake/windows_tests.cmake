@@ -11,7 +11,6 @@ set(TESSARYN_POSIX_TEST_SOURCES
   noticeboards/noticeboards_e2e_test.cc
   noticeboards/read_status_e2e_test.cc
   noticeboards/kill_swap_e2e_test.cc
-  sound/tunes_e2e_test.cc
   driver/output_before_tune_e2e_test.cc
   driver/diagnostics_e2e_test.cc
   driver/read_ahead_e2e_test.cc
@@ -36,6 +35,9 @@ set(TESSARYN_LINUX_ONLY_TESTS
   "ProgramLocationEndToEnd[.]ALongDirectoryStillHoldsTheOptionFileAndTheDefaultRoot"
   "ProgramLocationEndToEnd[.]AnInstalledProgramFallsBackToItsPrefixsConfigurationDirectory"
   "HostileInput[.].*"
+  # ALSA.
+  "TunesEndToEnd[.]TheFoundTuneThroughAlsa"
+  "TunesEndToEnd[.]OnlyATuneThroughAlsaLoadsTheAlsaLibrary"
   # The character set of a Linux locale (LANG).
   "CzechConsoleText[.]Utf8TerminalGetsTheSameTextAsTheLatin2Bytes"
   "LanguagesOnATerminal[.]Iso8859_2Locale"
@@ -123,4 +125,9 @@ set_tests_properties(windows_locale.each_language_from_the_users_locale_as_on_li
 # Ctrl-C (the host's SIGINT under Wine) while the console holds collected output.
 add_test(NAME windows_console.ctrl_c_writes_out_the_collected_output
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_ctrl_c_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR})
+
+# The wave output opened by a tune alone (Wine's trace of winmm).
+add_test(NAME windows_sound.wave_out_opened_at_the_first_tune
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_wave_out_test.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR})

@@ -3,11 +3,13 @@
 // it. Lengths are counted in ticks from the recording, never on a clock.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -249,6 +251,7 @@ TEST_F(TunesEndToEnd, OnlyATuneThroughAlsaLoadsTheAlsaLibrary) {
   }
 }
 
+#ifndef _WIN32
 // A kill in the middle of a tune ends the run as the kill would have, and
 // the recordings stay whole: every log line complete, the WAV header true
 // (up to the tick being written at the moment of the kill).
@@ -307,6 +310,7 @@ TEST_F(TunesEndToEnd, AKillDuringATuneEndsTheRunAndLeavesTheRecordingsWhole) {
     }
   }
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace tessaryn

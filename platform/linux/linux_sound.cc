@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/deferred_sound_device.h"
 #include "platform/linux/speaker_choice.h"
 
 namespace tessaryn::platform {
@@ -48,52 +49,16 @@ void installSignalHandlers(SoundDevice& device) {
   }
 }
 
-// A device found by probing (the PC speaker, ALSA) opened when a tune is
+// A device found by probing (the PC speaker, ALSA) is opened when a tune is
 // about to play, not at the start: probing ALSA takes milliseconds that a
-// run without a tune never needs. Asking what it is (the trace before a
-// tune), whether it sounds (the tick's start) or sounding a tone opens it;
-// silencing or closing one never opened does nothing. Opened on the main
-// thread: the tick's thread starts only once it is open.
-class DeferredDevice final : public SoundDevice {
- public:
-  DeferredDevice(SpeakerChoice choice, std::function<void()> opened)
-      : choice_(std::move(choice)), opened_(std::move(opened)) {}
-  bool audible() const override { return device().audible(); }
-  void sound(std::uint16_t divisor) override { device().sound(divisor); }
-  void silence() override {
-    if (device_) device_->silence();
-  }
-  std::string description() const override { return device().description(); }
-  void afterTick(std::uint64_t tick) override { device().afterTick(tick); }
-  void silenceFromSignal() noexcept override {
-    if (SoundDevice* device = open_.load()) device->silenceFromSignal();
-  }
-  void close() override {
-    if (device_) device_->close();
-  }
-
- private:
-  SoundDevice& device() const {
-    if (!device_) {
-      device_ = openSpeaker(choice_);
-      open_.store(device_.get());
-      opened_();
-    }
-    return *device_;
-  }
-
-  SpeakerChoice choice_;
-  std::function<void()> opened_;
-  mutable std::unique_ptr<SoundDevice> device_;
-  mutable std::atomic<SoundDevice*> open_{nullptr};  // for the signal handler
-};
-
+// run without a tune never needs.
 std::unique_ptr<SoundDevice> speakerFor(const SpeakerChoice& choice, std::function<void()> opened) {
   using Kind = SpeakerChoice::Kind;
   // A file device is made at the start, so that it is there (empty) when no
   // tune plays.
   if (choice.kind == Kind::Auto || choice.kind == Kind::Alsa || choice.kind == Kind::PcSpeaker)
-    return std::make_unique<DeferredDevice>(choice, std::move(opened));
+    return std::make_unique<DeferredSoundDevice>([choice] { return openSpeaker(choice); },
+                                                 std::move(opened));
   return openSpeaker(choice);
 }
 
@@ -103,7 +68,7 @@ LinuxSound::LinuxSound(const System& system)
     : device_(speakerFor(parseSpeakerChoice(system.environment("DOS_SPEAKER")),
                          [this] { deviceOpened(); })),
       tick_(*device_) {
-  if (!dynamic_cast<DeferredDevice*>(device_.get())) deviceOpened();
+  if (!dynamic_cast<DeferredSoundDevice*>(device_.get())) deviceOpened();
 }
 
 void LinuxSound::deviceOpened() {

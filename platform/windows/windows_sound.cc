@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/deferred_sound_device.h"
 #include "platform/tick_log_device.h"
 #include "platform/wav_device.h"
 #include "platform/windows/wave_out_device.h"
@@ -29,10 +30,12 @@ std::unique_ptr<SoundDevice> unopenedFile(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<SoundDevice> openWindowsSpeaker(const std::optional<std::string>& choice) {
-  if (!choice || choice->empty() || *choice == "auto" || *choice == "waveout") {
-    if (std::unique_ptr<SoundDevice> device = openWaveOutDevice()) return device;
-    return silent("no waveOut device");
-  }
+  // The wave output is opened when a tune is about to play, not at the start.
+  if (!choice || choice->empty() || *choice == "auto" || *choice == "waveout")
+    return std::make_unique<DeferredSoundDevice>([]() -> std::unique_ptr<SoundDevice> {
+      if (std::unique_ptr<SoundDevice> device = openWaveOutDevice()) return device;
+      return silent("no waveOut device");
+    });
   const std::string_view text = *choice;
   if (text == "none") return silent("DOS_SPEAKER=none");
   const std::size_t colon = text.find(':');
