@@ -131,3 +131,9 @@ add_test(NAME windows_console.ctrl_c_writes_out_the_collected_output
 add_test(NAME windows_sound.wave_out_opened_at_the_first_tune
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_wave_out_test.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR})
+
+# -y killed for real under Wine between the renames of its save, and the
+# runs after it.
+add_test(NAME windows_read_status.y_killed_between_the_renames_recovers
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_kill_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR})

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# tessaryn.exe -y under Wine killed for real between the two renames of its
+# save (NB.PM# already renamed to nb.~pm, the new nb.### not yet NB.PM#),
+# then the runs after it: the read status is recovered whole, as it was
+# before the killed save, and the next -y saves. The run is held right
+# after the trace of the first rename: its standard output is a pipe with
+# room for just the bytes a run on the same site writes up to there, so the
+# next write waits, and the Wine process is killed (SIGKILL) while it waits.
+#   windows_kill_test.sh SOURCE_DIR WINDOWS_BUILD
+set -u
+source_dir=$1 windows_build=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+  echo "$1"
+  failures=$((failures + 1))
+}
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+site=$scratch/site
+mailbox=$site/pmail/john
+program_env=(env -i PATH=/usr/bin:/bin HOME="$scratch" LANG=C DOS_CONSOLE=raw DOS_SPEAKER=none
+  PMUSER=john DOS_DRIVE_C="Z:$site" NB='C:\NB' WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all
+  WINEDLLOVERRIDES='mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d')
+fresh_site() { rm -rf "$site" && cp -a "$source_dir/examples/site" "$site"; }
+run() {  # run ARGS...: the program on the site; its output in $scratch/out, the exit code in `status`
+  status=0
+  "${program_env[@]}" "$wine" "$windows_build/tessaryn.exe" "$@" </dev/null >"$scratch/out" 2>/dev/null ||
+    status=$?
+}
+
+# What a run on the fresh site writes up to the end of its first rename.
+fresh_site
+run -y -x
+rename="nb.pm# rename OK"
+held_at=$(grep -abo -F "$rename" "$scratch/out" | head -1 | cut -d: -f1)
+[ -n "$held_at" ] || { echo "no rename in the trace of -y:"; cat "$scratch/out"; exit 1; }
+held_at=$((held_at + ${#rename}))
+
+# The same run, held there and killed.
+fresh_site
+cp -p "$mailbox/NB.PM#" "$scratch/before"
+perl -e '
+  use strict;
+  my ($room, $mailbox, @command) = @ARGV;
+  pipe(my $reader, my $writer) or die "pipe: $!";
+  my $size = fcntl($writer, 1031, 4096);  # F_SETPIPE_SZ: one page
+  die "the pipe cannot be made one page: $!" unless defined $size && $size == 4096 && $room < $size;
+  syswrite($writer, "\0" x ($size - $room)) == $size - $room or die "fill: $!";
+  my $pid = fork() // die "fork: $!";
+  if ($pid == 0) {
+    close $reader;
+    open(STDOUT, ">&", $writer) or die;
+    open(STDERR, ">", "/dev/null") or die;
+    open(STDIN, "<", "/dev/null") or die;
+    exec @command or die "exec: $!";
+  }
+  close $writer;
+  # Held once NB.PM# is renamed away, with the write after it waiting.
+  for (1 .. 6000) {
+    last if !-e "$mailbox/NB.PM#" && -e "$mailbox/nb.~pm";
+    select(undef, undef, undef, 0.01);
+  }
+  select(undef, undef, undef, 0.5);
+  kill "KILL", $pid;
+  waitpid($pid, 0);
+  exit(($? & 127) == 9 ? 0 : 1);
+' "$held_at" "$mailbox" "${program_env[@]}" "$wine" "$windows_build/tessaryn.exe" -y -x ||
+  fail "the held run was not killed: it ended by itself"
+for name in NB.PM# nb.~pm nb.###; do
+  [ -e "$mailbox/$name" ] && echo "$name" >>"$scratch/left"
+done
+expect_left=$'nb.~pm\nnb.###'
+[ "$(cat "$scratch/left" 2>/dev/null)" = "$expect_left" ] ||
+  fail "killed between the renames it left [$(tr '\n' ' ' <"$scratch/left" 2>/dev/null)], not nb.~pm and nb.###"
+cmp -s "$scratch/before" "$mailbox/nb.~pm" || fail "nb.~pm is not the read status as it was before the save"
+
+# The next run recovers the read status as it was: the fresh site's result.
+run
+recovered_status=$status
+cp "$scratch/out" "$scratch/recovered"
+cmp -s "$scratch/before" "$mailbox/NB.PM#" || fail "the run after the kill did not put the read status back whole"
+[ -e "$mailbox/nb.~pm" ] && fail "the run after the kill left nb.~pm"
+cp -a "$site" "$scratch/untouched" && fresh_site && run
+[ "$recovered_status" = "$status" ] || fail "after the kill the count is $recovered_status, on a fresh site $status"
+cmp -s "$scratch/out" "$scratch/recovered" || fail "after the kill the output differs from a fresh site's"
+rm -rf "$site" && mv "$scratch/untouched" "$site"
+
+# Then -y saves, and the run after it finds nothing new.
+run -y
+[ "$status" -gt 0 ] || fail "-y after the recovery found nothing to mark"
+run
+[ "$status" -eq 0 ] || fail "after -y the next run still counts $status"
+[ -e "$mailbox/nb.###" ] && fail "-y after the recovery left nb.###"
+
+[ "$failures" -eq 0 ] && echo "A -y killed between its renames under Wine loses nothing; the next runs recover and save."
+exit $((failures > 0))
