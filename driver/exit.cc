@@ -36,8 +36,8 @@ void onHeapExhausted() {
   // A second failure while reporting the first must not come back here.
   std::set_new_handler(nullptr);
   if (context.system == nullptr) std::abort();
-  failInternal("Heap Error", *context.output, *context.options, *context.out, *context.trace,
-               *context.system, context.tunes);
+  failInternal("Heap Error", InternalErrorEnd{*context.output, *context.options, *context.out,
+                                              *context.trace, *context.system, context.tunes});
 }
 
 }  // namespace
@@ -53,12 +53,11 @@ int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Tr
   return code & 0xFF;
 }
 
-void failInternal(std::string_view text, ProgramOutput& output, const Options& options,
-                  ConsoleOutput& out, Trace& trace, platform::System& system, EndTunes* tunes) {
-  reportInternalError(output, text);
-  if (tunes != nullptr) tunes->playInternalErrorTune();
-  system.exitProcess(
-      exitStatus(RunEnd{RunEndReason::InternalError, kExitInternalError}, options, out, trace));
+void failInternal(std::string_view text, const InternalErrorEnd& end) {
+  reportInternalError(end.output, text);
+  if (end.tunes != nullptr) end.tunes->playInternalErrorTune();
+  end.system.exitProcess(exitStatus(RunEnd{RunEndReason::InternalError, kExitInternalError},
+                                    end.options, end.out, end.trace));
   // A System's exitProcess does not return (called through the interface, the
   // compiler cannot see that); one that did must not let the run go on.
   std::abort();

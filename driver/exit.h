@@ -21,12 +21,22 @@ namespace tessaryn {
 // 0 and none of these.
 int exitStatus(const RunEnd& end, const Options& options, ConsoleOutput& out, Trace& trace);
 
-// reportInternalError, the internal-error tune (even under -q; none when
-// `tunes` is null), then ends the process with exit code 233 as exitStatus
-// would. Only the handler of exhausted memory ends the run so.
-[[noreturn]] void failInternal(std::string_view text, ProgramOutput& output,
-                               const Options& options, ConsoleOutput& out, Trace& trace,
-                               platform::System& system, EndTunes* tunes = nullptr);
+// What a run that fails inside ends through: the error line's output, the
+// options, console and trace that exitStatus reads, the system that ends
+// the process, and the tunes (none when null).
+struct InternalErrorEnd {
+  ProgramOutput& output;
+  const Options& options;
+  ConsoleOutput& out;
+  Trace& trace;
+  platform::System& system;
+  EndTunes* tunes = nullptr;
+};
+
+// reportInternalError, the internal-error tune (even under -q), then ends
+// the process with exit code 233 as exitStatus would. Only the handler of
+// exhausted memory ends the run so.
+[[noreturn]] void failInternal(std::string_view text, const InternalErrorEnd& end);
 
 // While it lives, a memory request that cannot be met ends the run through
 // failInternal with "Heap Error" (exit code 233); everything given must

@@ -81,8 +81,8 @@ TEST(InternalError, LineIsWrittenUnconvertedEvenUnderNoOutput) {
   EXPECT_THROW(
       {
         try {
-          failInternal("Heap Error", fake.programOutput, fake.options, fake.out, fake.trace,
-                       fake.system);
+          failInternal("Heap Error", InternalErrorEnd{fake.programOutput, fake.options, fake.out,
+                                                      fake.trace, fake.system});
         } catch (const ProcessExit& exit) {
           EXPECT_EQ(exit.status, 233);
           throw;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every other group name is one the user belongs to.
   viewer.isMember = [](std::string_view group) { return group.size() % 2 == 0; };
   NoticeboardDescriptor descriptor =
-      readDescriptor(fake.files, fake.nls, fake.trace, viewer, choices & 2, "C:\\NB\\SUB");
+      readDescriptor(fake.files, fake.nls, fake.trace, viewer, choices & 2, {"C:\\NB\\SUB"});
   if (!descriptor.opened) __builtin_trap();
   return 0;
 }

@@ -75,8 +75,8 @@ void noHeaderFromTheMiddleOfAValue(testing::FakeServices& fake, std::string_view
   fake.files.addFile(kForgedPath, header);
   options.expiryCheck = true;
   options.tabular = false;  // the column form of no date is blanks
-  const HeaderSummary summary =
-      readHeaderSummary(kForgedPath, fake.files, fake.nls, decoding, fake.trace, options);
+  const HeaderSummary summary = readHeaderSummary(
+      kForgedPath, fake.files, HeaderReading{fake.nls, decoding, fake.trace, options});
   if (!summary.from.empty() || !summary.date.empty() || !summary.enclosures.empty() ||
       summary.totalEnclosures != 0 || summary.expiryDay != 0)
     __builtin_trap();
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readAheadAsInOneRead(fake, contents, split, fake.nls.upperCaseTable());
   noHeaderFromTheMiddleOfAValue(fake, contents, decoding, options);
   const HeaderSummary summary =
-      readHeaderSummary(kPath, fake.files, fake.nls, decoding, fake.trace, options);
+      readHeaderSummary(kPath, fake.files, HeaderReading{fake.nls, decoding, fake.trace, options});
   for (const std::string* field : {&summary.from, &summary.subject, &summary.date,
                                    &summary.enclosures})
     if (field->size() > 255) __builtin_trap();

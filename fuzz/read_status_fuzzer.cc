@@ -36,8 +36,8 @@ std::vector<ReadRecordBytes> sortedRecords(const ReadStatusList& list) {
 }
 
 bool isRead(ReadStatusList& list, const Mark& mark) {
-  auto node = findReadRecord(list, mark.nameKey, mark.depth, mark.nameLength);
-  return checkRead(list, node, mark.id, mark.nameKey, mark.depth, mark.nameLength, false);
+  auto node = findReadRecord(list, {mark.nameKey, mark.depth, mark.nameLength});
+  return checkRead(list, node, mark.id, {mark.nameKey, mark.depth, mark.nameLength}, false);
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<Mark> read;
   for (const Mark& mark : marks) {
-    auto node = findReadRecord(list, mark.nameKey, mark.depth, mark.nameLength);
-    checkRead(list, node, mark.id, mark.nameKey, mark.depth, mark.nameLength, true);
+    auto node = findReadRecord(list, {mark.nameKey, mark.depth, mark.nameLength});
+    checkRead(list, node, mark.id, {mark.nameKey, mark.depth, mark.nameLength}, true);
     // Identifier 0 ends the used slots and is never found.
     if (mark.id != 0 && !isRead(list, mark)) __builtin_trap();
   }

@@ -106,8 +106,8 @@ void NewMailScan::countFile(std::string_view directory, const platform::DirEntry
   // The path keeps the directory's own case, and is never cut: a cut path
   // would name another file, or none.
   const std::string path = std::string(directory) + entry.name;
-  const HeaderSummary summary =
-      readHeaderSummaryAhead(readAhead, path, files_, nls_, decoding_, trace_, options_);
+  const HeaderSummary summary = readHeaderSummaryAhead(
+      readAhead, path, files_, HeaderReading{nls_, decoding_, trace_, options_});
   // A message that expires today is still counted.
   if (options_.expiryCheck && summary.expiryDay > 0 && options_.todayDayNumber > summary.expiryDay)
     return;

@@ -13,13 +13,11 @@ std::unique_ptr<platform::ReadAhead> startHeaderReadAhead(platform::FileSystem& 
 }
 
 HeaderSummary readHeaderSummaryAhead(platform::ReadAhead* readAhead, std::string_view path,
-                                     platform::FileSystem& files, const Nls& nls,
-                                     HeaderDecoding& decoding, Trace& trace,
-                                     const Options& options) {
+                                     platform::FileSystem& files, const HeaderReading& reading) {
   std::span<const std::uint8_t> bytes;
   if (readAhead && readAhead->take(path, bytes))
-    return readHeaderSummary(path, files, nls, decoding, trace, options, bytes);
-  return readHeaderSummary(path, files, nls, decoding, trace, options);
+    return readHeaderSummary(path, files, reading, bytes);
+  return readHeaderSummary(path, files, reading);
 }
 
 }  // namespace tessaryn

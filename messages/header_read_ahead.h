@@ -29,8 +29,6 @@ std::unique_ptr<platform::ReadAhead> startHeaderReadAhead(platform::FileSystem& 
 // readHeaderSummary of `path` from the first bytes `readAhead` (may be
 // null) read of it; the file is read here when they are not to be had.
 HeaderSummary readHeaderSummaryAhead(platform::ReadAhead* readAhead, std::string_view path,
-                                     platform::FileSystem& files, const Nls& nls,
-                                     HeaderDecoding& decoding, Trace& trace,
-                                     const Options& options);
+                                     platform::FileSystem& files, const HeaderReading& reading);
 
 }  // namespace tessaryn

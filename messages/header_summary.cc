@@ -150,19 +150,20 @@ HeaderSummary summariseHeader(const std::vector<HeaderField>& fields, const Nls&
   return summary;
 }
 
-HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const Nls& nls,
-                                  HeaderDecoding& decoding, Trace& trace, const Options& options) {
-  return summariseHeader(headerFields(readHeaderBytesOf(file), nls.upperCaseTable()), nls, decoding,
-                         trace, options);
+HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading) {
+  const Nls& nls = reading.nls;
+  return summariseHeader(headerFields(readHeaderBytesOf(file), nls.upperCaseTable()), nls,
+                         reading.decoding, reading.trace, reading.options);
 }
 
 HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
-                                const Nls& nls, HeaderDecoding& decoding, Trace& trace,
-                                const Options& options,
+                                const HeaderReading& reading,
                                 std::optional<std::span<const std::uint8_t>> firstBuffer) {
   const std::optional<std::string> bytes = readHeaderBytes(files, path, firstBuffer);
   if (!bytes) return {};
-  return summariseHeader(headerFields(*bytes, nls.upperCaseTable()), nls, decoding, trace, options);
+  const Nls& nls = reading.nls;
+  return summariseHeader(headerFields(*bytes, nls.upperCaseTable()), nls, reading.decoding,
+                         reading.trace, reading.options);
 }
 
 }  // namespace tessaryn

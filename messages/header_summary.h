@@ -47,13 +47,22 @@ struct TabularDateLayout {
 };
 TabularDateLayout tabularDateLayout(bool clock24);
 
+// What a message's header is read and summarised with: the upper-casing and
+// dates of the user's language, the decoding of its texts, the trace, and
+// the options that choose what the summary holds.
+struct HeaderReading {
+  const Nls& nls;
+  HeaderDecoding& decoding;
+  Trace& trace;
+  const Options& options;
+};
+
 // Reads the header of the message file at `path`, opened read-only and
 // denying nothing to others (FileSystem::openMessage): readHeaderBytes,
 // headerFields and summariseHeader in turn. A file that cannot be opened
 // gives the empty summary. `firstBuffer`: see readHeaderBytes.
 HeaderSummary readHeaderSummary(
-    std::string_view path, platform::FileSystem& files, const Nls& nls, HeaderDecoding& decoding,
-    Trace& trace, const Options& options,
+    std::string_view path, platform::FileSystem& files, const HeaderReading& reading,
     std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
 
 // What a reader of a message's header reads of the file, read ahead or not:
@@ -75,8 +84,7 @@ std::optional<std::string> readHeaderBytes(
 // The same of the message file open as `file`, from its start: the header
 // is read through that one open.
 std::string readHeaderBytesOf(platform::OpenFile& file);
-HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const Nls& nls,
-                                  HeaderDecoding& decoding, Trace& trace, const Options& options);
+HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading);
 
 // The summary of a header's fields, taken in file order: sender and subject
 // decoded (header_decoding.h), "Expiry-Date:" read (and traced) only with

@@ -35,8 +35,8 @@ class ReadHeaderSummary : public ::testing::Test {
  protected:
   HeaderSummary read(std::string_view contents) {
     fake.files.addFile("NB\\00000001.CNB", contents);
-    return readHeaderSummary("NB\\00000001.CNB", fake.files, fake.nls, decoding, fake.trace,
-                             fake.options);
+    return readHeaderSummary("NB\\00000001.CNB", fake.files,
+                             HeaderReading{fake.nls, decoding, fake.trace, fake.options});
   }
   testing::FakeServices fake;
   CharsetTables charsets{fake.files, fake.trace, fake.location};
@@ -242,8 +242,8 @@ TEST_F(ReadHeaderSummary, TabularDateIsInTheColumnForm) {
 }
 
 TEST_F(ReadHeaderSummary, FileThatCannotBeOpenedGivesTheEmptySummary) {
-  EXPECT_EQ(readHeaderSummary("NB\\MISSING.CNB", fake.files, fake.nls, decoding, fake.trace,
-                              fake.options),
+  EXPECT_EQ(readHeaderSummary("NB\\MISSING.CNB", fake.files,
+                              HeaderReading{fake.nls, decoding, fake.trace, fake.options}),
             HeaderSummary{});
 }
 

@@ -51,9 +51,10 @@ bool listGrantsAccess(std::string_view list, std::string_view userName,
 
 NoticeboardDescriptor readDescriptor(platform::FileSystem& files, const Nls& nls, Trace& trace,
                                      const NoticeboardViewer& viewer, bool expiryMode,
-                                     std::string_view directory, platform::HeldDirectory* held) {
+                                     BoardDirectory directory) {
   NoticeboardDescriptor descriptor;
-  const std::string path = std::string(directory) + "\\nb.id";
+  platform::HeldDirectory* held = directory.held;
+  const std::string path = std::string(directory.path) + "\\nb.id";
   TextFileReader reader(files);
   dos::DosError error = held ? reader.openIn(*held, "nb.id") : reader.open(path);
   trace.line("# " + path + ", err=" + std::to_string(error));

@@ -42,13 +42,18 @@ struct NoticeboardViewer {
   GroupMembership isMember;  // asked only for the groups a list names
 };
 
-// Reads `directory` + "\nb.id" for the viewer; through `held`, the
-// directory held open, when given. In the expiry mode a BROWSE line
-// restricts nothing.
+// A noticeboard's directory: its path, and the directory held open when
+// there is one.
+struct BoardDirectory {
+  std::string_view path;
+  platform::HeldDirectory* held = nullptr;
+};
+
+// Reads the directory's "nb.id" for the viewer; through the directory held
+// open, when given. In the expiry mode a BROWSE line restricts nothing.
 NoticeboardDescriptor readDescriptor(platform::FileSystem& files, const Nls& nls, Trace& trace,
                                      const NoticeboardViewer& viewer, bool expiryMode,
-                                     std::string_view directory,
-                                     platform::HeldDirectory* held = nullptr);
+                                     BoardDirectory directory);
 
 // Whether `group` is in the user's GROUPS_I'M_IN on `server`. The current
 // server is restored afterwards; a failing query, or no NetWare at all,

@@ -20,7 +20,7 @@ class DescriptorTest : public ::testing::Test {
                                      asked.insert(std::string(group));
                                      return memberOf.contains(std::string(group));
                                    }};
-    return readDescriptor(fixture.files, fixture.nls, fixture.trace, viewer, expiryMode, kBoard);
+    return readDescriptor(fixture.files, fixture.nls, fixture.trace, viewer, expiryMode, {kBoard});
   }
   testing::NoticeboardFixture fixture;
   std::string userName = "JOHN";
@@ -98,7 +98,7 @@ TEST_F(DescriptorTest, GroupsAreAskedOnlyUntilAccessIsGiven) {
 TEST_F(DescriptorTest, MissingFileIsNoNoticeboard) {
   const NoticeboardViewer viewer{"JOHN", false, [](std::string_view) { return true; }};
   NoticeboardDescriptor d =
-      readDescriptor(fixture.files, fixture.nls, fixture.trace, viewer, false, "C:\\NB\\NONE");
+      readDescriptor(fixture.files, fixture.nls, fixture.trace, viewer, false, {"C:\\NB\\NONE"});
   EXPECT_FALSE(d.opened);
   EXPECT_FALSE(d.access);
   EXPECT_EQ(fixture.takeLinesStartingWith("# C:"),

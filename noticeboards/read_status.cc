@@ -391,20 +391,18 @@ ReadStatusList::Iterator& ReadStatusList::Iterator::operator++() {
 }
 
 std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
-                                                   std::uint32_t nameKey, std::uint8_t depth,
-                                                   std::uint8_t nameLength) {
-  return list.find(nameKey, keyWordOf(depth, nameLength));
+                                                   const ReadRecordKey& key) {
+  return list.find(key.nameKey, keyWordOf(key.depth, key.nameLength));
 }
 
 bool checkRead(ReadStatusList& list, std::optional<ReadStatusList::Node>& node,
-               std::uint32_t messageId, std::uint32_t nameKey, std::uint8_t depth,
-               std::uint8_t nameLength, bool markRead) {
+               std::uint32_t messageId, const ReadRecordKey& key, bool markRead) {
   if (node) return list.recordsOrMarks(*node, messageId, markRead);
   if (markRead) {
     ReadRecord record;
-    record.nameKey = nameKey;
-    record.level = levelOfDepth(depth);
-    record.nameLength = nameLength;
+    record.nameKey = key.nameKey;
+    record.level = levelOfDepth(key.depth);
+    record.nameLength = key.nameLength;
     record.slots[0] = messageId;
     node = list.insertAtHead(record);
   }

@@ -208,10 +208,17 @@ class ReadStatusList::Records {
   const ReadStatusList& list_;
 };
 
+// What a noticeboard's records are found by: the key of its full name, its
+// depth below the root and the length of its full name.
+struct ReadRecordKey {
+  std::uint32_t nameKey = 0;
+  std::uint8_t depth = 0;
+  std::uint8_t nameLength = 0;
+};
+
 // The noticeboard's first record, or none.
 std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
-                                                   std::uint32_t nameKey, std::uint8_t depth,
-                                                   std::uint8_t nameLength);
+                                                   const ReadRecordKey& key);
 
 // Whether the message is read. `node` is the noticeboard's record from
 // findReadRecord. With `markRead` an identifier not yet recorded is recorded:
@@ -219,7 +226,6 @@ std::optional<ReadStatusList::Node> findReadRecord(const ReadStatusList& list,
 // the chain's last one, or, when the noticeboard had none, in a new record at
 // the head of the list, which then becomes `node`.
 bool checkRead(ReadStatusList& list, std::optional<ReadStatusList::Node>& node,
-               std::uint32_t messageId, std::uint32_t nameKey, std::uint8_t depth,
-               std::uint8_t nameLength, bool markRead);
+               std::uint32_t messageId, const ReadRecordKey& key, bool markRead);
 
 }  // namespace tessaryn

@@ -63,9 +63,9 @@ TEST_F(InterruptedSaveTest, ABackupThatCannotBeRenamedIsReadInPlaceAndKeptBySave
 
   // The save writes the list (old records and the new one) as NB.PM# and
   // leaves the backup, the only other copy, alone.
-  std::optional<ReadStatusList::Node> node = findReadRecord(list, 0x00410041, 0, 1);
-  EXPECT_TRUE(checkRead(list, node, 1, 0x00410041, 0, 1, true));
-  EXPECT_FALSE(checkRead(list, node, 2, 0x00410041, 0, 1, true));
+  std::optional<ReadStatusList::Node> node = findReadRecord(list, {0x00410041, 0, 1});
+  EXPECT_TRUE(checkRead(list, node, 1, {0x00410041, 0, 1}, true));
+  EXPECT_FALSE(checkRead(list, node, 2, {0x00410041, 0, 1}, true));
   fixture.takeLines();
   EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, list), SaveResult::Saved);
   EXPECT_EQ(file("nb.~pm"), oldFile);
@@ -105,8 +105,8 @@ TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {
   fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({recordWith(1)}));
   fixture.files.addFile(kDir + "\\nb.###", "partial");
   ReadStatusList list = loadReadStatus(fixture.files, fixture.trace, kDir);
-  std::optional<ReadStatusList::Node> node = findReadRecord(list, 0x00410041, 0, 1);
-  EXPECT_FALSE(checkRead(list, node, 2, 0x00410041, 0, 1, true));
+  std::optional<ReadStatusList::Node> node = findReadRecord(list, {0x00410041, 0, 1});
+  EXPECT_FALSE(checkRead(list, node, 2, {0x00410041, 0, 1}, true));
   fixture.takeLines();
   EXPECT_EQ(writeReadStatus(fixture.files, fixture.trace, kDir, list), SaveResult::Saved);
   ReadRecord both = recordWith(1);

@@ -45,8 +45,8 @@ ReadRecord fullRecord(std::uint32_t key) {
 
 // Marks `id` read in the noticeboard "A" (depth 0, a name of one character).
 void markRead(ReadStatusList& list, std::uint32_t id) {
-  std::optional<ReadStatusList::Node> node = findReadRecord(list, kKeyOfA, 0, 1);
-  static_cast<void>(checkRead(list, node, id, kKeyOfA, 0, 1, true));  // new or not, now read
+  std::optional<ReadStatusList::Node> node = findReadRecord(list, {kKeyOfA, 0, 1});
+  static_cast<void>(checkRead(list, node, id, {kKeyOfA, 0, 1}, true));  // new or not, now read
 }
 
 // The home mailbox holds an old read status (identifier 1) and a stale
@@ -113,8 +113,8 @@ TEST_F(SaveReadStatusTest, ALargeListIsSavedAsItsRecordsInListOrder) {
   fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes(records));
   ReadStatusList large = loadReadStatus(fixture.files, fixture.trace, kDir);
   for (std::uint32_t key : {1000u, 2000u, 0x7000000u, 7u}) {
-    std::optional<ReadStatusList::Node> node = findReadRecord(large, key, 0, 1);
-    static_cast<void>(checkRead(large, node, 0x5000, key, 0, 1, true));  // new or not, now read
+    std::optional<ReadStatusList::Node> node = findReadRecord(large, {key, 0, 1});
+    static_cast<void>(checkRead(large, node, 0x5000, {key, 0, 1}, true));  // new or not, now read
   }
   EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, large), SaveResult::Saved);
   const std::vector<ReadRecord> inOrder(large.records().begin(), large.records().end());

@@ -129,11 +129,11 @@ class CheckReadTest : public ::testing::Test {
 
   void SetUp() override {
     list.assign({fullRecord(kKey, 1), record(kKey, 0, kLength, {31}), record(0x200, 0, 1, {99})});
-    node = findReadRecord(list, kKey, kDepth, kLength);
+    node = findReadRecord(list, {kKey, kDepth, kLength});
     ASSERT_TRUE(node);
   }
   bool check(std::uint32_t id, bool markRead) {
-    return checkRead(list, node, id, kKey, kDepth, kLength, markRead);
+    return checkRead(list, node, id, {kKey, kDepth, kLength}, markRead);
   }
   ReadStatusList list;
   std::optional<ReadStatusList::Node> node;
@@ -177,18 +177,18 @@ TEST(CheckReadNewNoticeboard, FirstRecordGoesToTheHeadAndServesLaterMessages) {
   ReadStatusList list;
   list.assign({record(0x100, 0, 1, {7})});
   const std::uint32_t key = 0x7FFF0000;  // would sort last
-  auto node = findReadRecord(list, key, kRootDepth, 0);
+  auto node = findReadRecord(list, {key, kRootDepth, 0});
   EXPECT_FALSE(node);
-  EXPECT_FALSE(checkRead(list, node, 0x1A, key, kRootDepth, 0, true));
+  EXPECT_FALSE(checkRead(list, node, 0x1A, {key, kRootDepth, 0}, true));
   ASSERT_TRUE(node);
-  EXPECT_FALSE(checkRead(list, node, 0x1B, key, kRootDepth, 0, true));
+  EXPECT_FALSE(checkRead(list, node, 0x1B, {key, kRootDepth, 0}, true));
   ASSERT_EQ(list.records().size(), 2u);
   const ReadRecord& head = list.records().front();
   EXPECT_EQ(head.nameKey, key);
   EXPECT_EQ(head.level, 0);  // the root's level
   EXPECT_EQ(head.slots[0], 0x1Au);
   EXPECT_EQ(head.slots[1], 0x1Bu);
-  EXPECT_EQ(findReadRecord(list, key, kRootDepth, 0), node);
+  EXPECT_EQ(findReadRecord(list, {key, kRootDepth, 0}), node);
 }
 
 // A file in order apart from new noticeboards at its head (as a save with
@@ -289,7 +289,7 @@ TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
     WalkedList walked({list.records().begin(), list.records().end()});
     auto expectSome = [&] {
       for (std::uint32_t key = 1; key <= keys; ++key) {
-        std::optional<ReadStatusList::Node> node = findReadRecord(list, key * 0x100, 0, 3);
+        std::optional<ReadStatusList::Node> node = findReadRecord(list, {key * 0x100, 0, 3});
         if (!node || !list.wantsExpectedIds(*node)) continue;
         std::vector<std::uint32_t> ids;
         for (int i = 0; i < 60; ++i) ids.push_back(random() % 40 == 0 ? 0 : 1 + random() % 500);
@@ -303,8 +303,9 @@ TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
       const std::uint32_t key = (1 + random() % (keys + 1)) * 0x100;  // one beyond: a new board
       const std::uint32_t id = random() % 50 == 0 ? 0 : 1 + random() % 500;
       const bool markRead = random() % 2 == 0;
-      std::optional<ReadStatusList::Node> node = findReadRecord(list, key, 0, 3);
-      ASSERT_EQ(checkRead(list, node, id, key, 0, 3, markRead), walked.check(key, keyWordOf(0, 3), id, markRead))
+      std::optional<ReadStatusList::Node> node = findReadRecord(list, {key, 0, 3});
+      ASSERT_EQ(checkRead(list, node, id, {key, 0, 3}, markRead),
+                walked.check(key, keyWordOf(0, 3), id, markRead))
           << "round " << round << " step " << step;
     }
     std::vector<ReadRecord> expected = walked.records();

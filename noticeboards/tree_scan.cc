@@ -73,6 +73,10 @@ struct NoticeboardScan::Noticeboard {
   std::optional<bool> removable;
 };
 
+ReadRecordKey NoticeboardScan::recordKeyOf(const Noticeboard& board) const {
+  return ReadRecordKey{board.key, depth_, static_cast<std::uint8_t>(board.fullName.size())};
+}
+
 void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_view parentFullName,
                                       std::int16_t& total, std::int16_t& totalAll) {
   // A directory that another way led to already: its noticeboard and what
@@ -100,7 +104,7 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
     if (atRoot) rootHeld_ = board.held.get();
   }
   const NoticeboardDescriptor descriptor = readDescriptor(
-      files_, nls_, trace_, viewer_, options_.expiryMode, directory, board.held.get());
+      files_, nls_, trace_, viewer_, options_.expiryMode, {directory, board.held.get()});
   if (!descriptor.opened) {
     if (atRoot) {
       board.total = -1;  // noticeboards not defined
@@ -121,8 +125,7 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
     const Unwanted unwanted = selection_.whyUnwanted(board.fullName, rootName_);
     if (unwanted == Unwanted::No) {
       board.key = nameKey(board.fullName);
-      board.readNode = findReadRecord(readStatus_, board.key, depth_,
-                                      static_cast<std::uint8_t>(board.fullName.size()));
+      board.readNode = findReadRecord(readStatus_, recordKeyOf(board));
       if (identified) walked_.insert(identity);
       listNoticeboard(board);
       finishNoticeboard(board);
@@ -215,8 +218,7 @@ bool NoticeboardScan::wantsHeader(const Noticeboard& board, const platform::DirE
   if (extensionOf(name) != "CNB") return false;
   // Without -y (no read-ahead with it) the check marks nothing.
   std::optional<ReadStatusList::Node> node = board.readNode;
-  return !checkRead(readStatus_, node, messageIdOf(name), board.key, depth_,
-                    static_cast<std::uint8_t>(board.fullName.size()), false);
+  return !checkRead(readStatus_, node, messageIdOf(name), recordKeyOf(board), false);
 }
 
 void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntry& entry) {
@@ -233,8 +235,7 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   // Built only for the trace: this runs for every message of the tree.
   if (trace_.on()) trace_.text("# >" + paddedBaseName(name) + " ");
   addCount(board.ownAll, 1);
-  if (checkRead(readStatus_, board.readNode, id, board.key, depth_,
-                static_cast<std::uint8_t>(board.fullName.size()), options_.markRead)) {
+  if (checkRead(readStatus_, board.readNode, id, recordKeyOf(board), options_.markRead)) {
     trace_.text("read");
     trace_.endLine();
     return;
@@ -250,11 +251,11 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
     if (board.held->open(entry.name, handle, identity) == dos::kSuccess) {
       platform::OpenFile file(files_, handle);
       judged = identity == entry.identity;
-      summary = readHeaderSummaryOf(file, nls_, decoding_, trace_, options_);
+      summary = readHeaderSummaryOf(file, HeaderReading{nls_, decoding_, trace_, options_});
     }
   } else if (options_.messageInfo || options_.expiryCheck) {
     summary = readHeaderSummaryAhead(readAhead_.get(), board.directory + "\\" + entry.name, files_,
-                                     nls_, decoding_, trace_, options_);
+                                     HeaderReading{nls_, decoding_, trace_, options_});
   }
   if (!options_.expiryCheck || countedByExpiry(board, entry, summary))
     countMessage(board, entry, summary, judged);

@@ -125,6 +125,9 @@ class NoticeboardScan {
   void removeExpired(Noticeboard& board, const platform::DirEntry& entry);
   void finishNoticeboard(Noticeboard& board);
   void printSummary(std::int16_t count, std::int16_t allMessages);
+  // What the board's records in the read status are found by, at the
+  // scan's depth.
+  ReadRecordKey recordKeyOf(const Noticeboard& board) const;
   // A full name as the detail lines show it: the root's short name first.
   std::string shownFullName(std::string_view fullName) const;
 

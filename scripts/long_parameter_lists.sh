@@ -5,8 +5,9 @@
 # 1 when there is one. clang-query reads each source as the compiler does,
 # from BUILD's compile_commands.json (configured here when it is missing),
 # JOBS files at once; a declaration in a header is found through the
-# sources that include it. Code that only the Windows build compiles is not
-# in a Linux build's commands.
+# sources that include it. Code that only the Windows build compiles is in
+# a Windows build's commands (cmake/mingw-w64.cmake), which clang reads as
+# MinGW's compiler does.
 #
 #   scripts/long_parameter_lists.sh BUILD [JOBS] [MAX]
 set -uo pipefail
@@ -26,6 +27,16 @@ own="^$(printf '%s' "$root" | sed 's/[][\.*^$+?(){}|]/\\&/g')/[a-z]+/"
 counts=$(seq $((max + 1)) 64 | sed 's/.*/parameterCountIs(&)/' | paste -sd, -)
 matcher="functionDecl(anyOf($counts), unless(isImplicit()), unless(isInstantiated()),
   isExpansionInFileMatching(\"$own\"))"
+# A MinGW cross build: clang is told the target and the compiler's own
+# header directories.
+extra=()
+compiler=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$build/compile_commands.json" | head -1)
+if [[ $compiler == *mingw32* ]]; then
+  extra+=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-Wno-unknown-warning-option)
+  while read -r dir; do extra+=("--extra-arg=-isystem$dir"); done < <(
+    echo | "$compiler" -x c++ -E -v - 2>&1 |
+      sed -n '/^#include <...> search starts here:/,/^End of search list./p' | sed -n 's/^ //p')
+fi
 sources=$(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build/compile_commands.json" |
   grep -E "$own" | sort -u)
 
@@ -35,7 +46,7 @@ sources=$(sed -n 's/^ *"file": "\(.*\)",\?$/\1/p' "$build/compile_commands.json"
 # A declaration is named once, where it is first declared (a later one has
 # "prev").
 found=$(printf '%s\n' "$sources" |
-  xargs -P "$jobs" -I{} "$query" -p "$build" -c "set output dump" -c "match $matcher" {} 2>/dev/null |
+  xargs -P "$jobs" -I{} "$query" -p "$build" "${extra[@]}" -c "set output dump" -c "match $matcher" {} 2>/dev/null |
   grep -E '^(CXXConstructor|CXXMethod|CXXConversion|CXXDestructor|CXXDeductionGuide|Function)Decl ' |
   grep -v ' prev 0x' |
   awk -v root="$root/" '
