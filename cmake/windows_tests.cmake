@@ -133,7 +133,9 @@ add_test(NAME windows_sound.wave_out_opened_at_the_first_tune
           ${CMAKE_BINARY_DIR})
 
 # -y killed for real under Wine between the renames of its save, and the
-# runs after it.
-add_test(NAME windows_read_status.y_killed_between_the_renames_recovers
+# runs after it; a second login during such a save; ten -y runs at once.
+# (The crash tests of read_status_crash_e2e_test.cc drive the program
+# through POSIX calls; these are their Windows side.)
+add_test(NAME windows_read_status.killed_or_met_between_the_renames_loses_nothing
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_kill_test.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR})
