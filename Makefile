@@ -62,10 +62,14 @@ test-thread: setup-thread
 
 # clang-tidy with the checks of .clang-tidy over the sources of the Linux
 # build (scripts/lint.sh), in a build directory of its own that only holds
-# their compile commands; any finding fails.
+# their compile commands; any finding fails, and so does any function,
+# constructor or lambda over six parameters (scripts/long_parameter_lists.sh,
+# itself checked on a small tree first).
 LINT_BUILD ?= build-lint
 lint: setup-lint
 	@scripts/lint.sh $(LINT_BUILD) $(JOBS)
+	@scripts/long_parameter_lists_test.sh
+	@scripts/long_parameter_lists.sh $(LINT_BUILD) $(JOBS)
 
 # Every fuzz harness (fuzz/README.md) built with clang and libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then run FUZZ_SECONDS each,

@@ -38,10 +38,12 @@ test=(
 thread=(
   libtsan2           # ThreadSanitizer's runtime for g++
 )
-# make lint: clang-tidy over the sources, parsed as the tests' build compiles them.
+# make lint: clang-tidy over the sources, parsed as the tests' build compiles them,
+# and the functions over six parameters.
 lint=(
   clang-tidy         # clang-tidy and run-clang-tidy
   python3            # run-clang-tidy is a Python script
+  clang-tools        # clang-query, which finds the functions over six parameters
 )
 # make fuzz: the harnesses under libFuzzer (they build with the tests' libraries).
 fuzz=(
