@@ -44,17 +44,9 @@ set(TESSARYN_LINUX_ONLY_TESTS
   "HostNamesEndToEnd[.]Iso8859_2NamesOnAnIso8859_2Machine"
   "HostNamesEndToEnd[.]UnderTheCLocaleNamesAreBytes")
 
-# Tests that still fail under Wine for reasons not yet run down (a drive
-# root as the home mailbox, a station's mailbox on a workstation drive, the
-# mode's option file beside a copy, the page prompts of a piped run): label
-# windows-open, left out until mended.
-set(TESSARYN_WINDOWS_OPEN_TESTS
-  "NoHomeMailboxStandalone[.]TheDriveRootIsNoHomeMailbox"
-  "NetWareStationTest[.]MappedDriveFoundOnTheHostWhateverItsCase"
-  "NewMailOnTheStation[.]AMailboxOnADriveOfTheWorkstationCountsOnce"
-  "NoMailboxOnTheStation[.]AnObjectIdNotFoundNamesNoMailbox"
-  "OptionsEndToEnd[.]OptionFileBesideTheLinkThenTheCommandLine"
-  "ProgramOutputIntoAPipe[.]KeepsThePagePromptsInPlaceAndLosesNothing")
+# Tests that still fail under Wine for reasons not yet run down: label
+# windows-open, left out until mended. None now.
+set(TESSARYN_WINDOWS_OPEN_TESTS)
 
 # Tests too slow under Wine for a test run (33 000 files made one by one):
 # label wine-slow, left out as linux-only is.

@@ -47,8 +47,13 @@ TEST_F(OptionsEndToEnd, OptionFileBesideTheLinkThenTheCommandLine) {
   dir.write("tessaryn.cfg", "-u:wronguser\r\n");
 
   auto fromFile = start(skelmor, {"-x"});
-  EXPECT_NE(fromFile.standardOutput.find("# Compatibility Skelmor !\n# " + dir.path() +
-                                         "/Skelmor.cfg open=0\n# server= defUser=FILEUSER Con=0\n"),
+#ifdef _WIN32
+  const std::string beside = dir.path() + "\\Skelmor.cfg";  // as Windows writes the path
+#else
+  const std::string beside = dir / "Skelmor.cfg";
+#endif
+  EXPECT_NE(fromFile.standardOutput.find("# Compatibility Skelmor !\n# " + beside +
+                                         " open=0\n# server= defUser=FILEUSER Con=0\n"),
             std::string::npos)
       << fromFile.standardOutput;
   EXPECT_EQ(fromFile.standardOutput.find("Illegal option"), std::string::npos);

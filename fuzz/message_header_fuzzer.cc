@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string contents = input.rest();
   // A fresh file system: the shared one would keep a record of every open
   // of every input, and run out of memory in a long run.
-  fake.files = testing::MemoryFileSystem();
+  fake.files.clear();
   fake.files.addFile(kPath, contents);
 
   CharsetTables charsets(fake.files, fake.trace, fake.location);

@@ -190,6 +190,23 @@ void DosFileSystem::forgetFolder(const std::string& hostPath) {
   found_.clear();
 }
 
+void DosFileSystem::forgetAll() {
+  folders_.clear();
+  listings_.clear();
+  found_.clear();
+}
+
+void DosFileSystem::noteAdded(const std::string& hostDirectory, const std::string& name) {
+  auto kept = listings_.find(hostDirectory);
+  if (kept == listings_.end() || kept->second.error) return;
+  Listing& listing = kept->second;
+  indexed(listing);
+  if (!listing.present.insert(name).second) return;
+  listing.names.push_back(name);
+  auto [known, added] = listing.index.try_emplace(names_.folded(dosNameOf(name)), name);
+  if (!added && name < known->second) known->second = name;
+}
+
 void DosFileSystem::changed(Folder& folder) {
   FileIdentity identity;
   if (folder.handle->identity(identity) != dos::kSuccess) {
@@ -353,9 +370,7 @@ bool DosFileSystem::stillThere(Folder& folder) {
       folder.handle->identity(was) == dos::kSuccess && now->identity(is) == dos::kSuccess &&
       was == is)
     return true;
-  folders_.clear();
-  listings_.clear();
-  found_.clear();
+  forgetAll();
   return false;
 }
 

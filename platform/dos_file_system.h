@@ -73,6 +73,14 @@ class DosFileSystem : public FileSystem {
   dos::DosError placeForReading(std::string_view path, std::shared_ptr<HostDirectory>& directory,
                                 std::string& name);
 
+ protected:
+  // Forgets every directory held and listed: the host beneath was changed
+  // behind the file system's back.
+  void forgetAll();
+  // The host directory at `hostDirectory` gained the entry `name` behind the
+  // file system's back: a listing kept of it holds it too.
+  void noteAdded(const std::string& hostDirectory, const std::string& name);
+
  private:
   // A host directory the run went to, held open.
   struct Folder {

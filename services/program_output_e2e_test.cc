@@ -31,10 +31,15 @@ TEST(ProgramOutputIntoAPipe, KeepsThePagePromptsInPlaceAndLosesNothing) {
     dir.write(std::string("nb/") + name + "/00000001.CNB", "Subject: x\r\n\r\nbody\r\n");
   }
   tt::ProgramRun run;
-  // In a session of its own the program has no terminal: the prompts go to
-  // the standard output, and the wait for a key ends at once.
+  // In a session of its own (on Windows: without a console) the program has
+  // no terminal: the prompts go to the standard output, and the wait for a
+  // key ends at once.
+#ifdef _WIN32
+  run.arguments = {"-l:1", "-v", "-b"};
+#else
   run.program = "/usr/bin/setsid";
   run.arguments = {"-w", tt::buildPath("tessaryn"), "-l:1", "-v", "-b"};
+#endif
   run.environment["PMUSER"] = "ann";
   run.environment["NB"] = dir / "nb";
   run.workingDirectory = dir.path();

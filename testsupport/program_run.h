@@ -14,7 +14,9 @@ std::string buildPath(const std::string& name);
 std::string sourcePath(const std::string& relative);
 
 struct ProgramRun {
-  // The program to start; argv[0] is this path unless `argv0` is set.
+  // The program to start; argv[0] is this path unless `argv0` is set. On
+  // Windows, where a program knows itself by its own file, an `argv0` with
+  // a directory starts a copy of the program there (".exe" added).
   std::string program = buildPath("tessaryn");
   std::optional<std::string> argv0;
   std::vector<std::string> arguments;

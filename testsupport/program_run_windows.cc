@@ -64,6 +64,18 @@ void readAll(HANDLE pipe, std::string& sink) {
   CloseHandle(pipe);
 }
 
+// A Windows program knows itself by its own file, never by argv[0]: a run
+// under another name in another directory (a link there, on Linux) is a
+// copy of the program there, as a site copies it. A bare name stays the
+// program's argv[0] alone.
+std::string programToStart(const ProgramRun& child) {
+  if (!child.argv0 || child.argv0->find_first_of("\\/") == std::string::npos) return child.program;
+  std::string copy = *child.argv0;
+  if (!copy.ends_with(".exe")) copy += ".exe";
+  if (!CopyFileW(wide(child.program).c_str(), wide(copy).c_str(), FALSE)) return child.program;
+  return copy;
+}
+
 }  // namespace
 
 ProgramResult run(const ProgramRun& child) {
@@ -98,8 +110,9 @@ ProgramResult run(const ProgramRun& child) {
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process = {};
   const std::wstring directory = wide(child.workingDirectory);
+  const std::string program = programToStart(child);
   const BOOL started = CreateProcessW(
-      wide(child.program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+      wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
       CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, block.data(),
       directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   const DWORD startError = GetLastError();
@@ -110,7 +123,7 @@ ProgramResult run(const ProgramRun& child) {
     CloseHandle(inWrite);
     CloseHandle(outRead);
     CloseHandle(errRead);
-    ADD_FAILURE() << "cannot start " << child.program << ": error " << startError;
+    ADD_FAILURE() << "cannot start " << program << ": error " << startError;
     return result;
   }
   CloseHandle(process.hThread);

@@ -83,7 +83,7 @@ TEST_F(MemoryFileSystemTest, SearchesListDirectoriesThenFilesMatchingThePattern)
   files.addFile("C:\\PMAIL\\John\\00000001.CNB", "");
   dos::DosError error = dos::kGeneralFailure;
   EXPECT_EQ(listing("C:\\PMAIL\\JOHN\\*.*", platform::attribute::kAll, error),
-            (std::vector<std::string>{".", "..", "Staff", "00000001.CNB", "NB.PM#"}));
+            (std::vector<std::string>{"STAFF", "00000001.CNB", "NB.PM#"}));  // as a FAT listing shows them
   EXPECT_EQ(error, dos::kSuccess);
   EXPECT_EQ(listing("C:\\PMAIL\\JOHN\\*.CNB", platform::attribute::kAll, error),
             std::vector<std::string>{"00000001.CNB"});
@@ -105,8 +105,7 @@ TEST_F(MemoryFileSystemTest, SearchesListFilesByLastWriteThenByName) {
   EXPECT_FALSE(files.setLastWrite("C:\\MAIL\\MISSING.CNM", 1));
   dos::DosError error = dos::kGeneralFailure;
   EXPECT_EQ(listing("C:\\MAIL\\*.*", platform::attribute::kAll, error),
-            (std::vector<std::string>{".", "..", "Sub", "00000002.CNM", "00000003.CNM",
-                                      "00000001.CNM"}));
+            (std::vector<std::string>{"SUB", "00000002.CNM", "00000003.CNM", "00000001.CNM"}));
 }
 
 TEST_F(MemoryFileSystemTest, TrueNamesAreUpperCaseUnlessTheTestSaysOtherwise) {

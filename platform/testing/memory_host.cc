@@ -256,6 +256,8 @@ MemoryHost::MemoryHost() : root_(std::make_shared<Node>()) {
 
 MemoryHost::~MemoryHost() = default;
 
+void MemoryHost::clear() { root_->children.clear(); }
+
 std::shared_ptr<MemoryHost::Node> MemoryHost::find(std::string_view path, bool followLast,
                                                    const std::shared_ptr<Node>& from,
                                                    int depth) const {
@@ -352,6 +354,13 @@ void MemoryHost::setReadOnly(std::string_view path, bool own) {
 
 void MemoryHost::setAttributes(std::string_view path, std::uint8_t attributes) {
   if (std::shared_ptr<Node> node = find(path, true)) node->attributes = attributes;
+}
+
+bool MemoryHost::setPackedTime(std::string_view path, std::uint32_t packedTime) {
+  std::shared_ptr<Node> node = find(path, true);
+  if (!node) return false;
+  node->packedTime = packedTime;
+  return true;
 }
 
 std::optional<std::string> MemoryHost::contents(std::string_view path) const {

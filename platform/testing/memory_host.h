@@ -41,7 +41,12 @@ class MemoryHost final : public platform::Host {
   // the right to write it.
   void setReadOnly(std::string_view path, bool own = true);
   void setAttributes(std::string_view path, std::uint8_t attributes);
+  // The last write as a packed DOS date-time (which orders a search too);
+  // false when there is nothing at `path`.
+  bool setPackedTime(std::string_view path, std::uint32_t packedTime);
   void setCurrentDirectory(std::string path) { current_ = std::move(path); }
+  // Everything below the root gone.
+  void clear();
   // A file's bytes, links followed; nullopt when there is no file.
   std::optional<std::string> contents(std::string_view path) const;
   bool exists(std::string_view path) const;
