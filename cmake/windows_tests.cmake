@@ -49,7 +49,8 @@ set(TESSARYN_LINUX_ONLY_TESTS
 set(TESSARYN_WINDOWS_OPEN_TESTS)
 
 # Tests too slow under Wine for a test run (33 000 files made one by one):
-# label wine-slow, left out as linux-only is.
+# label wine-slow, left out as linux-only is. Each has a Windows side below
+# (scripts/windows_many_messages_test.sh: the host makes the files).
 set(TESSARYN_WINE_SLOW_TESTS
   "NewMailEndToEnd[.]TensOfThousandsOfMessagesAreCountedWhole")
 
@@ -130,4 +131,9 @@ add_test(NAME windows_sound.wave_out_opened_at_the_first_tune
 # through POSIX calls; these are their Windows side.)
 add_test(NAME windows_read_status.killed_or_met_between_the_renames_loses_nothing
   COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_kill_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR})
+
+# The Windows side of the wine-slow count of 33 000 messages.
+add_test(NAME windows_new_mail.tens_of_thousands_of_messages_counted_whole
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_many_messages_test.sh ${PROJECT_SOURCE_DIR}
           ${CMAKE_BINARY_DIR})
