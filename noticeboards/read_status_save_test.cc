@@ -132,6 +132,31 @@ TEST_F(SaveReadStatusTest, AFileThatCannotBeReadAtTheSaveIsNotReplaced) {
   EXPECT_FALSE(file("nb.###"));
 }
 
+// An NB.PM# the load could not open, or whose mailbox it could not lock,
+// for want of a handle or memory is no missing file: the list says why it
+// could not be read, and the save leaves the file as it was.
+TEST_F(SaveReadStatusTest, AFileNotReadForWantOfAResourceIsNeverReplaced) {
+  const struct {
+    bool lock;  // the lock fails, else the open
+    dos::DosError error;
+  } cases[] = {{false, dos::kTooManyOpenFiles}, {false, dos::kNotEnoughMemory},
+               {true, dos::kTooManyOpenFiles}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lock ? "lock " : "open ") + std::to_string(c.error));
+    platform::FaultInjectingFileSystem shortOf(fixture.files);
+    if (c.lock)
+      shortOf.failLock(c.error);
+    else
+      shortOf.failOpen(kDir + "\\nb.pm#", c.error);
+    ReadStatusList loaded = loadReadStatus(shortOf, fixture.trace, kDir);
+    EXPECT_TRUE(loaded.fileUnread());
+    EXPECT_EQ(loaded.unreadError(), c.error);
+    markRead(loaded, 2);
+    EXPECT_NE(writeReadStatus(fixture.files, fixture.trace, kDir, loaded), SaveResult::Saved);
+    EXPECT_EQ(file("NB.PM#"), oldFile);
+  }
+}
+
 TEST_F(SaveReadStatusTest, FirstSaveWithoutAnOldFile) {
   testing::NoticeboardFixture fresh;
   ReadStatusList first = loadReadStatus(fresh.files, fresh.trace, kDir);
