@@ -6,7 +6,7 @@
 #include "dos/code_pages.h"
 #include "messages/encoded_words.h"
 #include "nls/nls.h"
-#include "platform/iconv_text.h"
+#include "platform/host_text_conversion.h"
 
 namespace tessaryn {
 

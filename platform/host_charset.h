@@ -1,22 +1,24 @@
 #pragma once
-// The text boundary between the program and the Linux machine: the program
-// works in bytes of a DOS code page, the host in its locale's character set.
+// The text boundary between the program and the host: the program works in
+// bytes of a DOS code page, the host in its own character set.
 //
-// The host character set is decided once, from DOS_CONSOLE and the locale:
-// DOS_CONSOLE=raw: none (bytes pass unchanged); DOS_CONSOLE=utf8: UTF-8;
-// otherwise the first of LC_ALL, LC_CTYPE and LANG that is set and not empty:
-// its codeset (cs_CZ.ISO-8859-2 is ISO-8859-2, de_DE.utf8 is UTF-8); a name
-// without one is asked of the C library; C, POSIX, no locale at all, or a
-// character set iconv cannot convert to (or a name that is not a plain
-// character set name): none. Conversion goes through iconv
-// (platform/iconv_text.h); the code pages' own tables give their characters.
+// The host character set is decided once (hostCharsetName, below). On Linux
+// it comes from DOS_CONSOLE and the locale: DOS_CONSOLE=raw: none (bytes pass
+// unchanged); DOS_CONSOLE=utf8: UTF-8; otherwise the first of LC_ALL,
+// LC_CTYPE and LANG that is set and not empty: its codeset (cs_CZ.ISO-8859-2
+// is ISO-8859-2, de_DE.utf8 is UTF-8); a name without one is asked of the C
+// library; C, POSIX, no locale at all, or a character set the host cannot
+// convert to (or a name that is not a plain character set name): none. On
+// Windows it is always UTF-8. Conversion goes through the host's converter
+// (platform/host_text_conversion.h); the code pages' own tables give their
+// characters.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/iconv_text.h"
+#include "platform/host_text_conversion.h"
 #include "platform/system.h"
 
 namespace tessaryn::platform {
@@ -25,7 +27,7 @@ class HostCharset {
  public:
   // No host character set: every conversion passes bytes unchanged.
   HostCharset();
-  // `charset` as iconv names it; raw when iconv cannot convert to it.
+  // `charset` as the host's converter names it; raw when it cannot convert to it.
   explicit HostCharset(const std::string& charset);
   static HostCharset fromEnvironment(const System& system);
   ~HostCharset();
@@ -50,8 +52,8 @@ class HostCharset {
   std::unique_ptr<CharsetText> text_;  // null for UTF-8 and raw
 };
 
-// The host character set this environment asks for, as iconv names it; empty
-// for raw bytes (see above). Each OS's room defines it: on Windows, whose
+// The host character set this environment asks for, as the converter names
+// it; empty for raw bytes (see above). Each OS's room defines it: on Windows, whose
 // names, command line and environment are Unicode (held as UTF-8), it is
 // always UTF-8.
 std::string hostCharsetName(const System& system);

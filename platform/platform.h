@@ -1,7 +1,7 @@
 #pragma once
 // The whole platform as the program's code sees it: one reference per
-// service. The driver builds it once (the Linux implementation, or a test's
-// own) and hands it down.
+// service. The driver builds it once (the implementation of the OS it runs
+// on, or a test's own) and hands it down.
 
 #include "platform/console.h"
 #include "platform/country.h"

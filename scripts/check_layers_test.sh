@@ -42,6 +42,12 @@ expect fail "one OS room includes another" \
   "$(tree rooms platform/linux/a.cc '#include "platform/windows/b.h"')"
 expect pass "an OS room includes the station" \
   "$(tree station platform/windows/a.cc '#include "platform/station/b.h"')"
+expect pass "an OS room includes the sound devices" \
+  "$(tree sounds platform/linux/a.cc '#include "platform/sound/b.h"')"
+expect fail "the sound devices include an OS room" \
+  "$(tree soundos platform/sound/a.cc '#include "platform/linux/b.h"')"
+expect fail "shared platform code includes the sound devices" \
+  "$(tree sharedsound platform/a.cc '#include "platform/sound/b.h"')"
 expect fail "a room of no name" "$(tree noroom platform/macos/a.cc '#include <string>' '#include "platform/a.h"')"
 expect fail "program code includes a fake" \
   "$(tree fake services/text.cc '#include "platform/testing/fake_system.h"')"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/square_wave.h"
+#include "platform/sound/square_wave.h"
 
 namespace tessaryn::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/iconv_text.h"
+#include "platform/host_text_conversion.h"
 
 #include <iconv.h>
 

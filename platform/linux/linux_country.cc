@@ -4,7 +4,7 @@
 
 #include "dos/code_pages.h"
 #include "dos/dos_path.h"
-#include "platform/dos_countries.h"
+#include "dos/dos_countries.h"
 #include "platform/host_country.h"
 
 namespace tessaryn::platform {
@@ -21,7 +21,7 @@ std::optional<std::string> nonEmpty(const System& system, std::string_view name)
 
 std::uint16_t countryCodeOfEnvironment(const System& system) {
   if (auto variable = system.environment("DOS_COUNTRY"))
-    if (auto code = countryNumber(*variable)) return *code;
+    if (auto code = dos::countryNumber(*variable)) return *code;
   for (std::string_view name : {"LC_ALL", "LC_MESSAGES", "LANG"})
     if (auto locale = nonEmpty(system, name)) return countryCodeOfLocale(*locale).value_or(1);
   return 1;
@@ -37,20 +37,20 @@ std::optional<std::uint16_t> countryCodeOfLocale(std::string_view locale) {
   const std::string_view language = locale.substr(0, underscore);
   const std::string_view territory = locale.substr(underscore + 1);
   if (territory.size() != 2) return std::nullopt;
-  return dosCountryOfTerritory(language, territory);
+  return dos::dosCountryOfTerritory(language, territory);
 }
 
 LinuxCountry::LinuxCountry(const System& system) {
   const std::uint16_t code = countryCodeOfEnvironment(system);
   // A country DOS does not know keeps its number with the United States' data.
-  const CountryData* data = dosCountryData(code);
-  if (!data) data = dosCountryData(1);
+  const dos::CountryData* data = dos::dosCountryData(code);
+  if (!data) data = dos::dosCountryData(1);
 
   currency_ = data->currency;
   currencyFallback_ = data->currencyFallback;
   codePage_ = data->codePage;
   if (auto variable = system.environment("DOS_CODEPAGE"))
-    if (auto page = countryNumber(*variable); page && *page != 0) {
+    if (auto page = dos::countryNumber(*variable); page && *page != 0) {
       codePage_ = *page;
       codePageNamed_ = true;
     }
@@ -60,7 +60,7 @@ LinuxCountry::LinuxCountry(const System& system) {
   info_.dateSeparator = data->dateSeparator;
   info_.timeSeparator = data->timeSeparator;
   info_.timeFormat = data->clock24 ? 1 : 0;
-  info_.currencySymbol = currencyInCodePage(data->currency, data->currencyFallback, codePage_);
+  info_.currencySymbol = dos::currencyInCodePage(data->currency, data->currencyFallback, codePage_);
 
   if (auto layout = system.environment("DOS_KEYBOARD");
       layout && layout->size() >= 2 && isAsciiLetter((*layout)[0]) && isAsciiLetter((*layout)[1]))
@@ -78,7 +78,7 @@ bool LinuxCountry::adoptCodePage(std::uint16_t codePage) {
 }
 
 std::optional<std::array<std::uint8_t, 128>> LinuxCountry::upperCaseTable() const {
-  return upperCaseTableOf(codePage_);
+  return dos::upperCaseTableOf(codePage_);
 }
 
 }  // namespace tessaryn::platform

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/deferred_sound_device.h"
+#include "platform/sound/deferred_sound_device.h"
 #include "platform/linux/speaker_choice.h"
 
 namespace tessaryn::platform {

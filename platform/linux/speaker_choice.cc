@@ -6,8 +6,8 @@
 #include "platform/linux/alsa_device.h"
 #include "platform/linux/host_errors.h"
 #include "platform/linux/pc_speaker_device.h"
-#include "platform/tick_log_device.h"
-#include "platform/wav_device.h"
+#include "platform/sound/tick_log_device.h"
+#include "platform/sound/wav_device.h"
 
 namespace tessaryn::platform {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dos/dos_path.h"
-#include "platform/iconv_text.h"
+#include "platform/host_text_conversion.h"
 
 namespace tessaryn::platform {
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/square_wave.h"
+#include "platform/sound/square_wave.h"
 
 namespace tessaryn::platform {
 

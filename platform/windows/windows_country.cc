@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "dos/dos_path.h"
-#include "platform/dos_countries.h"
+#include "dos/dos_countries.h"
 #include "platform/host_country.h"
 #include "platform/windows/wide_text.h"
 
@@ -21,7 +21,7 @@ std::string localeText(LCTYPE type) {
   return utf8Of(std::wstring_view(buffer, static_cast<std::size_t>(length - 1)));
 }
 
-std::optional<std::uint16_t> localeNumber(LCTYPE type) { return countryNumber(localeText(type)); }
+std::optional<std::uint16_t> localeNumber(LCTYPE type) { return dos::countryNumber(localeText(type)); }
 
 // One setting of the named locale, as UTF-8; empty when Windows has none.
 std::string namedLocaleText(const std::wstring& localeName, LCTYPE type) {
@@ -43,9 +43,9 @@ std::uint16_t dosCountryOfDiallingCode(std::uint16_t code) {
 }  // namespace
 
 std::optional<std::uint16_t> dosCountryOfLocale(const std::wstring& localeName) {
-  const std::optional<std::uint16_t> dialling = countryNumber(namedLocaleText(localeName, LOCALE_ICOUNTRY));
+  const std::optional<std::uint16_t> dialling = dos::countryNumber(namedLocaleText(localeName, LOCALE_ICOUNTRY));
   if (!dialling) return std::nullopt;
-  if (auto code = dosCountryOfTerritory(namedLocaleText(localeName, LOCALE_SISO639LANGNAME),
+  if (auto code = dos::dosCountryOfTerritory(namedLocaleText(localeName, LOCALE_SISO639LANGNAME),
                                         namedLocaleText(localeName, LOCALE_SISO3166CTRYNAME)))
     return code;
   return dosCountryOfDiallingCode(*dialling);
@@ -53,11 +53,11 @@ std::optional<std::uint16_t> dosCountryOfLocale(const std::wstring& localeName) 
 
 WindowsCountry::WindowsCountry(const System& system) {
   std::optional<std::uint16_t> named;
-  if (auto variable = system.environment("DOS_COUNTRY")) named = countryNumber(*variable);
+  if (auto variable = system.environment("DOS_COUNTRY")) named = dos::countryNumber(*variable);
   if (named) {
     // A country DOS does not know keeps its number with the United States' data.
-    const CountryData* data = dosCountryData(*named);
-    if (!data) data = dosCountryData(1);
+    const dos::CountryData* data = dos::dosCountryData(*named);
+    if (!data) data = dos::dosCountryData(1);
     info_.countryCode = *named;
     info_.dateFormat = data->dateFormat;
     info_.dateSeparator = data->dateSeparator;
@@ -74,19 +74,19 @@ WindowsCountry::WindowsCountry(const System& system) {
     if (!timeSeparator.empty()) info_.timeSeparator = timeSeparator.substr(0, 1);
     info_.timeFormat = localeNumber(LOCALE_ITIME).value_or(0) == 1 ? 1 : 0;
     currency_ = localeText(LOCALE_SCURRENCY);
-    const CountryData* data = dosCountryData(info_.countryCode);
+    const dos::CountryData* data = dos::dosCountryData(info_.countryCode);
     currencyFallback_ = data ? data->currencyFallback : "$";
     if (currency_.empty()) currency_ = currencyFallback_;
   }
   // A named country comes with its usual code page, as on Linux.
-  codePage_ = named ? dosCountryData(*named) ? dosCountryData(*named)->codePage : 437
+  codePage_ = named ? dos::dosCountryData(*named) ? dos::dosCountryData(*named)->codePage : 437
                     : static_cast<std::uint16_t>(GetOEMCP());
   if (auto variable = system.environment("DOS_CODEPAGE"))
-    if (auto page = countryNumber(*variable); page && *page != 0) {
+    if (auto page = dos::countryNumber(*variable); page && *page != 0) {
       codePage_ = *page;
       codePageNamed_ = true;
     }
-  info_.currencySymbol = currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
+  info_.currencySymbol = dos::currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
 
   if (auto layout = system.environment("DOS_KEYBOARD");
       layout && layout->size() >= 2 && isAsciiLetter((*layout)[0]) && isAsciiLetter((*layout)[1]))
@@ -96,13 +96,13 @@ WindowsCountry::WindowsCountry(const System& system) {
 bool WindowsCountry::adoptCodePage(std::uint16_t codePage) {
   if (!codePageNamed_) {
     codePage_ = codePage;
-    info_.currencySymbol = currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
+    info_.currencySymbol = dos::currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
   }
   return codePage_ == codePage;
 }
 
 std::optional<std::array<std::uint8_t, 128>> WindowsCountry::upperCaseTable() const {
-  return upperCaseTableOf(codePage_);
+  return dos::upperCaseTableOf(codePage_);
 }
 
 }  // namespace tessaryn::platform

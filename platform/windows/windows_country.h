@@ -37,7 +37,7 @@ class WindowsCountry final : public Country {
 };
 
 // The DOS country of a Windows locale (a name such as "cs-CZ"; empty: the
-// user's own): its territory's, as on Linux (dosCountryOfTerritory); for a
+// user's own): its territory's, as on Linux (dos::dosCountryOfTerritory); for a
 // territory DOS has no country for, Windows' country code (the
 // international dialling code, which most DOS country codes are), with the
 // codes DOS numbered otherwise: 420 (Czech Republic) is 42, the successors

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "platform/deferred_sound_device.h"
-#include "platform/tick_log_device.h"
-#include "platform/wav_device.h"
+#include "platform/sound/deferred_sound_device.h"
+#include "platform/sound/tick_log_device.h"
+#include "platform/sound/wav_device.h"
 #include "platform/windows/wave_out_device.h"
 #include "platform/windows/windows_errors.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dos_countries.h"
+#include "dos/dos_countries.h"
 
 #include <charconv>
 
@@ -6,7 +6,7 @@
 #include "dos/dos_path.h"
 #include "dos/unicode_case.h"
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 namespace {
 
@@ -67,7 +67,7 @@ constexpr TerritoryCode kTerritories[] = {
 
 std::optional<std::uint16_t> dosCountryOfTerritory(std::string_view language,
                                                    std::string_view territory) {
-  const std::string upper = dos::upperAscii(territory);
+  const std::string upper = upperAscii(territory);
   // Only French Canada has a DOS country of its own.
   if (upper == "CA") return language == "fr" ? std::optional<std::uint16_t>(2) : std::nullopt;
   for (const TerritoryCode& entry : kTerritories)
@@ -95,16 +95,16 @@ std::optional<std::uint16_t> countryNumber(std::string_view text) {
 std::string currencyInCodePage(const char* currency, const char* fallback, std::uint16_t codePage) {
   // Any character the code page lacks becomes a zero byte, which a currency
   // symbol never holds.
-  const std::string encoded = dos::encodeFromUtf8(currency, codePage, '\0');
+  const std::string encoded = encodeFromUtf8(currency, codePage, '\0');
   return encoded.find('\0') == std::string::npos ? encoded : fallback;
 }
 
 std::optional<std::array<std::uint8_t, 128>> upperCaseTableOf(std::uint16_t codePage) {
-  if (!dos::codePageTable(codePage)) return std::nullopt;
+  if (!codePageTable(codePage)) return std::nullopt;
   std::array<std::uint8_t, 128> table{};
   for (std::size_t i = 0; i < table.size(); ++i)
-    table[i] = dos::upperCaseByte(static_cast<std::uint8_t>(128 + i), codePage);
+    table[i] = upperCaseByte(static_cast<std::uint8_t>(128 + i), codePage);
   return table;
 }
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

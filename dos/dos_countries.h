@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace tessaryn::platform {
+namespace tessaryn::dos {
 
 struct CountryData {
   std::uint16_t code;
@@ -47,4 +47,4 @@ std::string currencyInCodePage(const char* currency, const char* fallback, std::
 // page without a table.
 std::optional<std::array<std::uint8_t, 128>> upperCaseTableOf(std::uint16_t codePage);
 
-}  // namespace tessaryn::platform
+}  // namespace tessaryn::dos

@@ -1,4 +1,4 @@
-#include "platform/tick_log_device.h"
+#include "platform/sound/tick_log_device.h"
 
 #include <cinttypes>
 #include <cstdio>

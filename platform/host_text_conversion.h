@@ -1,9 +1,11 @@
 #pragma once
 // Text in a named character set ("UTF-8", "ISO-8859-2", "KOI8-R", "WINDOWS-1250",
-// ...) to Unicode and back, through the C library's iconv: the one way the
-// program reaches iconv, for the charsets named in mail headers and for the
-// host's locale alike. Only names made of letters, digits and "-_.:+()" are
-// looked up: an iconv option such as "//TRANSLIT" or a path can never come in
+// ...) to Unicode and back, through the host's own converter (iconv on Linux,
+// platform/linux/iconv_text.cc; the Windows code pages on Windows,
+// platform/windows/charset_text.cc): the one way the program converts
+// character sets, for the charsets named in mail headers and for the host's
+// locale alike. Only names made of letters, digits and "-_.:+()" are looked
+// up: a converter option such as "//TRANSLIT" or a path can never come in
 // with a name read from a message or from the environment.
 
 #include <functional>
@@ -18,7 +20,7 @@ namespace tessaryn::platform {
 using LackingCharacter = std::function<void(char32_t c, std::string& out)>;
 
 // A named character set, converted in either direction as often as needed.
-// Each direction is opened with iconv on its first use and kept open.
+// Each direction is opened on its first use and kept open.
 class CharsetText {
  public:
   explicit CharsetText(std::string_view charset);
@@ -26,16 +28,16 @@ class CharsetText {
   CharsetText(CharsetText&&) noexcept;
   CharsetText& operator=(CharsetText&&) noexcept;
 
-  // Whether iconv can convert from and to the set (false for a name that is
+  // Whether the host can convert from and to the set (false for a name that is
   // not plain).
   bool known() const;
 
-  // `bytes` of the character set as Unicode; nullopt when iconv does not know
-  // it. A byte sequence that is not valid there becomes U+FFFD, one for each
+  // `bytes` of the character set as Unicode; nullopt when the host does not
+  // know it. A byte sequence that is not valid there becomes U+FFFD, one for each
   // byte, and the conversion goes on at the next byte.
   std::optional<std::u32string> toUnicode(std::string_view bytes) const;
 
-  // Unicode text in the character set; nullopt when iconv does not know it.
+  // Unicode text in the character set; nullopt when the host does not know it.
   // A character the set lacks is handed to `lacking` (which should append
   // ASCII, which every set the program meets has).
   std::optional<std::string> fromUnicode(std::u32string_view text, const LackingCharacter& lacking) const;

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "platform/square_wave.h"
-#include "platform/tick_log_device.h"
-#include "platform/wav_device.h"
+#include "platform/sound/square_wave.h"
+#include "platform/sound/tick_log_device.h"
+#include "platform/sound/wav_device.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn::platform {

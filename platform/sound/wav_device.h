@@ -12,7 +12,7 @@
 
 #include "platform/recording_file.h"
 #include "platform/sound_device.h"
-#include "platform/square_wave.h"
+#include "platform/sound/square_wave.h"
 
 namespace tessaryn::platform {
 

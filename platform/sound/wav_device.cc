@@ -1,4 +1,4 @@
-#include "platform/wav_device.h"
+#include "platform/sound/wav_device.h"
 
 #include <string_view>
 
