@@ -49,7 +49,7 @@ const std::string& Catalogue::textOf(int slot, int n) const {
   encoded_[index].set(message);
   const CatalogueLanguage* language = languageOfSlot(slot);
   if (!language) {
-    stored = kReservedText;
+    stored = std::string(kReservedText);
   } else if (const std::uint16_t console = consoleCodePageOf_[index]) {
     stored = dos::encodeWithPlainForms(language->texts()[message], console);
   } else {
