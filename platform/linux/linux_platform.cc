@@ -1,10 +1,9 @@
 #include "platform/linux/linux_platform.h"
 
 #include <cstdio>
-#include <vector>
+#include <string>
 
 #include "platform/code_page_system.h"
-#include "platform/environment_drives.h"
 #include "platform/host_charset.h"
 #include "platform/linux/linux_console.h"
 #include "platform/linux/linux_country.h"
@@ -14,30 +13,16 @@
 #include "platform/linux/linux_sound.h"
 #include "platform/linux/linux_system.h"
 #include "platform/site_environment_system.h"
-#include "platform/station/netware_station.h"
-#include "platform/station/simulated_netware_shell.h"
+#include "platform/station/site_station.h"
 #include "platform/linux/standard_streams.h"
 #include "platform/tick_pausing_launcher.h"
 
 namespace tessaryn::platform {
 namespace {
 
-// The NetWare station named by NW_STATION; none when unset or unreadable.
-std::optional<NetWareStation> loadStation(const System& system) {
-  std::optional<std::string> path = system.environment("NW_STATION");
-  if (!path || path->empty()) return std::nullopt;
-  std::optional<NetWareStation> station = NetWareStation::load(*path);
-  if (!station) std::fprintf(stderr, "NW_STATION: cannot read %s\n", path->c_str());
-  return station;
-}
-
-// The station's drives and volumes come before the environment's drives.
-std::vector<const DriveMappings*> driveSources(const std::optional<NetWareStation>& station,
-                                               const DriveMappings& environmentDrives) {
-  std::vector<const DriveMappings*> sources;
-  if (station) sources.push_back(&*station);
-  sources.push_back(&environmentDrives);
-  return sources;
+// NW_STATION's file could not be read: said before the console is made.
+void tellStartupProblem(const std::string& problem) {
+  std::fputs(problem.c_str(), stderr);
 }
 
 }  // namespace
@@ -50,10 +35,8 @@ struct LinuxPlatform::Services {
         charset(HostCharset::fromEnvironment(system)),
         country(system),
         programSystem(system, country, charset),
-        station(loadStation(system)),
-        environmentDrives(system),
-        files(driveSources(station, environmentDrives), "/proc/self/mounts",
-              HostNames(charset, country)),
+        station(system, tellStartupProblem),
+        files(station.driveSources(), "/proc/self/mounts", HostNames(charset, country)),
         console(system, country.codePage()),
         reasons(console),
         processes(files, HostNames(charset, country)),
@@ -69,21 +52,13 @@ struct LinuxPlatform::Services {
   HostCharset charset;
   LinuxCountry country;
   CodePageSystem programSystem;  // the values as the program sees them, in the code page
-  std::optional<NetWareStation> station;
-  EnvironmentDrives environmentDrives;
+  SiteStation station;  // the simulated NetWare station, the drives, the shell
   LinuxFileSystem files;
   LinuxConsole console;
   LinuxFailureReasons reasons;
   LinuxProcessLauncher processes;
   LinuxSound sound;
   TickPausingLauncher<LinuxSound> launcher;  // no tick while a child runs
-  NoNetWareShell noNetWareShell;
-  std::optional<SimulatedNetWareShell> simulatedShell =
-      station ? std::optional<SimulatedNetWareShell>(std::in_place, *station) : std::nullopt;
-  NetWareShell& netwareShell() {
-    if (simulatedShell) return *simulatedShell;
-    return noNetWareShell;
-  }
 };
 
 LinuxPlatform::LinuxPlatform(int argc, char** argv)
@@ -91,7 +66,7 @@ LinuxPlatform::LinuxPlatform(int argc, char** argv)
       platform_(std::make_unique<Platform>(Platform{services_->programSystem, services_->files,
                                                     services_->console, services_->country,
                                                     services_->launcher,
-                                                    services_->netwareShell(),
+                                                    services_->station.shell(),
                                                     services_->reasons,
                                                     services_->sound.speaker(),
                                                     services_->sound.tick()})) {}

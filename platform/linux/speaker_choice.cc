@@ -37,24 +37,6 @@ std::unique_ptr<SoundDevice> openAlsaOrSay(const std::string& name) {
 
 }  // namespace
 
-SpeakerChoice parseSpeakerChoice(const std::optional<std::string>& value) {
-  using Kind = SpeakerChoice::Kind;
-  if (!value || value->empty() || *value == "auto") return {Kind::Auto, ""};
-  const std::string_view text = *value;
-  if (text == "none") return {Kind::None, ""};
-  if (text == "pcspkr") return {Kind::PcSpeaker, ""};
-  if (text == "alsa") return {Kind::Alsa, std::string(kDefaultAlsaDevice)};
-  const std::size_t colon = text.find(':');
-  if (colon != std::string_view::npos && colon + 1 < text.size()) {
-    const std::string_view name = text.substr(0, colon);
-    const std::string argument(text.substr(colon + 1));
-    if (name == "alsa") return {Kind::Alsa, argument};
-    if (name == "wav") return {Kind::Wav, argument};
-    if (name == "log") return {Kind::Log, argument};
-  }
-  return {Kind::Unknown, *value};
-}
-
 std::unique_ptr<SoundDevice> openSpeaker(const SpeakerChoice& choice) {
   using Kind = SpeakerChoice::Kind;
   switch (choice.kind) {
@@ -62,6 +44,8 @@ std::unique_ptr<SoundDevice> openSpeaker(const SpeakerChoice& choice) {
       return silent("DOS_SPEAKER=none");
     case Kind::Unknown:
       return silent("unknown DOS_SPEAKER=" + choice.argument);
+    case Kind::WaveOut:  // Windows' own
+      return silent("unknown DOS_SPEAKER=" + choice.setting);
     case Kind::PcSpeaker:
       if (std::unique_ptr<SoundDevice> device = PcSpeakerDevice::open()) return device;
       return silent("no writable PC speaker event device");

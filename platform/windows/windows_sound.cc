@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <string_view>
-
 #include "platform/sound/deferred_sound_device.h"
 #include "platform/sound/tick_log_device.h"
 #include "platform/sound/wav_device.h"
@@ -29,33 +27,35 @@ std::unique_ptr<SoundDevice> unopenedFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<SoundDevice> openWindowsSpeaker(const std::optional<std::string>& choice) {
-  // The wave output is opened when a tune is about to play, not at the start.
-  if (!choice || choice->empty() || *choice == "auto" || *choice == "waveout")
-    return std::make_unique<DeferredSoundDevice>([]() -> std::unique_ptr<SoundDevice> {
-      if (std::unique_ptr<SoundDevice> device = openWaveOutDevice()) return device;
-      return silent("no waveOut device");
-    });
-  const std::string_view text = *choice;
-  if (text == "none") return silent("DOS_SPEAKER=none");
-  const std::size_t colon = text.find(':');
-  if (colon != std::string_view::npos && colon + 1 < text.size()) {
-    const std::string_view name = text.substr(0, colon);
-    const std::string file(text.substr(colon + 1));
-    if (name == "wav") {
-      if (std::unique_ptr<SoundDevice> device = WavDevice::create(file)) return device;
-      return unopenedFile(file);
-    }
-    if (name == "log") {
-      if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(file)) return device;
-      return unopenedFile(file);
-    }
+std::unique_ptr<SoundDevice> openWindowsSpeaker(const SpeakerChoice& choice) {
+  using Kind = SpeakerChoice::Kind;
+  switch (choice.kind) {
+    case Kind::Auto:
+    case Kind::WaveOut:
+      // The wave output is opened when a tune is about to play, not at the start.
+      return std::make_unique<DeferredSoundDevice>([]() -> std::unique_ptr<SoundDevice> {
+        if (std::unique_ptr<SoundDevice> device = openWaveOutDevice()) return device;
+        return silent("no waveOut device");
+      });
+    case Kind::None:
+      return silent("DOS_SPEAKER=none");
+    case Kind::Wav:
+      if (std::unique_ptr<SoundDevice> device = WavDevice::create(choice.argument)) return device;
+      return unopenedFile(choice.argument);
+    case Kind::Log:
+      if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(choice.argument)) return device;
+      return unopenedFile(choice.argument);
+    case Kind::PcSpeaker:  // Linux's own
+    case Kind::Alsa:
+    case Kind::Unknown:
+      break;
   }
-  return silent("unknown DOS_SPEAKER=" + *choice);
+  return silent("unknown DOS_SPEAKER=" + choice.setting);
 }
 
 WindowsSound::WindowsSound(const System& system)
-    : device_(openWindowsSpeaker(system.environment("DOS_SPEAKER"))), tick_(*device_) {}
+    : device_(openWindowsSpeaker(parseSpeakerChoice(system.environment("DOS_SPEAKER")))),
+      tick_(*device_) {}
 
 WindowsSound::~WindowsSound() { shutDown(); }
 

@@ -1,15 +1,14 @@
 #pragma once
 // Sound on Windows: the speaker device DOS_SPEAKER chooses and the timer
 // tick that times it, owned together so that the program's end leaves the
-// speaker silent. DOS_SPEAKER as on Linux:
-//   auto (or unset), waveout  the default wave output device, else none;
-//   none                      no sound, and tunes take no time;
-//   wav:FILE                  the tunes rendered into a WAV file;
-//   log:FILE                  one line per tick into a text file.
-// The Linux devices (pcspkr, alsa) and anything else give none.
+// speaker silent. DOS_SPEAKER (platform/sound/dos_speaker.h): auto (or
+// unset) and waveout the default wave output device, else none; none, a WAV
+// file or a tick log as on Linux. The Linux devices (pcspkr, alsa) and
+// anything else give none.
 
 #include <memory>
 
+#include "platform/sound/dos_speaker.h"
 #include "platform/sound_device.h"
 #include "platform/system.h"
 #include "platform/windows/windows_timer_tick.h"
@@ -37,6 +36,6 @@ class WindowsSound {
 };
 
 // The device DOS_SPEAKER names; never null (a SilentDevice that says why).
-std::unique_ptr<SoundDevice> openWindowsSpeaker(const std::optional<std::string>& choice);
+std::unique_ptr<SoundDevice> openWindowsSpeaker(const SpeakerChoice& choice);
 
 }  // namespace tessaryn::platform
