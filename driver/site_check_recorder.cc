@@ -50,6 +50,14 @@ dos::DosError SiteCheckRecorder::Files::open(std::string_view path, platform::Fi
   return result;
 }
 
+dos::DosError SiteCheckRecorder::Files::openToRead(std::string_view path,
+                                                   platform::FileHandle& handle) {
+  const dos::DosError result = FileSystemWrapper::openToRead(path, handle);
+  opened.push_back({std::string(path), result,
+                    result == dos::kSuccess ? platform::HostFailure{} : reasons_.failureFor(result)});
+  return result;
+}
+
 dos::DosError SiteCheckRecorder::Files::holdDirectory(
     std::string_view path, std::unique_ptr<platform::HeldDirectory>& held) {
   std::unique_ptr<platform::HeldDirectory> target;

@@ -45,6 +45,7 @@ class SiteCheckRecorder {
         : FileSystemWrapper(target), reasons_(reasons) {}
     dos::DosError open(std::string_view path, platform::FileAccess access,
                        platform::FileSharing sharing, platform::FileHandle& handle) override;
+    dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
     dos::DosError erase(std::string_view) override { return dos::kAccessDenied; }
     dos::DosError rename(std::string_view, std::string_view) override {
       return dos::kAccessDenied;

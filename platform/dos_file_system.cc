@@ -500,6 +500,15 @@ dos::DosError DosFileSystem::openMessage(std::string_view path, FileHandle& hand
   return dos::kSuccess;
 }
 
+dos::DosError DosFileSystem::openToRead(std::string_view path, FileHandle& handle) {
+  HostOpen how;
+  how.apartFromSharing = true;
+  std::unique_ptr<HostFile> file;
+  if (dos::DosError error = openPlaced(path, how, file)) return error;
+  handle = adopt(std::move(file), FileAccess::Read);
+  return dos::kSuccess;
+}
+
 dos::DosError DosFileSystem::create(std::string_view path, FileSharing sharing, FileHandle& handle,
                                     std::string_view permissionsFrom) {
   Place place;

@@ -176,6 +176,15 @@ class FileSystem {
   virtual dos::DosError openMessage(std::string_view path, FileHandle& handle) {
     return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
   }
+  // Opens a file the program only ever reads (a noticeboard's descriptor, a
+  // settings file) to read it: read-only, denying nothing, and taking no
+  // part in the sharing modes, for the reason openMessage gives; unlike a
+  // message's open, what was opened is checked as open() checks it (a
+  // directory, a FIFO, a device to read are refused). By default an
+  // open(path, Read, DenyNone).
+  virtual dos::DosError openToRead(std::string_view path, FileHandle& handle) {
+    return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
+  }
   // Threads that read the start of message files (opened as openMessage
   // opens them) as `extent` says, ahead of their use, for a listing that
   // reads many files in a known order; they end with the object, and touch
@@ -185,7 +194,8 @@ class FileSystem {
     (void)extent;
     return nullptr;
   }
-  // Reads up to buffer.size() bytes; bytesRead 0 at the end of the file.
+  // Reads up to buffer.size() bytes, fewer from a file only where it ends;
+  // bytesRead 0 at the end of the file.
   virtual dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
                         std::size_t& bytesRead) = 0;
   virtual dos::DosError write(FileHandle handle, std::span<const std::uint8_t> data,

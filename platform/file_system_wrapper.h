@@ -27,6 +27,9 @@ class FileSystemWrapper : public FileSystem {
   dos::DosError openMessage(std::string_view path, FileHandle& handle) override {
     return target_.openMessage(path, handle);
   }
+  dos::DosError openToRead(std::string_view path, FileHandle& handle) override {
+    return target_.openToRead(path, handle);
+  }
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override {
     return target_.startReadAhead(extent);
   }

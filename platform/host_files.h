@@ -67,6 +67,9 @@ struct HostOpen {
   // A message header's read: read-only, taking no part in the sharing
   // modes, and no check of what was opened (see FileSystem::openMessage).
   bool message = false;
+  // A read that denies nothing and takes no part in the sharing modes, its
+  // file checked as any other open's (see FileSystem::openToRead).
+  bool apartFromSharing = false;
 };
 
 // An open file. Closes itself when it goes; close() tells whether what was

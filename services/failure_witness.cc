@@ -28,6 +28,10 @@ dos::DosError FailureWitness::open(std::string_view path, platform::FileAccess a
   return witness(target().open(path, access, sharing, handle));
 }
 
+dos::DosError FailureWitness::openToRead(std::string_view path, platform::FileHandle& handle) {
+  return witness(target().openToRead(path, handle));
+}
+
 dos::DosError FailureWitness::create(std::string_view path, platform::FileSharing sharing,
                                      platform::FileHandle& handle,
                                      std::string_view permissionsFrom) {

@@ -27,6 +27,7 @@ class FailureWitness final : public platform::FileSystemWrapper {
 
   dos::DosError open(std::string_view path, platform::FileAccess access,
                      platform::FileSharing sharing, platform::FileHandle& handle) override;
+  dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
   dos::DosError create(std::string_view path, platform::FileSharing sharing,
                        platform::FileHandle& handle,
                        std::string_view permissionsFrom = {}) override;

@@ -30,6 +30,10 @@ dos::DosError ShortageWatch::openMessage(std::string_view path, platform::FileHa
   return watch("cannot open", path, FileSystemWrapper::openMessage(path, handle));
 }
 
+dos::DosError ShortageWatch::openToRead(std::string_view path, platform::FileHandle& handle) {
+  return watch("cannot open", path, FileSystemWrapper::openToRead(path, handle));
+}
+
 std::unique_ptr<platform::DirectorySearch> ShortageWatch::findFirst(std::string_view pattern,
                                                                     std::uint8_t attributes,
                                                                     dos::DosError& error) {

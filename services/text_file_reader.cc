@@ -7,9 +7,13 @@ constexpr int kCtrlZ = 0x1A;
 }
 
 dos::DosError TextFileReader::open(std::string_view path) {
-  dos::DosError error = platform::openFile(files_, path, platform::FileAccess::Read,
-                                                platform::FileSharing::DenyNone, file_);
+  static_cast<void>(file_.close());  // only read: nothing to lose
+  platform::FileHandle handle = -1;
+  const dos::DosError error = files_.openToRead(path, handle);
+  if (error == dos::kSuccess) file_ = platform::OpenFile(files_, handle);
   atEnd_ = !file_.isOpen();
+  filled_ = position_ = 0;
+  lastBlock_ = false;
   return error;
 }
 
@@ -19,12 +23,18 @@ dos::DosError TextFileReader::openIn(platform::HeldDirectory& directory, std::st
   dos::DosError error = directory.open(name, handle, identity);
   if (error == dos::kSuccess) file_ = platform::OpenFile(files_, handle);
   atEnd_ = !file_.isOpen();
+  filled_ = position_ = 0;
+  lastBlock_ = false;
   return error;
 }
 
 int TextFileReader::nextByte() {
   if (atEnd_) return -1;
   if (position_ == filled_) {
+    if (lastBlock_) {
+      atEnd_ = true;
+      return -1;
+    }
     std::size_t count = 0;
     if (file_.read(buffer_, count) != dos::kSuccess || count == 0) {
       atEnd_ = true;
@@ -32,6 +42,9 @@ int TextFileReader::nextByte() {
     }
     filled_ = count;
     position_ = 0;
+    // A read fills the buffer unless the file ends first: one read fewer
+    // for a file smaller than the buffer, as most are.
+    lastBlock_ = count < buffer_.size();
   }
   int byte = buffer_[position_++];
   if (byte == kCtrlZ) {

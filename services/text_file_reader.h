@@ -41,6 +41,7 @@ class TextFileReader {
   bool atEnd_ = false;
   std::array<std::uint8_t, 4096> buffer_{};
   std::size_t filled_ = 0;
+  bool lastBlock_ = false;  // what the buffer holds ends the file
   std::size_t position_ = 0;
 };
 

@@ -200,6 +200,21 @@ TEST_F(LinuxFileSystemTest, SharingModesHoldBetweenHandles) {
   }
 }
 
+// A file only ever read (nb.id, a settings file) is read without a sharing
+// lock: on a share each lock is a round trip. Such a reader holds back no
+// other handle and is held back by none, and it still refuses a directory.
+TEST_F(LinuxFileSystemTest, AFileOpenedToReadTakesNoPartInTheSharingModes) {
+  const char* path = "C:\\PMAIL\\JOHN\\NB.PM#";
+  FileHandle reader = -1, writer = -1, second = -1;
+  ASSERT_EQ(files.openToRead(path, reader), dos::kSuccess);
+  ASSERT_EQ(openWith(path, FileAccess::ReadWrite, FileSharing::DenyAll, writer), dos::kSuccess);
+  ASSERT_EQ(files.openToRead(path, second), dos::kSuccess);
+  EXPECT_EQ(files.close(second), dos::kSuccess);
+  EXPECT_EQ(files.close(writer), dos::kSuccess);
+  EXPECT_EQ(files.close(reader), dos::kSuccess);
+  EXPECT_EQ(files.openToRead("C:\\PMAIL\\JOHN", reader), dos::kAccessDenied);
+}
+
 TEST_F(LinuxFileSystemTest, CreateLeavesAFileHeldDenyAllUntouched) {
   FileHandle holder = -1, created = -1;
   ASSERT_EQ(openWith("C:\\PMAIL\\JOHN\\NB.PM#", FileAccess::Read, FileSharing::DenyAll, holder),

@@ -129,7 +129,8 @@ dos::DosError openChecked(int directoryFd, const std::string& name, int flags, m
 
 class LinuxDirectory final : public HostDirectory {
  public:
-  LinuxDirectory(int fd, LocalTimes& times) : fd_(fd), times_(times) {}
+  LinuxDirectory(int fd, LocalTimes& times, ReadOnlyVolumes& volumes)
+      : fd_(fd), times_(times), volumes_(volumes) {}
   ~LinuxDirectory() override { ::close(fd_); }
   LinuxDirectory(const LinuxDirectory&) = delete;
   LinuxDirectory& operator=(const LinuxDirectory&) = delete;
@@ -170,7 +171,8 @@ class LinuxDirectory final : public HostDirectory {
       entry.size = static_cast<std::uint64_t>(status.st_size);
       // A link's target may lie on another volume: its own check decides.
       const bool readOnly = entry.link ? isReadOnlyHostFileAt(fd_, name)
-                                       : isReadOnlyHostStatus(status, readOnlyVolume());
+                                       : isReadOnlyHostStatus(
+                                             status, volumes_.of(status.st_dev, fd_));
       if (readOnly) entry.attributes |= attribute::kReadOnly;
     }
     if (name.front() == '.') entry.attributes |= attribute::kHidden;
@@ -189,7 +191,7 @@ class LinuxDirectory final : public HostDirectory {
                               std::unique_ptr<HostDirectory>& directory) override {
     const int fd = ::openat(fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
-    directory = std::make_unique<LinuxDirectory>(fd, times_);
+    directory = std::make_unique<LinuxDirectory>(fd, times_, volumes_);
     return dos::kSuccess;
   }
 
@@ -224,7 +226,9 @@ class LinuxDirectory final : public HostDirectory {
         error = openChecked(fd_, name, O_WRONLY | follow, 0, reads, fd);
       if (error) return error;
     }
-    if (dos::DosError shared = acquireSharing(fd, how.access, how.sharing)) {
+    if (dos::DosError shared = how.apartFromSharing
+                                   ? dos::kSuccess
+                                   : acquireSharing(fd, how.access, how.sharing)) {
       ::close(fd);
       return shared;
     }
@@ -289,14 +293,6 @@ class LinuxDirectory final : public HostDirectory {
   }
 
  private:
-  bool readOnlyVolume() {
-    if (!readOnlyVolume_) {
-      struct statvfs volume;
-      readOnlyVolume_ = fstatvfs(fd_, &volume) == 0 && (volume.f_flag & ST_RDONLY);
-    }
-    return *readOnlyVolume_;
-  }
-
   // renameat() without replacing an existing `to`. Falls back to link +
   // unlink where the file system lacks RENAME_NOREPLACE, and to a look
   // before the rename where it lacks hard links too. 0 or an errno.
@@ -315,10 +311,20 @@ class LinuxDirectory final : public HostDirectory {
 
   int fd_;
   LocalTimes& times_;
-  std::optional<bool> readOnlyVolume_;
+  ReadOnlyVolumes& volumes_;
 };
 
 }  // namespace
+
+bool ReadOnlyVolumes::of(std::uint64_t device, int directoryFd) {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  auto known = known_.find(device);
+  if (known != known_.end()) return known->second;
+  struct statvfs volume;
+  const bool readOnly = fstatvfs(directoryFd, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+  known_.emplace(device, readOnly);
+  return readOnly;
+}
 
 LinuxHost::LinuxHost(std::string mountTable) : mountTable_(std::move(mountTable)) {}
 
@@ -326,7 +332,7 @@ dos::DosError LinuxHost::openDirectory(const std::string& path,
                                        std::unique_ptr<HostDirectory>& directory) {
   const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
-  directory = std::make_unique<LinuxDirectory>(fd, times_);
+  directory = std::make_unique<LinuxDirectory>(fd, times_, volumes_);
   return dos::kSuccess;
 }
 

@@ -5,7 +5,10 @@
 // (share_locks.h), the directory lock with flock (directory_lock.h), host
 // errors as DOS codes (host_errors.h).
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,6 +19,19 @@ namespace tessaryn::platform {
 
 // The process's current directory; "/" when it cannot be read.
 std::string currentHostDirectory();
+
+// Which volumes are mounted read-only, asked of the host (fstatvfs) once a
+// volume, not once a directory: on a share each asking is a round trip.
+class ReadOnlyVolumes {
+ public:
+  // Whether the volume `device` is mounted read-only; `directoryFd` is a
+  // directory on it, asked when the volume is new.
+  bool of(std::uint64_t device, int directoryFd);
+
+ private:
+  std::mutex mutex_;  // the read-ahead's threads list directories too
+  std::map<std::uint64_t, bool> known_;
+};
 
 class LinuxHost final : public Host {
  public:
@@ -38,6 +54,7 @@ class LinuxHost final : public Host {
  private:
   std::string mountTable_;
   LocalTimes times_;  // the last-write times of the listings
+  ReadOnlyVolumes volumes_;
 };
 
 }  // namespace tessaryn::platform

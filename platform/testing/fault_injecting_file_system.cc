@@ -46,6 +46,11 @@ dos::DosError FaultInjectingFileSystem::openMessage(std::string_view path, FileH
   return FileSystemWrapper::openMessage(path, handle);
 }
 
+dos::DosError FaultInjectingFileSystem::openToRead(std::string_view path, FileHandle& handle) {
+  if (const dos::DosError error = plannedOpenError(path); error != dos::kSuccess) return error;
+  return FileSystemWrapper::openToRead(path, handle);
+}
+
 dos::DosError FaultInjectingFileSystem::create(std::string_view path, FileSharing sharing,
                                           FileHandle& handle, std::string_view permissionsFrom) {
   if (auto planned = createErrors_.find(key(path)); planned != createErrors_.end())

@@ -49,6 +49,7 @@ class FaultInjectingFileSystem final : public FileSystemWrapper {
                      FileHandle& handle) override;
   // Fails as open() of the path is told to fail.
   dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
+  dos::DosError openToRead(std::string_view path, FileHandle& handle) override;
   // Nothing is read ahead, so that every open of a message meets the faults.
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent&) override { return nullptr; }
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,

@@ -223,6 +223,11 @@ DosError MemoryFileSystem::openMessage(std::string_view path, platform::FileHand
   return DosFileSystem::openMessage(path, handle);
 }
 
+DosError MemoryFileSystem::openToRead(std::string_view path, platform::FileHandle& handle) {
+  opens_.push_back({std::string(path), platform::FileAccess::Read, platform::FileSharing::DenyNone});
+  return DosFileSystem::openToRead(path, handle);
+}
+
 DosError MemoryFileSystem::trueName(std::string_view path, std::string& canonical) {
   trueNameQueries_.emplace_back(path);
   std::string key = keyOf(path);

@@ -71,7 +71,7 @@ class MemoryFileSystem final : private detail::MemoryHostMember, public platform
   std::unique_ptr<platform::ReadAhead> startReadAhead(
       const platform::ReadAheadExtent& extent) override;
 
-  // Every open() and openMessage() in order, successful or not.
+  // Every open(), openMessage() and openToRead() in order, successful or not.
   const std::vector<OpenCall>& opens() const { return opens_; }
   // Handles still open; a test can check that nothing was left open.
   int openHandles() const { return detail::MemoryHostMember::host.openFiles(); }
@@ -87,6 +87,7 @@ class MemoryFileSystem final : private detail::MemoryHostMember, public platform
   dos::DosError open(std::string_view path, platform::FileAccess access,
                      platform::FileSharing sharing, platform::FileHandle& handle) override;
   dos::DosError openMessage(std::string_view path, platform::FileHandle& handle) override;
+  dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view) override { return std::nullopt; }
 

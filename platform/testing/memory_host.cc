@@ -182,7 +182,7 @@ class MemoryHost::Directory final : public platform::HostDirectory {
       if (writes && (node->attributes & platform::attribute::kReadOnly)) return dos::kAccessDenied;
     }
     platform::SharingTable::Ticket ticket = 0;
-    if (!how.message) {
+    if (!how.message && !how.apartFromSharing) {
       if (DosError error = host_.sharing_.enter({0, node->number}, how.access, how.sharing, ticket))
         return error;
     }

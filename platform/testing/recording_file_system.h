@@ -36,6 +36,9 @@ class RecordingFileSystem final : public platform::FileSystem {
   dos::DosError openMessage(std::string_view, platform::FileHandle&) override {
     return note("openMessage");
   }
+  dos::DosError openToRead(std::string_view, platform::FileHandle&) override {
+    return note("openToRead");
+  }
   std::unique_ptr<platform::ReadAhead> startReadAhead(const platform::ReadAheadExtent&) override {
     static_cast<void>(note("startReadAhead"));
     return std::make_unique<NoReadAhead>();
@@ -121,6 +124,11 @@ inline std::vector<FileSystemCall> everyFileSystemCall() {
        [](FileSystem& files) {
          platform::FileHandle handle = 0;
          return files.openMessage("C:\\F", handle) == kRecordedAnswer;
+       }},
+      {"openToRead",
+       [](FileSystem& files) {
+         platform::FileHandle handle = 0;
+         return files.openToRead("C:\\F", handle) == kRecordedAnswer;
        }},
       {"startReadAhead", [](FileSystem& files) { return files.startReadAhead({}) != nullptr; }},
       {"read",
