@@ -138,18 +138,28 @@ class LinuxDirectory final : public HostDirectory {
   dos::DosError names(std::vector<std::string>& names) override {
     names.clear();
     const int readable = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* directory = readable >= 0 ? fdopendir(readable) : nullptr;
-    if (!directory) {
-      const int error = errno;
-      if (readable >= 0) ::close(readable);
-      return dosErrorFromErrno(error, HostOperation::OpenDirectory);
-    }
+    if (readable < 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    // getdents64 itself, not readdir: fdopendir's look at the descriptor
+    // (fstat and two fcntl) would be three system calls a directory more.
     // (One pass, unsorted: a mailbox directory holds thousands of names.)
-    while (dirent* entry = readdir(directory)) {
-      std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+      const ssize_t count = getdents64(readable, buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) {
+        const int error = errno;
+        ::close(readable);
+        return dosErrorFromErrno(error, HostOperation::OpenDirectory);
+      }
+      if (count == 0) break;
+      for (ssize_t at = 0; at < count;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+        at += entry->d_reclen;
+      }
     }
-    closedir(directory);
+    ::close(readable);
     return dos::kSuccess;
   }
 
