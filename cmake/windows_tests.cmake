@@ -108,6 +108,14 @@ add_test(NAME windows_parity.modes_recovery_and_tune_as_on_linux
           ${CMAKE_BINARY_DIR} ${TESSARYN_LINUX_BUILD})
 set_tests_properties(windows_parity.modes_recovery_and_tune_as_on_linux PROPERTIES TIMEOUT 600)
 
+# Names another OS put on the share (DOS device names, trailing dots and
+# blanks, characters Win32 refuses) and a site below a path of over 260
+# characters, beside the Linux build on the same trees.
+add_test(NAME windows_names.every_name_on_the_share_as_on_linux
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/windows_names_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR} ${TESSARYN_LINUX_BUILD})
+set_tests_properties(windows_names.every_name_on_the_share_as_on_linux PROPERTIES TIMEOUT 600)
+
 # The user's locale of a country of each language (Wine under that Linux
 # locale), beside the Linux build under the same one.
 add_test(NAME windows_locale.each_language_from_the_users_locale_as_on_linux

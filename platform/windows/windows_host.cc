@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "dos/dos_date_time.h"
 #include "platform/host_file_system.h"
@@ -67,10 +68,64 @@ std::uint32_t packedLocalTime(const FILETIME& time) {
   return dos::packDosDateTime(packed);
 }
 
-std::wstring joined(const std::wstring& directory, const std::string& name) {
+std::wstring joined(const std::wstring& directory, const std::wstring& name) {
   std::wstring path = directory;
   if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
-  return path + wideOf(name);
+  return path + name;
+}
+
+// A character Win32 cannot take in a name (another OS may still put it
+// there: a share from Linux, Wine's own Unix directories).
+bool unnameable(wchar_t c) {
+  return c < 0x20 || c == L':' || c == L'*' || c == L'?' || c == L'"' || c == L'<' ||
+         c == L'>' || c == L'|';
+}
+bool nameable(std::wstring_view name) { return std::ranges::none_of(name, unnameable); }
+
+// A host path in the extended form ("\\?\C:\NB", "\\?\UNC\FS1\SYS\NB"): no
+// 260-character limit, and no name taken for a device (CON, NUL), nor its
+// trailing dots and blanks dropped. The form takes the path as it stands, so
+// "." and ".." are resolved here; a relative path joins the current directory.
+std::wstring extendedPath(const std::wstring& path) {
+  if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\")) return path;
+  std::wstring absolute = path;
+  std::replace(absolute.begin(), absolute.end(), L'/', L'\\');
+  const bool unc = absolute.starts_with(L"\\\\");
+  const bool drive = absolute.size() >= 3 && absolute[1] == L':' && absolute[2] == L'\\';
+  if (!unc && !drive) {
+    // Relative, or on the current drive, or a drive's current directory:
+    // the system's own rule; no device name is asked for on this way.
+    const DWORD length = GetFullPathNameW(absolute.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::wstring full(length, L'\0');
+    full.resize(GetFullPathNameW(absolute.c_str(), length, full.data(), nullptr));
+    if (!(full.size() >= 3 && full[1] == L':' && full[2] == L'\\') && !full.starts_with(L"\\\\"))
+      return full;
+    return extendedPath(full);
+  }
+  // The part that stays: "C:" or "\\server\share"; then the names.
+  std::size_t start = 2;
+  if (unc) {
+    const std::size_t server = absolute.find(L'\\', 2);
+    const std::size_t share = server == std::wstring::npos ? server : absolute.find(L'\\', server + 1);
+    start = share == std::wstring::npos ? absolute.size() : share;
+  }
+  std::vector<std::wstring> names;
+  for (std::size_t at = start; at < absolute.size();) {
+    const std::size_t end = std::min(absolute.find(L'\\', at), absolute.size());
+    const std::wstring name = absolute.substr(at, end - at);
+    if (name == L"..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != L".") {
+      names.push_back(name);
+    }
+    at = end + 1;
+  }
+  std::wstring extended = unc ? L"\\\\?\\UNC\\" + absolute.substr(2, start - 2)
+                              : L"\\\\?\\" + absolute.substr(0, 2);
+  for (const std::wstring& name : names) extended += L'\\' + name;
+  if (names.empty()) extended += L'\\';
+  return extended;
 }
 
 // What `path` names, links followed, opened only to be asked about (a
@@ -83,12 +138,29 @@ HANDLE openForQuery(const std::wstring& path) {
 // The path the system keeps an open file or directory under, links and
 // junctions resolved ("\\?\C:\NB\STAFF"), without a "\" at its end but a
 // root's.
-dos::DosError finalPathOfHandle(HANDLE handle, std::wstring& final) {
+// Wine answers only up to 260 characters (ERROR_MORE_DATA beyond): there
+// the path within the volume, from the handle too, follows the volume of
+// `opened`, the extended path it was opened by.
+dos::DosError finalPathOfHandle(HANDLE handle, const std::wstring& opened, std::wstring& final) {
   constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
   DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, kFlags);
-  if (length == 0) return lastDosError();
-  final.assign(length, L'\0');
-  length = GetFinalPathNameByHandleW(handle, final.data(), length, kFlags);
+  if (length != 0) {
+    final.assign(length, L'\0');
+    length = GetFinalPathNameByHandleW(handle, final.data(), length, kFlags);
+  }
+  if (length == 0 && GetLastError() == ERROR_MORE_DATA) {
+    const bool unc = opened.starts_with(L"\\\\?\\UNC\\");
+    if (!unc && !(opened.starts_with(L"\\\\?\\") && opened.size() >= 6 && opened[5] == L':'))
+      return lastDosError();
+    constexpr std::size_t kMostWide = 32768;
+    std::vector<std::uint8_t> buffer(sizeof(FILE_NAME_INFO) + kMostWide * sizeof(wchar_t));
+    auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, name, buffer.size()))
+      return lastDosError();
+    final = (unc ? std::wstring(L"\\\\?\\UNC") : opened.substr(0, 6)) +
+            std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t));
+    length = static_cast<DWORD>(final.size());
+  }
   if (length == 0) return lastDosError();
   final.resize(length);
   while (final.size() > 1 && final.back() == L'\\' && final[final.size() - 2] != L':')
@@ -228,36 +300,21 @@ class WindowsFile final : public HostFile {
 
 class WindowsDirectory final : public HostDirectory {
  public:
-  WindowsDirectory(HANDLE handle, std::wstring final) : handle_(handle), path_(std::move(final)) {}
+  // `final` is the system's path of it; `openable` the one names in it are
+  // opened by (the same but where a name Win32 cannot take stands as the
+  // short name it was opened by).
+  WindowsDirectory(HANDLE handle, std::wstring final, std::wstring openable)
+      : handle_(handle), path_(std::move(openable)), final_(std::move(final)) {}
   ~WindowsDirectory() override { CloseHandle(handle_); }
   WindowsDirectory(const WindowsDirectory&) = delete;
   WindowsDirectory& operator=(const WindowsDirectory&) = delete;
 
   dos::DosError names(std::vector<std::string>& names) override {
-    names.clear();
-    listed_.clear();
-    std::wstring pattern = path_;
-    if (pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      // An empty drive root lists not even "." and "..".
-      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return dos::kSuccess;
-      // Short of a handle or memory, the directory is not missing.
-      const dos::DosError host = dosErrorFromWindows(error);
-      return error == ERROR_ACCESS_DENIED || dos::isShortage(host) ? host : dos::kPathNotFound;
-    }
-    do {
-      const std::wstring_view wide = found.cFileName;
-      if (wide == L"." || wide == L"..") continue;
-      std::string name = utf8Of(wide);
-      names.push_back(name);
-      listed_.insert_or_assign(std::move(name), found);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    // Without the short names, which take the system longer; listed again
+    // with them when a name needs its own (below).
+    bool unnameableSeen = false;
+    if (dos::DosError error = list(FindExInfoBasic, names, unnameableSeen)) return error;
+    if (unnameableSeen) return list(FindExInfoStandard, names, unnameableSeen);
     return dos::kSuccess;
   }
 
@@ -273,7 +330,7 @@ class WindowsDirectory final : public HostDirectory {
                          found.ftLastWriteTime, entry);
       return dos::kSuccess;
     }
-    const std::wstring path = joined(path_, name);
+    const std::wstring path = pathOf(name);
     WIN32_FILE_ATTRIBUTE_DATA own;
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &own)) {
       const DWORD error = GetLastError();
@@ -322,12 +379,12 @@ class WindowsDirectory final : public HostDirectory {
       if (!parent.empty() && parent.back() == L':') parent += L'\\';
       return openAt(parent, directory);
     }
-    return openAt(joined(path_, name), directory);
+    return openAt(pathOf(name), directory);
   }
 
   dos::DosError openFile(const std::string& name, const HostOpen& how,
                          std::unique_ptr<HostFile>& file) override {
-    const std::wstring path = joined(path_, name);
+    const std::wstring path = pathOf(name);
     const FileAccess access = how.message ? FileAccess::Read : how.access;
     const DWORD share = how.message ? FILE_SHARE_READ | FILE_SHARE_WRITE : shareModeOf(how.sharing);
     const DWORD creation = how.creation == HostCreation::New ? CREATE_NEW : OPEN_EXISTING;
@@ -361,7 +418,7 @@ class WindowsDirectory final : public HostDirectory {
   // it, checked, and deleted through that handle: between the check and the
   // delete no other file can take its name.
   dos::DosError remove(const std::string& name, const FileIdentity* expected) override {
-    const std::wstring path = joined(path_, name);
+    const std::wstring path = pathOf(name);
     HANDLE file = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -396,8 +453,8 @@ class WindowsDirectory final : public HostDirectory {
 
   dos::DosError rename(const std::string& from, HostDirectory& to,
                        const std::string& toName) override {
-    const std::wstring target = joined(static_cast<WindowsDirectory&>(to).path_, toName);
-    if (!MoveFileExW(joined(path_, from).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const std::wstring target = joined(static_cast<WindowsDirectory&>(to).path_, wideOf(toName));
+    if (!MoveFileExW(pathOf(from).c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
       const DWORD error = GetLastError();
       return error == ERROR_FILE_EXISTS ? dos::kAccessDenied : dosErrorFromWindows(error);
     }
@@ -405,7 +462,7 @@ class WindowsDirectory final : public HostDirectory {
   }
 
   dos::DosError makeDirectory(const std::string& name) override {
-    return CreateDirectoryW(joined(path_, name).c_str(), nullptr) ? dos::kSuccess : lastDosError();
+    return CreateDirectoryW(joined(path_, wideOf(name)).c_str(), nullptr) ? dos::kSuccess : lastDosError();
   }
 
   // A lock file in the directory ("TESSARYN.LCK"), opened with no sharing
@@ -443,7 +500,7 @@ class WindowsDirectory final : public HostDirectory {
   }
 
   dos::DosError finalPath(std::string& path) override {
-    path = utf8Of(plainPath(path_));
+    path = utf8Of(plainPath(final_));
     return dos::kSuccess;
   }
 
@@ -463,27 +520,112 @@ class WindowsDirectory final : public HostDirectory {
     std::wstring final;
     dos::DosError error = informationOf(handle, information);
     if (!error && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) error = dos::kPathNotFound;
-    if (!error) error = finalPathOfHandle(handle, final);
+    if (!error) error = finalPathOfHandle(handle, path, final);
     if (error) {
       CloseHandle(handle);
       return error;
     }
-    directory = std::make_unique<WindowsDirectory>(handle, std::move(final));
+    const std::size_t names = final.starts_with(L"\\\\?\\") ? 6 : 0;
+    std::wstring openable = nameable(std::wstring_view(final).substr(names)) ? final : path;
+    directory = std::make_unique<WindowsDirectory>(handle, std::move(final), std::move(openable));
     return dos::kSuccess;
   }
 
  private:
+  dos::DosError list(FINDEX_INFO_LEVELS level, std::vector<std::string>& names,
+                     bool& unnameableSeen) {
+    names.clear();
+    listed_.clear();
+    openedBy_.clear();
+    std::wstring pattern = path_;
+    if (pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(pattern.c_str(), level, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      // An empty drive root lists not even "." and "..".
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return dos::kSuccess;
+      // Short of a handle or memory, the directory is not missing.
+      const dos::DosError host = dosErrorFromWindows(error);
+      return error == ERROR_ACCESS_DENIED || dos::isShortage(host) ? host : dos::kPathNotFound;
+    }
+    do {
+      const std::wstring_view wide = found.cFileName;
+      if (wide == L"." || wide == L"..") continue;
+      std::string name = utf8Of(wide);
+      names.push_back(name);
+      // A name Win32 cannot open is opened by the short name the listing
+      // gave it, which names the same file.
+      if (!nameable(wide)) {
+        unnameableSeen = true;
+        if (found.cAlternateFileName[0] && nameable(found.cAlternateFileName))
+          openedBy_.insert_or_assign(name, found.cAlternateFileName);
+      }
+      listed_.insert_or_assign(std::move(name), found);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return dos::kSuccess;
+  }
+
   HANDLE handle_;
-  std::wstring path_;  // the final path
+  std::wstring path_;   // the final path, as names in it are opened by
+  std::wstring final_;  // the final path
+  // The path a name in the directory is opened by: its short name where
+  // Win32 cannot take the name itself (the directory listed again when it
+  // was not listed yet).
+  std::wstring pathOf(const std::string& name) {
+    std::wstring wide = wideOf(name);
+    if (!nameable(wide)) {
+      if (listed_.empty()) {
+        std::vector<std::string> ignored;
+        static_cast<void>(names(ignored));  // a failed listing leaves the name as it is
+      }
+      if (auto shortName = openedBy_.find(name); shortName != openedBy_.end())
+        wide = shortName->second;
+    }
+    return joined(path_, wide);
+  }
+
   // What the last listing told of each name: a search examines no entry again.
   std::map<std::string, WIN32_FIND_DATAW> listed_;
+  std::map<std::string, std::wstring> openedBy_;
 };
 
 }  // namespace
 
 dos::DosError WindowsHost::openDirectory(const std::string& path,
                                          std::unique_ptr<HostDirectory>& directory) {
-  return WindowsDirectory::openAt(wideOf(path), directory);
+  const std::wstring extended = extendedPath(wideOf(path));
+  // From the first name Win32 cannot take, a directory at a time, each
+  // opened by the name its parent listed it under.
+  const std::size_t names = extended.starts_with(L"\\\\?\\UNC\\") ? 8
+                            : extended.starts_with(L"\\\\?\\")    ? 6
+                                                                  : 0;
+  std::size_t cut = extended.size();
+  for (std::size_t at = names; at < extended.size(); ++at) {
+    if (!unnameable(extended[at])) continue;
+    cut = extended.rfind(L'\\', at);
+    break;
+  }
+  if (names == 0 || cut == extended.size() || cut == std::wstring::npos || cut < names)
+    return WindowsDirectory::openAt(extended, directory);
+  std::wstring start = extended.substr(0, cut);
+  if (start.back() == L':') start += L'\\';
+  if (dos::DosError error = WindowsDirectory::openAt(start, directory)) return error;
+  for (std::size_t at = cut + 1; at < extended.size();) {
+    const std::size_t end = std::min(extended.find(L'\\', at), extended.size());
+    std::unique_ptr<HostDirectory> next;
+    if (dos::DosError error =
+            directory->openDirectory(utf8Of(extended.substr(at, end - at)), next)) {
+      directory.reset();
+      return error;
+    }
+    directory = std::move(next);
+    at = end + 1;
+  }
+  return dos::kSuccess;
 }
 
 std::string WindowsHost::currentDirectory() {
