@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-sanitize test-thread lint fuzz install uninstall package release bench bench-micro clean \
+.PHONY: all setup build demo test test-share test-sanitize test-thread lint fuzz install uninstall package release bench bench-micro clean \
         windows test-windows package-windows
 
 all: build
@@ -35,8 +35,18 @@ demo: setup-demo
 	@examples/demo.sh $(BUILD)
 
 # The failed tests in full, then a short summary (scripts/run_tests.sh).
+# The tests on a file server are left out: `make test-share` runs them.
 test: build
-	@scripts/run_tests.sh $(BUILD) $(JOBS)
+	@scripts/run_tests.sh $(BUILD) $(JOBS) -LE share
+
+# The tests on a real file server (label share): smbd on 127.0.0.1 and two
+# smbnetfs mounts of its share, two workstations (scripts/share_server.sh),
+# up for the run and stopped after it. Where there is no server to start
+# (no smbd, smbnetfs or FUSE, not root) it says so in one line and passes;
+# in CI (CI=true) that fails.
+test-share: setup-share build
+	@scripts/share_server.sh -m 2 scripts/run_tests.sh $(BUILD) $(JOBS) -L share; \
+	  status=$$?; [ $$status -eq 77 ] && status=0; exit $$status
 
 # The whole suite built under AddressSanitizer and UndefinedBehaviorSanitizer
 # in a build directory of its own; any report fails the test it came from.
@@ -45,7 +55,7 @@ test-sanitize: setup-test
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
 	  -DTESSARYN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@scripts/run_tests.sh $(SANITIZE_BUILD) $(JOBS)
+	@scripts/run_tests.sh $(SANITIZE_BUILD) $(JOBS) -LE share
 
 # The tests of the threaded parts (the header read-ahead, the tune player and
 # the timer tick that drives it, and the runs of the program that use them)

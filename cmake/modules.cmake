@@ -15,12 +15,23 @@ function(tessaryn_module name)
   endforeach()
   set(all_sources)
   set(test_sources)
+  set(share_sources)
   foreach(folder ${folders})
     file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cc)
     list(APPEND all_sources ${found})
     file(GLOB found CONFIGURE_DEPENDS ${folder}/*_test.cc)
     list(APPEND test_sources ${found})
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*_share_e2e_test.cc)
+    list(APPEND share_sources ${found})
   endforeach()
+  # The tests on a file server (testsupport/share.h) are a test program of
+  # their own, labelled share: `make test-share` runs them with the server
+  # up (scripts/share_server.sh). They drive the Linux build (and the
+  # Windows build under Wine) from Linux.
+  if(share_sources)
+    list(REMOVE_ITEM test_sources ${share_sources})
+    list(REMOVE_ITEM all_sources ${share_sources})
+  endif()
   file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*_test.cc)
   list(APPEND test_sources ${found})
   file(GLOB testing_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/*.cc)
@@ -56,5 +67,12 @@ function(tessaryn_module name)
     # keeps the printed parameter (bytes of memory, for a struct) out of the
     # ctest name.
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+  endif()
+  if(share_sources AND TESSARYN_TESTS AND NOT WIN32)
+    add_executable(${name}_share_test ${share_sources})
+    target_link_libraries(${name}_share_test PRIVATE ${name} ${testing_library} ${ARG_TEST_DEPENDS}
+                          GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name}_share_test DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
+                         PROPERTIES LABELS share)
   endif()
 endfunction()

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -118,6 +119,25 @@ TEST_F(DiagnosticsEndToEnd, AReadStatusThatCannotBeSavedIsNamed) {
   EXPECT_EQ(unsaved.exitCode, 2);
   EXPECT_EQ(saved.exitCode, 2);
   EXPECT_EQ(run("tessaryn", {}).exitCode, 0);
+}
+
+// Another run of this workstation holding the mailbox's lock all the while
+// (its lock names a process that runs: this test's): the run waits its
+// ten seconds, saves nothing, says so, and leaves the lock as it was.
+TEST_F(DiagnosticsEndToEnd, AReadStatusLockedByAnotherRunIsNamed) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string lock = "process " + std::to_string(getpid()) + "\r\nhost " + host +
+                           "\r\nsystem Linux\r\ntaken " + std::to_string(time(nullptr)) +
+                           " now\r\n";
+  tmp.write("pmail/john/TESSARYN.LCK/HOLDER", lock);
+  const std::string before = tmp.read("pmail/john/NB.PM#");
+  const ProgramResult locked = run("tessaryn", {"-y"});
+  EXPECT_EQ(locked.standardError,
+            "tessaryn: cannot save the read status C:\\PMAIL\\JOHN\\NB.PM#: in use by another run\n");
+  EXPECT_EQ(locked.exitCode, 2);
+  EXPECT_EQ(tmp.read("pmail/john/NB.PM#"), before);
+  EXPECT_EQ(tmp.read("pmail/john/TESSARYN.LCK/HOLDER"), lock);
 }
 
 // A read-only NB.PM# is the user's wish that it not change: no line.

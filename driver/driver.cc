@@ -174,18 +174,22 @@ void printRunHeading(const RunServices& run, const Screen& screen, const Options
 }
 
 // A read status that -y could not save: one line, with the cause the save's
-// calls met. A read-only NB.PM# is the user's wish that it not change (the
+// calls met, or that another run held the mailbox's lock all the while. A read-only NB.PM# is the user's wish that it not change (the
 // trace says so); one that could not be read was named when it was loaded.
 void reportReadStatusSave(const std::optional<SaveResult>& save, const FailureWitness& witness,
                           std::string_view homeMailbox, Diagnostics& diagnostics) {
   if (!save || *save == SaveResult::Saved || *save == SaveResult::ReadOnly ||
       *save == SaveResult::OldFileUnread)
     return;
-  const dos::DosError fallback =
-      *save == SaveResult::NotLocked ? dos::kLockViolation : dos::kAccessDenied;
-  diagnostics.reportFailure(
-      "cannot save the read status " + std::string(homeMailbox) + "\\NB.PM#",
-      witness.cause().value_or(platform::HostFailure{0, fallback}));
+  const std::string what = "cannot save the read status " + std::string(homeMailbox) + "\\NB.PM#";
+  // Held by another run: the lock is the program's own, and the host has no
+  // words for it. (A lock that could not be taken at all has the host's.)
+  const std::optional<platform::HostFailure> cause = witness.cause();
+  if (*save == SaveResult::NotLocked && (!cause || cause->dosError == dos::kLockViolation)) {
+    diagnostics.report(what, "in use by another run");
+    return;
+  }
+  diagnostics.reportFailure(what, cause.value_or(platform::HostFailure{0, dos::kAccessDenied}));
 }
 
 // Who reads the noticeboards: the user, and the groups they are in on the

@@ -108,6 +108,10 @@ class ReadStatusList {
     unreadError_ = why;
   }
   dos::DosError unreadError() const { return unreadError_; }
+  // Whether another run held the mailbox's lock all the while the list was
+  // loaded: then it is not saved either (SaveResult::NotLocked).
+  bool lockedOut() const { return lockedOut_; }
+  void setLockedOut(bool lockedOut) { lockedOut_ = lockedOut; }
 
   // The file the list was loaded from and its state then: a save finds out
   // by it whether another run or program wrote the file since. Not `known`
@@ -139,6 +143,7 @@ class ReadStatusList {
   std::size_t addedCount_ = 0;
   bool fileUnread_ = false;
   dos::DosError unreadError_ = dos::kSuccess;
+  bool lockedOut_ = false;
   std::vector<Mark> marks_;
   Source source_;
 };

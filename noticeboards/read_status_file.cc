@@ -25,8 +25,17 @@ constexpr std::size_t kMostBytesPerWrite = std::size_t{4} << 20;
 constexpr std::size_t kGatheredBytes = 64 * 1024;
 
 // How long a run waits for another run's load or save in the same mailbox;
-// both take a moment, so a lock held longer belongs to a run that hangs.
+// both take a moment, so a lock held longer belongs to a run that hangs. A
+// lock left by a run that is gone is taken over within it (see
+// platform/lock_file.h).
 constexpr std::chrono::milliseconds kLockWait{10000};
+
+// The lock of `directory` taken: the stale lock it replaced, if any, traced.
+void traceTakeOver(Trace& trace, const std::string& directory,
+                   const platform::DirectoryLock& lock) {
+  const std::string stale = lock.tookOver();
+  if (!stale.empty()) trace.line("# " + directory + " lock of " + stale + ": taken over");
+}
 
 void traceList(Trace& trace, const ReadStatusList& list) {
   if (!trace.on()) return;
@@ -172,15 +181,17 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
   const DosError locked = files.lockDirectory(home, kLockWait, lock);
   const bool unlocked = locked != dos::kSuccess && locked != dos::kPathNotFound &&
                         locked != dos::kFileNotFound;
-  if (locked == dos::kSuccess)
+  if (locked == dos::kSuccess) {
+    traceTakeOver(trace, home, *lock);
     path = recoverInterruptedSave(files, trace, home);
-  else if (unlocked)
+  } else if (unlocked)
     trace.line("# " + home + " lock error=" + std::to_string(locked));
   ReadStatusList list;
   loadReadStatusFile(files, trace, path, list);
   // Read without the lock, the file may have been between another run's
   // renames, and its records only in nb.~pm: such a list never replaces it.
   if (unlocked) list.setFileUnread(true, dos::isShortage(locked) ? locked : list.unreadError());
+  list.setLockedOut(locked == dos::kLockViolation);
   return list;
 }
 
@@ -245,6 +256,10 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   const std::string backup = dir + "\\nb.~pm";
   const std::string current = dir + "\\nb.pm#";
 
+  if (list.lockedOut()) {
+    trace.line("# " + dir + " locked by another run at the load: nb.pm# not replaced");
+    return SaveResult::NotLocked;
+  }
   if (list.fileUnread()) {
     trace.line("# " + current + " could not be read: not replaced");
     return SaveResult::OldFileUnread;
@@ -256,6 +271,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
     trace.line("# " + dir + " lock error=" + std::to_string(error) + ": nb.pm# not replaced");
     return SaveResult::NotLocked;
   }
+  traceTakeOver(trace, dir, *lock);
   // A save of another run may have been killed since this run's load.
   const std::string from = recoverInterruptedSave(files, trace, dir);
   const std::optional<std::uint8_t> currentAttributes = attributesOf(files, current);

@@ -43,7 +43,8 @@ enum class [[nodiscard]] SaveResult {
   ChangedUnread,    // NB.PM#, written since the load, could not be read again; not replaced
   ReadOnly,         // NB.PM# is read-only, so it is not replaced
   NotWritable,      // NB.PM# is one this user may not write; not replaced
-  NotLocked,        // another run held the mailbox all the while; nothing written
+  NotLocked,        // another run held the mailbox all the while (at the load or the
+                    // save); nothing written
 };
 
 // Writes the read status into `directory`, locked against other runs. What

@@ -94,10 +94,13 @@ TEST_F(InterruptedSaveTest, AMailboxThatStaysLockedIsReadButNeverReplaced) {
   ReadStatusList list = loadReadStatus(faulty, fixture.trace, kDir);
   EXPECT_TRUE(list.fileUnread());
   EXPECT_FALSE(file("NB.PM#"));  // no recovery without the lock
-  EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, list), SaveResult::OldFileUnread);
+  // Not saved either, and the save says why (the lock, not the file).
+  EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, list), SaveResult::NotLocked);
   EXPECT_EQ(file("nb.~pm"), oldFile);
   auto trace = fixture.takeLinesStartingWith("# " + kDir + " lock");
-  EXPECT_EQ(trace, std::vector<std::string>{"# " + kDir + " lock error=33"});
+  EXPECT_EQ(trace, (std::vector<std::string>{
+                       "# " + kDir + " lock error=33",
+                       "# " + kDir + " locked by another run at the load: nb.pm# not replaced"}));
 }
 
 TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {

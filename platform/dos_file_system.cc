@@ -1,10 +1,12 @@
 #include "platform/dos_file_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include "dos/dos_wildcard.h"
 #include "platform/listed_search.h"
+#include "platform/lock_file.h"
 
 namespace tessaryn::platform {
 
@@ -28,6 +30,20 @@ std::optional<std::vector<std::string>> applyDots(const std::vector<std::string>
     }
   }
   return result;
+}
+
+// Whether the directory lists `name`, ASCII letter case aside, as its host
+// gives the listing now (a server's, through a network client).
+bool listsAnyCase(HostDirectory& directory, const std::string& name) {
+  std::vector<std::string> names;
+  if (directory.names(names) != dos::kSuccess) return true;  // cannot tell: taken as there
+  return std::any_of(names.begin(), names.end(), [&name](const std::string& listed) {
+    return listed.size() == name.size() &&
+           std::equal(listed.begin(), listed.end(), name.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  });
 }
 
 bool missing(dos::DosError error) {
@@ -615,8 +631,13 @@ dos::DosError DosFileSystem::rename(std::string_view from, std::string_view to) 
   if (!source.exists) return dos::kFileNotFound;
   if (dos::DosError error = locate(to, target)) return error;
   if (source.name.empty() || target.name.empty()) return dos::kAccessDenied;
-  // A name that differs only in case is the same name to DOS.
-  if (target.exists) return dos::kAccessDenied;
+  // A name that differs only in case is the same name to DOS. One that a
+  // network client's cache still answers for, though renamed away in
+  // another spelling, is not there: the server's listing decides.
+  if (target.exists && listsAnyCase(*target.folder->handle, target.name)) return dos::kAccessDenied;
+  // A directory is not kept open by this file system while it goes: one
+  // held open is not renamed on Windows.
+  if (source.entry.kind == HostKind::Directory && !source.entry.link) forgetFolder(source.hostPath);
   if (dos::DosError error =
           source.folder->handle->rename(source.name, *target.folder->handle, target.name))
     return error;
@@ -845,6 +866,10 @@ dos::DosError DosFileSystem::fileVersion(std::string_view path, FileVersion& ver
   Place place;
   if (dos::DosError error = locate(path, place)) return error;
   if (!place.exists || place.entry.broken) return dos::kFileNotFound;
+  // Another workstation's replacement of the file does not show at once
+  // where the host answers from a cache (and a FUSE client may number files
+  // by their paths): such a file's state cannot be told.
+  if (place.folder->handle->cachesStates()) return dos::kInvalidFunction;
   version = FileVersion{place.entry.identity.volume, place.entry.identity.file, place.entry.size,
                         place.entry.lastWrite, place.entry.changed};
   return dos::kSuccess;
@@ -856,12 +881,41 @@ dos::DosError DosFileSystem::lockDirectory(std::string_view path, std::chrono::m
   dos::DosError error = locateDirectory(path, folder);
   if (missing(error)) return dos::kPathNotFound;
   if (error) return error;
-  error = folder->handle->lock(wait, lock);
-  if (dos::isShortage(error) && releaseKeptFolders()) error = folder->handle->lock(wait, lock);
+  const std::string hostPath = folder->hostPath;
+  folder.reset();
+  error = lockWithFile(*this, path, thisProcess(), LockTimes{wait}, lock);
   // Whoever held the lock may have renamed or removed files in the
   // directory meanwhile: it is looked up afresh.
-  if (!error) forgetFolder(folder->hostPath);
+  if (!error) forgetFolder(hostPath);
   return error;
+}
+
+dos::DosError DosFileSystem::makeDirectory(std::string_view path) {
+  Place place;
+  if (dos::DosError error = locate(path, place)) return error;
+  if (place.name.empty() || place.exists) return dos::kFileExists;
+  if (dos::DosError error = place.folder->handle->makeDirectory(place.name))
+    return error == dos::kAccessDenied && listsAnyCase(*place.folder->handle, place.name)
+               ? dos::kFileExists
+               : error;
+  changed(*place.folder);
+  return dos::kSuccess;
+}
+
+dos::DosError DosFileSystem::removeDirectory(std::string_view path) {
+  Place place;
+  if (dos::DosError error = locate(path, place)) return error;
+  if (place.name.empty()) return dos::kAccessDenied;
+  if (!place.exists) return dos::kPathNotFound;
+  if (place.entry.link || place.entry.kind != HostKind::Directory) return dos::kAccessDenied;
+  // Not kept open by this file system: a directory held open is not
+  // removed on Windows.
+  forgetFolder(place.hostPath);
+  const dos::DosError error = place.folder->handle->removeDirectory(place.name);
+  if (error == dos::kFileNotFound) return dos::kPathNotFound;
+  if (error) return error;
+  changed(*place.folder);
+  return dos::kSuccess;
 }
 
 }  // namespace tessaryn::platform

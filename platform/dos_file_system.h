@@ -64,8 +64,11 @@ class DosFileSystem : public FileSystem {
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
   dos::DosError holdDirectory(std::string_view path, std::unique_ptr<HeldDirectory>& held) override;
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override;
+  // The lock of platform/lock_file.h, over this file system's own calls.
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                               std::unique_ptr<DirectoryLock>& lock) override;
+  dos::DosError makeDirectory(std::string_view path) override;
+  dos::DosError removeDirectory(std::string_view path) override;
 
   // Where the file `path` would be opened to read it: its host directory
   // (held by the caller as long as it likes) and its name there, looked up as

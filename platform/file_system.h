@@ -114,6 +114,10 @@ class HeldDirectory {
 class DirectoryLock {
  public:
   virtual ~DirectoryLock() = default;
+  // The stale lock of a holder that was gone, which this one took over, as
+  // "process 1234 on ws1 (Linux) at ..., its process has ended"; empty when
+  // there was none.
+  virtual std::string tookOver() const { return {}; }
 };
 
 // How much of each file a read-ahead reads: its first `firstBytes`, then on,
@@ -209,8 +213,24 @@ class FileSystem {
   // Erases a file; a read-only file or a directory is refused
   // (kAccessDenied). A symbolic link is erased itself, whatever it leads to.
   virtual dos::DosError erase(std::string_view path) = 0;
-  // Fails with kAccessDenied when `to` exists, as on DOS.
+  // Fails with kAccessDenied when `to` exists, as on DOS. Renames a
+  // directory too; one that holds anything is never replaced, whatever the
+  // host, and of two renames to one name at once on a file server one
+  // fails.
   virtual dos::DosError rename(std::string_view from, std::string_view to) = 0;
+
+  // Makes the directory `path`: kFileExists when a file or directory of
+  // that name is there. A file system that cannot make directories answers
+  // kInvalidFunction (the default).
+  virtual dos::DosError makeDirectory(std::string_view path) {
+    (void)path;
+    return dos::kInvalidFunction;
+  }
+  // Removes the empty directory `path` (kAccessDenied when it holds anything).
+  virtual dos::DosError removeDirectory(std::string_view path) {
+    (void)path;
+    return dos::kInvalidFunction;
+  }
 
   // Starts a search for `pattern` (a directory and a DOS wildcard name such
   // as "*.*", "*.CNB" or "*."). Entries whose attributes hold a bit outside
@@ -262,8 +282,10 @@ class FileSystem {
   // Locks the directory `path` against other instances of the program that
   // lock it, waiting up to `wait` while one holds it (kLockViolation when it
   // stayed held). Other programs are not held back. A file system without
-  // such locks grants a lock that holds nothing. Once locked, the directory's
-  // entries are looked up afresh.
+  // such locks grants a lock that holds nothing (the default). The hosts'
+  // file systems lock with the lock file of platform/lock_file.h, which
+  // holds between workstations and between the Linux and the Windows build.
+  // Once locked, the directory's entries are looked up afresh.
   virtual dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                                  std::unique_ptr<DirectoryLock>& lock) {
     (void)path;

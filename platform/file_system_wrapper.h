@@ -51,6 +51,10 @@ class FileSystemWrapper : public FileSystem {
   dos::DosError rename(std::string_view from, std::string_view to) override {
     return target_.rename(from, to);
   }
+  dos::DosError makeDirectory(std::string_view path) override { return target_.makeDirectory(path); }
+  dos::DosError removeDirectory(std::string_view path) override {
+    return target_.removeDirectory(path);
+  }
   std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
                                              dos::DosError& error) override {
     return target_.findFirst(pattern, attributes, error);

@@ -265,15 +265,27 @@ TEST_P(HostContract, SharingModesHoldBetweenTwoOpens) {
   }
 }
 
-TEST_P(HostContract, ADirectoryLockIsHeldAgainstASecondUntilItGoes) {
-  under->directory("Locked");
-  std::unique_ptr<HostDirectory> first = opened(host, under->scratch() + host.separator() + "Locked");
-  std::unique_ptr<HostDirectory> second = opened(host, under->scratch() + host.separator() + "Locked");
-  std::unique_ptr<platform::DirectoryLock> lock, other;
-  ASSERT_EQ(first->lock(std::chrono::milliseconds(0), lock), dos::kSuccess);
-  EXPECT_EQ(second->lock(std::chrono::milliseconds(20), other), dos::kLockViolation);
-  lock.reset();
-  EXPECT_EQ(second->lock(std::chrono::milliseconds(0), other), dos::kSuccess);
+// The save lock's steps: a directory made, renamed (never over another that
+// holds anything) and removed only once it is empty.
+TEST_P(HostContract, ADirectoryIsRenamedNeverOverAnotherAndRemovedOnlyEmpty) {
+  std::unique_ptr<HostDirectory> here = opened(host, under->scratch());
+  ASSERT_TRUE(here);
+  ASSERT_EQ(here->makeDirectory("Made"), dos::kSuccess);
+  ASSERT_EQ(here->makeDirectory("Held"), dos::kSuccess);
+  std::unique_ptr<HostDirectory> held;
+  ASSERT_EQ(here->openDirectory("Held", held), dos::kSuccess);
+  std::unique_ptr<HostFile> file;
+  ASSERT_EQ(held->openFile("HOLDER", how(FileAccess::ReadWrite, FileSharing::DenyNone, HostCreation::New),
+                           file),
+            dos::kSuccess);
+  ASSERT_EQ(file->close(), dos::kSuccess);
+  file.reset();
+  held.reset();  // a directory held open is not removed on Windows
+  EXPECT_NE(here->rename("Made", *here, "Held"), dos::kSuccess);
+  EXPECT_EQ(here->removeDirectory("Held"), dos::kAccessDenied);
+  EXPECT_EQ(here->rename("Made", *here, "Renamed"), dos::kSuccess);
+  EXPECT_EQ(here->removeDirectory("Renamed"), dos::kSuccess);
+  EXPECT_EQ(here->removeDirectory("Renamed"), dos::kFileNotFound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostContract,

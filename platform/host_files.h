@@ -114,10 +114,13 @@ class HostDirectory {
   virtual dos::DosError rename(const std::string& from, HostDirectory& to,
                                const std::string& toName) = 0;
   virtual dos::DosError makeDirectory(const std::string& name) = 0;
-  // Locks the directory against other instances of the program, waiting up
-  // to `wait` (kLockViolation when it stayed held).
-  virtual dos::DosError lock(std::chrono::milliseconds wait,
-                             std::unique_ptr<DirectoryLock>& lock) = 0;
+  // Removes the empty directory `name` (kAccessDenied when it holds
+  // anything; kFileNotFound when it is not there).
+  virtual dos::DosError removeDirectory(const std::string& name) = 0;
+  // Whether the host answers what it tells of this directory's files from a
+  // cache that another client's change does not reach at once (NFS, SMB and
+  // FUSE mounts): a file's state cannot be told there.
+  virtual bool cachesStates() { return false; }
   virtual dos::DosError identity(FileIdentity& identity) = 0;
   // The host path of the directory, every link resolved.
   virtual dos::DosError finalPath(std::string& path) = 0;

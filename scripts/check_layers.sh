@@ -38,7 +38,7 @@ is_test_code() {
 # built program and link no layer of it.
 is_end_to_end_helper() {
   case $1 in
-    testsupport/temp_dir.h | testsupport/program_run.h | testsupport/tmux_pane.h) return 0 ;;
+    testsupport/temp_dir.h | testsupport/program_run.h | testsupport/tmux_pane.h | testsupport/share.h) return 0 ;;
     *) return 1 ;;
   esac
 }

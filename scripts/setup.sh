@@ -34,6 +34,13 @@ test=(
   libfuse3-dev       # tests: the bench's tiny run, through the counting file system
   fuse3              # tests: fusermount3, which mounts and unmounts it
 )
+# make test-share: the tests on a real file server (scripts/share_server.sh).
+share=(
+  samba              # smbd serving the test share; smbstatus
+  smbnetfs           # mounts it once per simulated workstation (FUSE)
+  smbclient          # looks at the share by hand when a test fails
+  fuse3              # fusermount, which unmounts the mounts
+)
 # make test-thread: the threaded parts' tests under ThreadSanitizer.
 thread=(
   libtsan2           # ThreadSanitizer's runtime for g++
@@ -87,6 +94,7 @@ test_windows=(
   locales            # the locale sources localedef makes Wine's user locales from
 )
 declare -A includes=(
+  [share]="test"
   [thread]="test"
   [lint]="test"
   [test-windows]="test windows package-windows"
@@ -103,7 +111,7 @@ $list_only || [ -z "${TESSARYN_NO_SETUP:-}" ] || exit 0
 on_failure=0
 [ "${CI:-}" = true ] && on_failure=1
 
-targets=(demo test thread lint fuzz package bench windows package-windows test-windows)
+targets=(demo test share thread lint fuzz package bench windows package-windows test-windows)
 [ $# -eq 0 ] && set -- "${targets[@]}"
 
 # The packages of `target` and of the targets it builds on, each once, in

@@ -1,8 +1,10 @@
 #include "platform/linux/linux_file_system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -103,6 +105,42 @@ TEST_F(LinuxFileSystemTest, ALockedDirectoryIsLookedUpAfresh) {
             dos::kLockViolation);
   EXPECT_EQ(files.lockDirectory("C:\\PMAIL\\NOBODY", std::chrono::milliseconds(0), second),
             dos::kPathNotFound);
+}
+
+// The lock is a directory made in the directory; a holder killed
+// leaves it, and the next run of this workstation, seeing the holder's
+// process gone, takes it over at once and says whose it was.
+TEST_F(LinuxFileSystemTest, TheLockOfAKilledHolderIsTakenOverAtOnce) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    LinuxFileSystem own{{&mappings}, tmp / "mounts"};
+    std::unique_ptr<DirectoryLock> held;
+    if (own.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(0), held) != dos::kSuccess)
+      _exit(1);
+    char byte = 1;
+    if (::write(ready[1], &byte, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_NE(tmp.read("Site/Pmail/John/TESSARYN.LCK/HOLDER").find("process " + std::to_string(child)),
+            std::string::npos);
+  std::unique_ptr<DirectoryLock> lock;
+  EXPECT_EQ(files.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(50), lock),
+            dos::kLockViolation);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_EQ(files.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(0), lock), dos::kSuccess);
+  EXPECT_NE(lock->tookOver().find("process " + std::to_string(child) + " on "), std::string::npos);
+  EXPECT_NE(lock->tookOver().find("its process has ended"), std::string::npos);
+  lock.reset();
+  EXPECT_FALSE(tmp.exists("Site/Pmail/John/TESSARYN.LCK"));
+  close(ready[0]);
+  close(ready[1]);
 }
 
 TEST_F(LinuxFileSystemTest, IgnoresADotAtTheEndOfANameAsDosDoes) {

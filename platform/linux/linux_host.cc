@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <climits>
 
 #include "dos/dos_date_time.h"
-#include "platform/linux/directory_lock.h"
 #include "platform/linux/host_errors.h"
 #include "platform/linux/mount_table.h"
 #include "platform/linux/read_only_file.h"
@@ -18,6 +18,23 @@
 
 namespace tessaryn::platform {
 namespace {
+
+// A file system whose clients answer from caches: NFS, SMB, and FUSE, over
+// which most other network file systems are mounted.
+bool isNetworkFileSystem(unsigned long type) {
+  switch (type) {
+    case 0x6969:      // NFS
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x517B:      // SMB
+    case 0x65735546:  // FUSE
+    case 0x00C36400:  // Ceph
+    case 0x6B414653:  // AFS
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
@@ -280,8 +297,18 @@ class LinuxDirectory final : public HostDirectory {
     return dos::kSuccess;
   }
 
-  dos::DosError lock(std::chrono::milliseconds wait, std::unique_ptr<DirectoryLock>& lock) override {
-    return lockHostDirectory("/proc/self/fd/" + std::to_string(fd_), wait, lock);
+  dos::DosError removeDirectory(const std::string& name) override {
+    if (unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0) return dos::kSuccess;
+    if (errno == ENOTEMPTY || errno == EEXIST) return dos::kAccessDenied;
+    return errno == ENOENT ? dos::kFileNotFound : dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+  }
+
+  bool cachesStates() override {
+    if (!cachesStates_) {
+      struct statfs volume;
+      cachesStates_ = fstatfs(fd_, &volume) == 0 && isNetworkFileSystem(volume.f_type);
+    }
+    return *cachesStates_;
   }
 
   dos::DosError identity(FileIdentity& identity) override {
@@ -322,6 +349,7 @@ class LinuxDirectory final : public HostDirectory {
   int fd_;
   LocalTimes& times_;
   ReadOnlyVolumes& volumes_;
+  std::optional<bool> cachesStates_;  // see cachesStates()
 };
 
 }  // namespace

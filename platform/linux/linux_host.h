@@ -2,8 +2,7 @@
 // The primitives of host_files.h on Linux: each directory held as an O_PATH
 // descriptor and everything done relative to it (openat, fstatat, unlinkat,
 // renameat2), the sharing modes kept with open file description locks
-// (share_locks.h), the directory lock with flock (directory_lock.h), host
-// errors as DOS codes (host_errors.h).
+// (share_locks.h), host errors as DOS codes (host_errors.h).
 
 #include <cstdint>
 #include <map>

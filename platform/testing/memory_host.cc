@@ -20,7 +20,6 @@ struct MemoryHost::Node {
   std::int64_t changed = 0;
   std::uint8_t attributes = 0;
   bool readOnlyOwn = false;
-  bool locked = false;
 };
 
 namespace {
@@ -37,17 +36,6 @@ std::vector<std::string> componentsOf(std::string_view path) {
   }
   return names;
 }
-
-class MemoryLock final : public platform::DirectoryLock {
- public:
-  explicit MemoryLock(std::shared_ptr<MemoryHost::Node> node) : node_(std::move(node)) {
-    node_->locked = true;
-  }
-  ~MemoryLock() override { node_->locked = false; }
-
- private:
-  std::shared_ptr<MemoryHost::Node> node_;
-};
 
 }  // namespace
 
@@ -224,10 +212,13 @@ class MemoryHost::Directory final : public platform::HostDirectory {
     host_.made(node_, name, HostKind::Directory);
     return dos::kSuccess;
   }
-  DosError lock(std::chrono::milliseconds, std::unique_ptr<platform::DirectoryLock>& lock) override {
-    if (DosError error = host_.fault(HostCall::Lock, node_->name)) return error;
-    if (node_->locked) return dos::kLockViolation;
-    lock = std::make_unique<MemoryLock>(node_);
+  DosError removeDirectory(const std::string& name) override {
+    if (DosError error = host_.fault(HostCall::RemoveDirectory, name)) return error;
+    auto found = node_->children.find(name);
+    if (found == node_->children.end()) return dos::kFileNotFound;
+    if (found->second->kind != HostKind::Directory || !found->second->children.empty())
+      return dos::kAccessDenied;
+    node_->children.erase(found);
     return dos::kSuccess;
   }
   DosError identity(platform::FileIdentity& identity) override {

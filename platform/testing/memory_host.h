@@ -21,7 +21,7 @@ namespace tessaryn::testing {
 // The primitives a fault can be injected at.
 enum class HostCall {
   OpenDirectory, Names, Examine, OpenFile, Read, Write, Sync, Close, Remove, Rename,
-  MakeDirectory, Lock
+  MakeDirectory, RemoveDirectory
 };
 
 class MemoryHost final : public platform::Host {

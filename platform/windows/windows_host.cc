@@ -15,8 +15,6 @@
 namespace tessaryn::platform {
 namespace {
 
-constexpr std::chrono::milliseconds kLockRetry{5};
-constexpr std::wstring_view kLockFileName = L"TESSARYN.LCK";
 
 DWORD shareModeOf(FileSharing sharing) {
   switch (sharing) {
@@ -196,17 +194,6 @@ void fillFromAttributes(DWORD attributes, std::uint64_t size, const FILETIME& la
   entry.lastWrite = entry.changed = ticksOf(lastWrite);
   entry.packedTime = packedLocalTime(lastWrite);
 }
-
-class FileLock final : public DirectoryLock {
- public:
-  explicit FileLock(HANDLE handle) : handle_(handle) {}
-  ~FileLock() override { CloseHandle(handle_); }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  HANDLE handle_;
-};
 
 class WindowsFile final : public HostFile {
  public:
@@ -465,31 +452,12 @@ class WindowsDirectory final : public HostDirectory {
     return CreateDirectoryW(joined(path_, wideOf(name)).c_str(), nullptr) ? dos::kSuccess : lastDosError();
   }
 
-  // A lock file in the directory ("TESSARYN.LCK"), opened with no sharing
-  // and deleted when closed, also when the holder is killed.
-  dos::DosError lock(std::chrono::milliseconds wait, std::unique_ptr<DirectoryLock>& lock) override {
-    lock.reset();
-    std::wstring lockFile = path_;
-    if (lockFile.back() != L'\\') lockFile += L'\\';
-    lockFile += kLockFileName;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-      HANDLE handle = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
-                                  nullptr);
-      if (handle != INVALID_HANDLE_VALUE) {
-        lock = std::make_unique<FileLock>(handle);
-        return dos::kSuccess;
-      }
-      const DWORD error = GetLastError();
-      if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
-        // A directory that takes no file (read-only media): nothing to hold.
-        lock = std::make_unique<DirectoryLock>();
-        return dos::kSuccess;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return dos::kLockViolation;
-      std::this_thread::sleep_for(kLockRetry);
-    }
+  dos::DosError removeDirectory(const std::string& name) override {
+    if (RemoveDirectoryW(joined(path_, wideOf(name)).c_str())) return dos::kSuccess;
+    const DWORD error = GetLastError();
+    if (error == ERROR_DIR_NOT_EMPTY) return dos::kAccessDenied;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? dos::kFileNotFound
+                                                                           : dosErrorFromWindows(error);
   }
 
   dos::DosError identity(FileIdentity& identity) override {
