@@ -71,6 +71,13 @@ void reportSiteEnvironmentFailure(const platform::System& system, Diagnostics& d
     diagnostics.reportFailure("cannot read the site file " + site.hostPath, *site.readFailure);
 }
 
+// What the platform could not do while it was being built (a station file
+// NW_STATION names that cannot be read), one line each.
+void reportStartupProblems(const platform::Platform& platform, Diagnostics& diagnostics) {
+  for (const platform::StartupProblem& problem : platform.startupProblems)
+    diagnostics.reportFailure(problem.what, problem.failure);
+}
+
 // Before the main sequence: the services every later step relies on.
 void startUp(const RunServices& run, ProgramLocation& location, MailboxSettings& mailbox,
              CharsetTables& charsets, TunePlayer& tunes) {
@@ -84,6 +91,7 @@ void startUp(const RunServices& run, ProgramLocation& location, MailboxSettings&
                      run.diagnostics);
   reportSpeakerFailure(platform, run.diagnostics);
   reportSiteEnvironmentFailure(platform.system, run.diagnostics);
+  reportStartupProblems(platform, run.diagnostics);
   clearMailSettings(mailbox);
   charsets.initCharsets();
   tunes.hookTick();
@@ -315,7 +323,8 @@ int runOn(platform::Platform& host, SiteCheckRecorder* recorder) {
   ShortageWatch files(host.files, diagnostics);
   platform::Platform platform{host.system,       files,        host.console,
                               host.country,      host.processes, host.netwareShell,
-                              host.reasons,      host.speaker, host.tick};
+                              host.reasons,      host.speaker, host.tick,
+                              host.startupProblems};
   Nls nls(platform.country, platform.system);
   NetWare netware(platform.netwareShell, platform.files);
   ProgramOutput programOutput(platform);

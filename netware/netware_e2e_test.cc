@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +124,24 @@ TEST_F(NetWareStationRun, UserUnknownToTheBinderyIsIllegal) {
   const ProgramResult result = run({"-u:nobody"});
   EXPECT_EQ(result.exitCode, 222);
   EXPECT_TRUE(holds(result.standardOutput, "Illegal Username"));
+}
+
+// A station file that cannot be read (not there, a directory) gets one line
+// on the standard error, its name's control characters shown as '?', and the
+// run goes on as on a standalone PC.
+TEST_F(NetWareStationRun, StationFileThatCannotBeReadIsOneLineAndTheRunIsStandalone) {
+  for (const std::string& name : {std::string("no\x1Bpe.ini"), std::string("fs1")}) {
+    std::string shown = station / name;
+    std::replace(shown.begin(), shown.end(), '\x1B', '?');
+    const ProgramResult result =
+        run({"-x", "-u:john"}, {{"NW_STATION", station / name}, {"DOS_DRIVE_C", station.path()},
+                                {"DOS_DRIVE_N", station.path()}});
+    const std::string prefix = "tessaryn: NW_STATION " + shown + ": ";
+    EXPECT_EQ(result.standardError.substr(0, prefix.size()), prefix) << name;
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
+        << result.standardError;
+    EXPECT_TRUE(holds(result.standardOutput, "Con=0\n")) << result.standardOutput;
+  }
 }
 
 TEST(NoNetWareStation, GroupNoticeboardsStayHiddenWithoutAShell) {

@@ -10,8 +10,11 @@
 #include "platform/netware_shell.h"
 #include "platform/process_launcher.h"
 #include "platform/speaker.h"
+#include "platform/startup_problem.h"
 #include "platform/system.h"
 #include "platform/timer_tick.h"
+
+#include <vector>
 
 namespace tessaryn::platform {
 
@@ -27,6 +30,8 @@ struct Platform {
   // Tunes: a platform without sound leaves these as they are.
   Speaker& speaker = noSpeaker();
   TimerTick& tick = noTimerTick();
+  // What went wrong while the platform was built, for the program to report.
+  std::vector<StartupProblem> startupProblems = {};
 };
 
 }  // namespace tessaryn::platform

@@ -45,16 +45,18 @@ is_end_to_end_helper() {
 
 # The rooms of platform/: the interfaces and shared code in platform/ itself,
 # the simulated NetWare station in station/, the OS-neutral sound devices in
-# sound/, each OS's implementation in a room of its own, the test doubles in
-# testing/. A room may include platform/ itself; the OS rooms and testing/ the
-# station and the sound devices too; tests the doubles of testing/; the shared
-# code no other room.
+# sound/, the platform each OS builds the same way in assembly/, each OS's
+# implementation in a room of its own, the test doubles in testing/. A room may
+# include platform/ itself; the OS rooms and testing/ the station and the sound
+# devices too; assembly/ the station; the OS rooms assembly/; tests the doubles
+# of testing/; the shared code no other room.
 platform_room_of() {
   case $1 in
     platform/linux/*) echo linux ;;
     platform/windows/*) echo windows ;;
     platform/station/*) echo station ;;
     platform/sound/*) echo sound ;;
+    platform/assembly/*) echo assembly ;;
     platform/testing/*) echo testing ;;
     platform/*/*) echo unknown ;;
     platform/*) echo shared ;;
@@ -68,6 +70,7 @@ platform_room_may_include() {
   case $1:$2 in
     linux:station | windows:station | testing:station) return 0 ;;
     linux:sound | windows:sound | testing:sound) return 0 ;;
+    assembly:station | linux:assembly | windows:assembly) return 0 ;;
   esac
   return 1
 }

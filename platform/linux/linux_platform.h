@@ -14,12 +14,11 @@ class LinuxPlatform {
   LinuxPlatform(const LinuxPlatform&) = delete;
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
-  Platform& platform() { return *platform_; }
+  Platform& platform();
 
  private:
   struct Services;
   std::unique_ptr<Services> services_;
-  std::unique_ptr<Platform> platform_;
 };
 
 }  // namespace tessaryn::platform

@@ -1,23 +1,33 @@
 #include "platform/station/site_station.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace tessaryn::platform {
 
 namespace {
 
-std::optional<NetWareStation> loadStation(
-    const System& system, const std::function<void(const std::string&)>& tellProblem) {
+// Why a station file could not be read, in the DOS terms both OSes word:
+// not there, or there and refused (a directory, no right to read it).
+HostFailure stationFileFailure(const std::string& hostPath) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(hostPath, error);
+  return HostFailure{0, exists || error ? dos::kAccessDenied : dos::kFileNotFound};
+}
+
+std::optional<NetWareStation> loadStation(const System& system,
+                                          std::optional<StartupProblem>& problem) {
   std::optional<std::string> path = system.environment("NW_STATION");
   if (!path || path->empty()) return std::nullopt;
   std::optional<NetWareStation> station = NetWareStation::load(*path);
-  if (!station) tellProblem("NW_STATION: cannot read " + *path + "\n");
+  if (!station) problem = StartupProblem{"NW_STATION " + *path, stationFileFailure(*path)};
   return station;
 }
 
 }  // namespace
 
-SiteStation::SiteStation(const System& system,
-                         const std::function<void(const std::string&)>& tellProblem)
-    : station_(loadStation(system, tellProblem)), environmentDrives_(system) {
+SiteStation::SiteStation(const System& system)
+    : station_(loadStation(system, problem_)), environmentDrives_(system) {
   if (station_) simulatedShell_.emplace(*station_);
 }
 

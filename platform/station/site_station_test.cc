@@ -11,28 +11,23 @@
 namespace tessaryn::platform {
 namespace {
 
-struct Told {
-  std::vector<std::string> problems;
-  std::function<void(const std::string&)> sink() {
-    return [this](const std::string& problem) { problems.push_back(problem); };
-  }
-};
-
 TEST(SiteStation, WithoutAStationTheRunIsStandaloneOnTheEnvironmentsDrives) {
   tessaryn::testing::TempDir dir;
   for (const std::string& setting : {std::string(), dir / "missing.ini"}) {
     tessaryn::testing::FakeSystem system({{"DOS_DRIVE_C", dir.path()}});
     if (!setting.empty()) system.variables["NW_STATION"] = setting;
-    Told told;
-    SiteStation station(system, told.sink());
+    SiteStation station(system);
     const std::vector<const DriveMappings*> sources = station.driveSources();
     ASSERT_EQ(sources.size(), 1u) << setting;
     EXPECT_TRUE(sources[0]->drive('C').has_value());
     EXPECT_NE(dynamic_cast<NoNetWareShell*>(&station.shell()), nullptr);
-    if (setting.empty())
-      EXPECT_TRUE(told.problems.empty());
-    else
-      EXPECT_EQ(told.problems, std::vector<std::string>{"NW_STATION: cannot read " + setting + "\n"});
+    if (setting.empty()) {
+      EXPECT_FALSE(station.problem().has_value());
+    } else {
+      ASSERT_TRUE(station.problem().has_value());
+      EXPECT_EQ(station.problem()->what, "NW_STATION " + setting);
+      EXPECT_EQ(station.problem()->failure.dosError, dos::kFileNotFound);
+    }
   }
 }
 
@@ -42,15 +37,14 @@ TEST(SiteStation, TheStationsDrivesComeFirstAndItsShellAnswers) {
                            "[drives]\nc = FS1/SYS:\n");
   tessaryn::testing::FakeSystem system(
       {{"NW_STATION", dir / "station.ini"}, {"DOS_DRIVE_C", dir.path()}, {"DOS_DRIVE_D", dir.path()}});
-  Told told;
-  SiteStation station(system, told.sink());
+  SiteStation station(system);
   const std::vector<const DriveMappings*> sources = station.driveSources();
   ASSERT_EQ(sources.size(), 2u);
   EXPECT_EQ(sources[0]->drive('C')->trueNamePrefix, "\\\\FS1\\SYS");
   EXPECT_FALSE(sources[0]->drive('D').has_value());
   EXPECT_TRUE(sources[1]->drive('D').has_value());
   EXPECT_EQ(dynamic_cast<NoNetWareShell*>(&station.shell()), nullptr);
-  EXPECT_TRUE(told.problems.empty());
+  EXPECT_FALSE(station.problem().has_value());
 }
 
 }  // namespace

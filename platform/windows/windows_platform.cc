@@ -1,12 +1,7 @@
 #include "platform/windows/windows_platform.h"
 
-#include <string>
-
-#include "platform/code_page_system.h"
-#include "platform/host_charset.h"
-#include "platform/site_environment_system.h"
-#include "platform/station/site_station.h"
-#include "platform/tick_pausing_launcher.h"
+#include "platform/assembly/platform_assembly.h"
+#include "platform/host_names.h"
 #include "platform/windows/host_places_system.h"
 #include "platform/windows/windows_console.h"
 #include "platform/windows/windows_country.h"
@@ -17,53 +12,49 @@
 #include "platform/windows/windows_system.h"
 
 namespace tessaryn::platform {
+namespace {
+
+// Windows' own pieces of the platform. No NetWare client runs on today's
+// Windows: the station is the simulated one NW_STATION names, or none.
+struct WindowsPieces {
+  explicit WindowsPieces(const SiteBasis& basis)
+      : country(basis.system),
+        console(basis.system, country.codePage()),
+        reasons(console.codePage()),
+        places(basis.system, basis.station.driveSources()),
+        programBase(places),
+        files(basis.station.driveSources(), HostNames(basis.charset, country)),
+        processes(files, HostNames(basis.charset, country)),
+        sound(basis.system) {}
+
+  WindowsCountry country;
+  WindowsConsole console;
+  WindowsFailureReasons reasons;
+  HostPlacesSystem places;  // the program's folder beyond the drive mappings
+  System& programBase;
+  WindowsFileSystem files;
+  WindowsProcessLauncher processes;
+  WindowsSound sound;
+};
+
+}  // namespace
 
 struct WindowsPlatform::Services {
-  Services()
-      : system(host, findSiteEnvironment(host)),
-        charset(HostCharset::fromEnvironment(system)),
-        country(system),
-        console(system, country.codePage()),
-        reasons(console.codePage()),
-        // No NetWare client runs on today's Windows: the station is the
-        // simulated one NW_STATION names, or none (standalone).
-        station(system, [this](const std::string& problem) { console.writeStandardError(problem); }),
-        places(system, station.driveSources()),
-        programSystem(places, country, charset),
-        files(station.driveSources(), HostNames(charset, country)),
-        processes(files, HostNames(charset, country)),
-        sound(system),
-        launcher(processes, sound) {
+  Services() : assembly(host) {
     host.runBeforeExit([this] {
-      console.flushStandardOutput();
-      sound.shutDown();
+      assembly.pieces().console.flushStandardOutput();
+      assembly.pieces().sound.shutDown();
     });
   }
 
   WindowsSystem host;  // the host's own values (UTF-8)
-  SiteEnvironmentSystem system;  // with site.env's
-  HostCharset charset;
-  WindowsCountry country;
-  WindowsConsole console;
-  WindowsFailureReasons reasons;
-  SiteStation station;  // the simulated NetWare station, the drives, the shell
-  HostPlacesSystem places;  // the program's folder beyond the drive mappings
-  CodePageSystem programSystem;  // the values as the program sees them, in the code page
-  WindowsFileSystem files;
-  WindowsProcessLauncher processes;
-  WindowsSound sound;
-  TickPausingLauncher<WindowsSound> launcher;  // no tick while a child runs
+  PlatformAssembly<WindowsPieces> assembly;
 };
 
-WindowsPlatform::WindowsPlatform()
-    : services_(std::make_unique<Services>()),
-      platform_(std::make_unique<Platform>(Platform{services_->programSystem, services_->files,
-                                                    services_->console, services_->country,
-                                                    services_->launcher, services_->station.shell(),
-                                                    services_->reasons,
-                                                    services_->sound.speaker(),
-                                                    services_->sound.tick()})) {}
+WindowsPlatform::WindowsPlatform() : services_(std::make_unique<Services>()) {}
 
 WindowsPlatform::~WindowsPlatform() = default;
+
+Platform& WindowsPlatform::platform() { return services_->assembly.platform(); }
 
 }  // namespace tessaryn::platform

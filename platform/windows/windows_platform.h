@@ -15,12 +15,11 @@ class WindowsPlatform {
   WindowsPlatform(const WindowsPlatform&) = delete;
   WindowsPlatform& operator=(const WindowsPlatform&) = delete;
 
-  Platform& platform() { return *platform_; }
+  Platform& platform();
 
  private:
   struct Services;
   std::unique_ptr<Services> services_;
-  std::unique_ptr<Platform> platform_;
 };
 
 }  // namespace tessaryn::platform
