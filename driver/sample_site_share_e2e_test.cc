@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ ProgramResult runOn(const std::string& site, const std::string& mode,
 std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The files below `directory`, by their paths within it.
+std::set<std::string> filesBelow(const std::string& directory) {
+  std::set<std::string> files;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(directory))
+    if (item.is_regular_file())
+      files.insert(std::filesystem::relative(item.path(), directory).generic_string());
+  return files;
 }
 
 class SampleSiteShareTest : public testing::ShareTest {
@@ -76,6 +86,18 @@ TEST_F(SampleSiteShareTest, EveryModeGivesTheLocalOutputAndExitCode) {
   }
   // What -y saved is the same file.
   EXPECT_EQ(contents(serverPath() + "/pmail/john/NB.PM#"), local.read("pmail/john/NB.PM#"));
+}
+
+TEST_F(SampleSiteShareTest, KillDeletesTheExpiredMessagesTheLocalRunDeletes) {
+  const std::set<std::string> before = filesBelow(local / "nb");
+  const std::vector<std::string> arguments = {"-k", "-v", "-l:2"};
+  const ProgramResult onDisk = runOn(local.path(), "vorlund", arguments);
+  const ProgramResult onShare = runOn(stationPath(0), "vorlund", arguments);
+  ASSERT_LT(filesBelow(local / "nb").size(), before.size()) << "the site has expired messages";
+  EXPECT_EQ(filesBelow(serverPath() + "/nb"), filesBelow(local / "nb"));
+  EXPECT_EQ(onShare.standardOutput, onDisk.standardOutput);
+  EXPECT_EQ(onShare.exitCode, onDisk.exitCode);
+  EXPECT_EQ(onShare.standardError, onDisk.standardError);
 }
 
 }  // namespace

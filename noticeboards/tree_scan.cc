@@ -228,7 +228,7 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   if (entry.size == 0) {
     // An empty message file is no message; in the expiry mode it counts as
     // expired (and -k removes it). No header was read: its lines are empty.
-    if (options_.expiryMode) countMessage(board, entry, HeaderSummary{}, true);
+    if (options_.expiryMode) countMessage(board, entry, HeaderSummary{}, JudgedFile{});
     return;
   }
   const std::uint32_t id = messageIdOf(name);
@@ -242,15 +242,13 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
   }
   trace_.text("unread ");
   HeaderSummary summary;
-  // Whether the header read is of the file listed: -k deletes only a
-  // message whose header it judged.
-  bool judged = true;
+  // -k deletes only the file whose header it judged.
+  JudgedFile judged;
   if (board.held && (options_.messageInfo || options_.expiryCheck)) {
     platform::FileHandle handle = -1;
-    platform::FileIdentity identity;
-    if (board.held->open(entry.name, handle, identity) == dos::kSuccess) {
+    judged = openJudged(board, entry, handle);
+    if (judged.error == dos::kSuccess) {
       platform::OpenFile file(files_, handle);
-      judged = identity == entry.identity;
       summary = readHeaderSummaryOf(file, HeaderReading{nls_, decoding_, trace_, options_});
     }
   } else if (options_.messageInfo || options_.expiryCheck) {
@@ -275,14 +273,35 @@ bool NoticeboardScan::countedByExpiry(const Noticeboard& board, const platform::
   return countedByExpiryCheck(decision, options_.expiryMode);
 }
 
-void NoticeboardScan::countMessage(Noticeboard& board, const platform::DirEntry& entry,
-                                   const HeaderSummary& summary, bool judged) {
-  if (options_.messageInfo) printMessageInfo(out_, options_, summary);
-  addCount(board.own, 1);
-  if (options_.expiryMode && options_.killExpired && judged) removeExpired(board, entry);
+// The identity is the open's own, never the listing's: a share mounted
+// through FUSE may number one file differently for two spellings of its
+// name, and the delete's check looks the name up as the open does.
+NoticeboardScan::JudgedFile NoticeboardScan::openJudged(Noticeboard& board,
+                                                        const platform::DirEntry& entry,
+                                                        platform::FileHandle& handle) {
+  JudgedFile judged;
+  judged.opened = true;
+  judged.error = board.held->open(entry.name, handle, judged.identity);
+  return judged;
 }
 
-void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry& entry) {
+NoticeboardScan::JudgedFile NoticeboardScan::identifyJudged(Noticeboard& board,
+                                                            const platform::DirEntry& entry) {
+  platform::FileHandle handle = -1;
+  JudgedFile judged = openJudged(board, entry, handle);
+  if (judged.error == dos::kSuccess) platform::OpenFile closing(files_, handle);
+  return judged;
+}
+
+void NoticeboardScan::countMessage(Noticeboard& board, const platform::DirEntry& entry,
+                                   const HeaderSummary& summary, const JudgedFile& judged) {
+  if (options_.messageInfo) printMessageInfo(out_, options_, summary);
+  addCount(board.own, 1);
+  if (options_.expiryMode && options_.killExpired) removeExpired(board, entry, judged);
+}
+
+void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry& entry,
+                                    const JudgedFile& judged) {
   if (!board.removable) {
     bool inside = false;
     dos::DosError error = board.holdError;
@@ -297,14 +316,22 @@ void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry
     else if (!inside)
       diagnostics_.report(what, "the directory lies outside the noticeboard root");
   }
-  // Removed once; a file that cannot be removed (read-only, in use) stays
-  // counted, and the standard error says why. A file that another has
-  // replaced since it was listed is not the message judged: it stays.
+  // Removed once; a file that cannot be removed (read-only, in use, not
+  // opened to be judged) stays counted, and the standard error says why. A
+  // file that another has replaced since it was judged is not the message
+  // judged: it stays, and the standard error says so too.
   if (!*board.removable) return;
-  if (const dos::DosError error = board.held->erase(entry.name, entry.identity)) {
-    diagnostics_.reportFailure(
-        "cannot delete the expired message " + board.directory + "\\" + entry.name, error);
+  const std::string what = "cannot delete the expired message " + board.directory + "\\" + entry.name;
+  const JudgedFile file = judged.opened ? judged : identifyJudged(board, entry);
+  if (file.error != dos::kSuccess) {
+    diagnostics_.reportFailure(what, file.error);
+    return;
   }
+  const dos::DosError error = board.held->erase(entry.name, file.identity);
+  if (error == dos::kFileNotFound)
+    diagnostics_.report(what, "it was replaced or removed after it was judged");
+  else if (error != dos::kSuccess)
+    diagnostics_.reportFailure(what, error);
 }
 
 void NoticeboardScan::finishNoticeboard(Noticeboard& board) {

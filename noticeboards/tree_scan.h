@@ -18,7 +18,7 @@
 // read, and so is each noticeboard's directory; its nb.id, its listing, the
 // headers judged and the deletes all go through that one held directory,
 // never by a path that may lead elsewhere by then, and a file is deleted
-// only while it is still the file listed and judged. It deletes only in
+// only while it is still the file whose header was judged. It deletes only in
 // directories that lie inside the held root where the host keeps them; an
 // expired message elsewhere (reached through a link) stays counted and
 // listed, and the standard error says so once for its noticeboard.
@@ -119,10 +119,20 @@ class NoticeboardScan {
   void examineMessage(Noticeboard& board, const platform::DirEntry& entry);
   bool countedByExpiry(const Noticeboard& board, const platform::DirEntry& entry,
                        const HeaderSummary& summary);
-  // `judged`: the header read (if any) is of the file listed.
+  // The file a message's header was read from, opened through the board's
+  // held directory: -k deletes it only while that name is still this file.
+  struct JudgedFile {
+    bool opened = false;                  // false: judged by its listing alone
+    dos::DosError error = dos::kSuccess;  // of the open
+    platform::FileIdentity identity;      // as the held directory's open took it
+  };
+  JudgedFile openJudged(Noticeboard& board, const platform::DirEntry& entry,
+                        platform::FileHandle& handle);
+  // A file judged by its listing alone, opened for its identity and closed.
+  JudgedFile identifyJudged(Noticeboard& board, const platform::DirEntry& entry);
   void countMessage(Noticeboard& board, const platform::DirEntry& entry,
-                    const HeaderSummary& summary, bool judged);
-  void removeExpired(Noticeboard& board, const platform::DirEntry& entry);
+                    const HeaderSummary& summary, const JudgedFile& judged);
+  void removeExpired(Noticeboard& board, const platform::DirEntry& entry, const JudgedFile& judged);
   void finishNoticeboard(Noticeboard& board);
   void printSummary(std::int16_t count, std::int16_t allMessages);
   // What the board's records in the read status are found by, at the

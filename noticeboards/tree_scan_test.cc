@@ -8,6 +8,7 @@
 
 #include "noticeboards/testing/noticeboard_fixture.h"
 #include "platform/environment_drives.h"
+#include "platform/file_system_wrapper.h"
 #include "platform/testing/fault_injecting_file_system.h"
 #include "platform/testing/fake_system.h"
 #include "testsupport/temp_dir.h"
@@ -108,6 +109,78 @@ TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
   fixture.options.markRead = false;
   scan();
   EXPECT_EQ(count, 0);
+}
+
+// A file system whose held directories list each file with an identity
+// other than the one their open gives, as a FUSE mount of a case-blind share
+// numbers the listed spelling and the looked-up one apart.
+class ListingNumbersApart final : public platform::FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  dos::DosError holdDirectory(std::string_view path,
+                              std::unique_ptr<platform::HeldDirectory>& held) override {
+    const dos::DosError error = FileSystemWrapper::holdDirectory(path, held);
+    if (!error) held = std::make_unique<Held>(std::move(held));
+    return error;
+  }
+
+ private:
+  struct Search final : platform::DirectorySearch {
+    explicit Search(std::unique_ptr<platform::DirectorySearch> inner) : inner(std::move(inner)) {}
+    bool next(platform::DirEntry& entry) override {
+      if (!inner->next(entry)) return false;
+      entry.identity.file += 1000;
+      return true;
+    }
+    std::unique_ptr<platform::DirectorySearch> inner;
+  };
+  struct Held final : platform::HeldDirectory {
+    explicit Held(std::unique_ptr<platform::HeldDirectory> inner) : inner(std::move(inner)) {}
+    std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
+                                                         std::uint8_t attributes,
+                                                         dos::DosError& error) override {
+      auto search = inner->findFirst(pattern, attributes, error);
+      if (!search) return nullptr;
+      return std::make_unique<Search>(std::move(search));
+    }
+    dos::DosError open(std::string_view name, platform::FileHandle& handle,
+                       platform::FileIdentity& identity) override {
+      return inner->open(name, handle, identity);
+    }
+    dos::DosError liesInside(const platform::HeldDirectory& top, bool& inside) override {
+      return inner->liesInside(*static_cast<const Held&>(top).inner, inside);
+    }
+    dos::DosError erase(std::string_view name, const platform::FileIdentity& judged) override {
+      return inner->erase(name, judged);
+    }
+    std::unique_ptr<platform::HeldDirectory> inner;
+  };
+};
+
+// -k deletes the expired messages, empty or with a header read, though the
+// listing numbers files apart from their opens.
+TEST_F(TreeScanTest, KillDeletesWhereTheListingNumbersFilesApartFromTheirOpens) {
+  board("C:\\NB", "");
+  board("C:\\NB\\B", "");
+  fixture.files.addFile("C:\\NB\\B\\00000041.CNB", "");  // empty: expired
+  fixture.files.addFile("C:\\NB\\00000042.CNB", "");
+  message("C:\\NB\\B\\00000043.CNB");
+  ListingNumbersApart files(fixture.files);
+  fixture.options.expiryMode = true;
+  fixture.options.killExpired = true;
+  const platform::Platform& memory = fixture.platform;
+  platform::Platform numbered{memory.system,       files,            memory.console,
+                              memory.country,      memory.processes, memory.netwareShell,
+                              memory.reasons,      memory.speaker,   memory.tick};
+  const RunServices run{numbered,      fixture.nls,   fixture.netware, fixture.programOutput,
+                        fixture.trace, fixture.diagnostics};
+  NoticeboardScan scan(run, fixture.screen(), fixture.options,
+                       NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
+  EXPECT_EQ(scan.runNoticeboardSummary(root).count, 3);
+  EXPECT_FALSE(fixture.files.exists("C:\\NB\\B\\00000041.CNB"));
+  EXPECT_FALSE(fixture.files.exists("C:\\NB\\00000042.CNB"));
+  EXPECT_FALSE(fixture.files.exists("C:\\NB\\B\\00000043.CNB"));
+  EXPECT_EQ(fixture.console.standardError, "");
 }
 
 #ifndef _WIN32
