@@ -289,7 +289,13 @@ NoticeboardScan::JudgedFile NoticeboardScan::identifyJudged(Noticeboard& board,
                                                             const platform::DirEntry& entry) {
   platform::FileHandle handle = -1;
   JudgedFile judged = openJudged(board, entry, handle);
-  if (judged.error == dos::kSuccess) platform::OpenFile closing(files_, handle);
+  if (judged.error != dos::kSuccess) return judged;
+  platform::OpenFile closing(files_, handle);
+  // The listing judged it: a file moved onto its name since (a fresh message
+  // over an empty one, say) has its own size, and is not the one judged.
+  std::int64_t size = 0;
+  judged.error = files_.seek(handle, 0, platform::SeekOrigin::End, size);
+  judged.replaced = judged.error == dos::kSuccess && size != entry.size;
   return judged;
 }
 
@@ -327,7 +333,8 @@ void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry
     diagnostics_.reportFailure(what, file.error);
     return;
   }
-  const dos::DosError error = board.held->erase(entry.name, file.identity);
+  const dos::DosError error =
+      file.replaced ? dos::kFileNotFound : board.held->erase(entry.name, file.identity);
   if (error == dos::kFileNotFound)
     diagnostics_.report(what, "it was replaced or removed after it was judged");
   else if (error != dos::kSuccess)

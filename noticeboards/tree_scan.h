@@ -125,10 +125,12 @@ class NoticeboardScan {
     bool opened = false;                  // false: judged by its listing alone
     dos::DosError error = dos::kSuccess;  // of the open
     platform::FileIdentity identity;      // as the held directory's open took it
+    bool replaced = false;  // opened, but not of the listed size: another file since
   };
   JudgedFile openJudged(Noticeboard& board, const platform::DirEntry& entry,
                         platform::FileHandle& handle);
-  // A file judged by its listing alone, opened for its identity and closed.
+  // A file judged by its listing alone, opened for its identity and closed;
+  // `replaced` when what the name opens now is not of the size listed.
   JudgedFile identifyJudged(Noticeboard& board, const platform::DirEntry& entry);
   void countMessage(Noticeboard& board, const platform::DirEntry& entry,
                     const HeaderSummary& summary, const JudgedFile& judged);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,76 @@ TEST_F(TreeScanTest, KillDeletesWhereTheListingNumbersFilesApartFromTheirOpens) 
   EXPECT_FALSE(fixture.files.exists("C:\\NB\\00000042.CNB"));
   EXPECT_FALSE(fixture.files.exists("C:\\NB\\B\\00000043.CNB"));
   EXPECT_EQ(fixture.console.standardError, "");
+}
+
+// A file system whose held directories let a change run just before each
+// open through them: another program at work between the listing and the
+// delete.
+class ChangedBeforeOpen final : public platform::FileSystemWrapper {
+ public:
+  ChangedBeforeOpen(platform::FileSystem& target, std::function<void(std::string_view)> change)
+      : FileSystemWrapper(target), change_(std::move(change)) {}
+  dos::DosError holdDirectory(std::string_view path,
+                              std::unique_ptr<platform::HeldDirectory>& held) override {
+    const dos::DosError error = FileSystemWrapper::holdDirectory(path, held);
+    if (!error) held = std::make_unique<Held>(std::move(held), change_);
+    return error;
+  }
+
+ private:
+  struct Held final : platform::HeldDirectory {
+    Held(std::unique_ptr<platform::HeldDirectory> inner,
+         const std::function<void(std::string_view)>& change)
+        : inner(std::move(inner)), change(change) {}
+    std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
+                                                         std::uint8_t attributes,
+                                                         dos::DosError& error) override {
+      return inner->findFirst(pattern, attributes, error);
+    }
+    dos::DosError open(std::string_view name, platform::FileHandle& handle,
+                       platform::FileIdentity& identity) override {
+      change(name);
+      return inner->open(name, handle, identity);
+    }
+    dos::DosError liesInside(const platform::HeldDirectory& top, bool& inside) override {
+      return inner->liesInside(*static_cast<const Held&>(top).inner, inside);
+    }
+    dos::DosError erase(std::string_view name, const platform::FileIdentity& judged) override {
+      return inner->erase(name, judged);
+    }
+    std::unique_ptr<platform::HeldDirectory> inner;
+    const std::function<void(std::string_view)>& change;
+  };
+  std::function<void(std::string_view)> change_;
+};
+
+// An empty message is judged expired by its listing alone; a fresh message
+// moved onto its name before the delete is another file, and stays.
+TEST_F(TreeScanTest, KillLeavesAFreshMessageMovedOntoAnEmptyOnesName) {
+  board("C:\\NB", "");
+  fixture.files.addFile("C:\\NB\\00000041.CNB", "");  // empty: expired
+  fixture.files.addFile("C:\\NB\\00000042.CNB", "");
+  ChangedBeforeOpen files(fixture.files, [&](std::string_view name) {
+    if (name == "00000041.CNB")
+      fixture.files.addFile("C:\\NB\\00000041.CNB", "From: fresh\r\n");
+  });
+  fixture.options.expiryMode = true;
+  fixture.options.killExpired = true;
+  const platform::Platform& memory = fixture.platform;
+  platform::Platform changing{memory.system,       files,            memory.console,
+                              memory.country,      memory.processes, memory.netwareShell,
+                              memory.reasons,      memory.speaker,   memory.tick};
+  const RunServices run{changing,      fixture.nls,   fixture.netware, fixture.programOutput,
+                        fixture.trace, fixture.diagnostics};
+  NoticeboardScan scan(run, fixture.screen(), fixture.options,
+                       NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
+  EXPECT_EQ(scan.runNoticeboardSummary(root).count, 2);
+  EXPECT_TRUE(fixture.files.exists("C:\\NB\\00000041.CNB"));
+  EXPECT_FALSE(fixture.files.exists("C:\\NB\\00000042.CNB"));
+  EXPECT_NE(fixture.console.standardError.find(
+                "00000041.CNB: it was replaced or removed after it was judged"),
+            std::string::npos)
+      << fixture.console.standardError;
 }
 
 #ifndef _WIN32
