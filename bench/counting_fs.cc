@@ -37,11 +37,24 @@
 
 namespace {
 
-enum Kind { kLookup, kGetattr, kOpen, kRead, kRelease, kFlush, kLocks, kOpendir, kReaddir,
-            kReleasedir, kStatfs, kOther, kKinds };
-const char* const kKindNames[kKinds] = {"lookup", "getattr", "open", "read", "release",
-                                        "flush", "locks", "opendir", "readdir", "releasedir",
-                                        "statfs", "other"};
+enum Kind {
+  kLookup,
+  kGetattr,
+  kOpen,
+  kRead,
+  kRelease,
+  kFlush,
+  kLocks,
+  kOpendir,
+  kReaddir,
+  kReleasedir,
+  kStatfs,
+  kOther,
+  kKinds
+};
+const char* const kKindNames[kKinds] = {"lookup",  "getattr",    "open",   "read",
+                                        "release", "flush",      "locks",  "opendir",
+                                        "readdir", "releasedir", "statfs", "other"};
 constexpr const char* kCountsName = ".counts";
 constexpr fuse_ino_t kCountsInode = 0x7fffffffffffffffULL;
 
@@ -54,7 +67,7 @@ struct State {
   std::chrono::microseconds delay{0};
   std::atomic<long> counts[kKinds] = {};
   std::mutex mutex;
-  std::map<fuse_ino_t, Inode> inodes;   // by a number of our own
+  std::map<fuse_ino_t, Inode> inodes;  // by a number of our own
   std::map<std::pair<dev_t, ino_t>, fuse_ino_t> byHostInode;
   std::map<fuse_ino_t, int> directoryReads;
   fuse_ino_t nextInode = 2;
@@ -78,7 +91,8 @@ int fdOf(fuse_ino_t inode) {
 std::string countsText() {
   std::string text;
   for (int kind = 0; kind < kKinds; ++kind)
-    text += std::string(kKindNames[kind]) + " " + std::to_string(state.counts[kind].exchange(0)) + "\n";
+    text +=
+        std::string(kKindNames[kind]) + " " + std::to_string(state.counts[kind].exchange(0)) + "\n";
   std::lock_guard<std::mutex> lock(state.mutex);
   int again = 0;
   for (auto& [inode, reads] : state.directoryReads) again += reads > 1;

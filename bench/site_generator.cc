@@ -32,16 +32,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kNames[] = {"Helen Park", "Mary Jones", "John Smith", "Ann Lee",
-                                       "Peter Novak", "Eva Horak", "Karl Berg", "Lena Dahl"};
-constexpr std::string_view kTopics[] = {"Minutes of the staff meeting", "Canteen menu",
-                                        "New opening hours", "Parking during the works",
-                                        "Quarterly figures", "Fire drill on Thursday",
-                                        "Holiday rota", "Printer on the second floor"};
-constexpr std::string_view kWords[] = {"the",     "meeting", "agreed", "to",      "review",
-                                       "budget",  "next",    "week",   "please",  "send",
-                                       "your",    "notes",   "before", "Friday",  "and",
-                                       "mention", "any",     "open",   "points",  "office"};
+constexpr std::string_view kNames[] = {"Helen Park",  "Mary Jones", "John Smith", "Ann Lee",
+                                       "Peter Novak", "Eva Horak",  "Karl Berg",  "Lena Dahl"};
+constexpr std::string_view kTopics[] = {"Minutes of the staff meeting",
+                                        "Canteen menu",
+                                        "New opening hours",
+                                        "Parking during the works",
+                                        "Quarterly figures",
+                                        "Fire drill on Thursday",
+                                        "Holiday rota",
+                                        "Printer on the second floor"};
+constexpr std::string_view kWords[] = {
+    "the",  "meeting", "agreed", "to",     "review", "budget",  "next", "week", "please", "send",
+    "your", "notes",   "before", "Friday", "and",    "mention", "any",  "open", "points", "office"};
 
 template <std::size_t N>
 std::string_view pick(const std::string_view (&table)[N], std::uint64_t index) {
@@ -69,7 +72,8 @@ std::string message(std::uint64_t seed, std::string_view to) {
   text += date;
   text += "\r\nFrom: \"" + from + "\" <" + address + "@acme.example>\r\n";
   text += "To: " + std::string(to) + "\r\n";
-  text += "Subject: " + std::string(pick(kTopics, seed / 7)) + " (" + std::to_string(seed) + ")\r\n";
+  text +=
+      "Subject: " + std::string(pick(kTopics, seed / 7)) + " (" + std::to_string(seed) + ")\r\n";
   text += std::string("Date: ") + date + "\r\n";
   text += "Message-ID: <" + std::to_string(seed) + "@acme.example>\r\n";
   text += "X-Mailer: Pegasus Mail v3.50\r\nMIME-Version: 1.0\r\n";
@@ -125,8 +129,8 @@ void writeBoard(const fs::path& dir, const std::string& name, int level, std::ui
   for (int i = 1; i <= shape.messages; ++i) {
     if (!wanted(shape.part, i)) continue;
     const std::uint32_t id = static_cast<std::uint32_t>(first + static_cast<std::uint64_t>(i));
-    writeFile(dir / (hex8(id) + ".CNB"), message(first + static_cast<std::uint64_t>(i),
-                                                   "All staff <everyone@acme.example>"));
+    writeFile(dir / (hex8(id) + ".CNB"),
+              message(first + static_cast<std::uint64_t>(i), "All staff <everyone@acme.example>"));
   }
   if (level == shape.depth) return;
   for (int child = 0; child < shape.fanout; ++child) {
@@ -146,7 +150,8 @@ void writeMail(const fs::path& dir, int count) {
 }
 
 void putLittleEndian(std::string& bytes, std::size_t at, std::uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  for (int i = 0; i < size; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 // Records of many boards, several each: in the order a save writes them
@@ -163,13 +168,16 @@ void writeStatus(const fs::path& file, long records, bool shuffled) {
   std::uint64_t state = 42;
   for (long r = 0; r < records; ++r) {
     state = state * 6364136223846793005u + 1442695040888963407u;
-    const auto board = static_cast<std::uint32_t>((state >> 33) % static_cast<std::uint64_t>(records / 4 + 1));
+    const auto board =
+        static_cast<std::uint32_t>((state >> 33) % static_cast<std::uint64_t>(records / 4 + 1));
     const std::uint32_t key = board * 2654435761u;
-    keys.push_back({key, static_cast<std::uint8_t>(key % 4), static_cast<std::uint8_t>(5 + key % 40), r});
+    keys.push_back(
+        {key, static_cast<std::uint8_t>(key % 4), static_cast<std::uint8_t>(5 + key % 40), r});
   }
   if (!shuffled)
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-      if (a.nameKey != b.nameKey) return static_cast<std::int32_t>(a.nameKey) < static_cast<std::int32_t>(b.nameKey);
+      if (a.nameKey != b.nameKey)
+        return static_cast<std::int32_t>(a.nameKey) < static_cast<std::int32_t>(b.nameKey);
       return (a.level | a.length << 8) < (b.level | b.length << 8);
     });
   std::string bytes(kRecord * static_cast<std::size_t>(records), '\0');
@@ -180,7 +188,8 @@ void writeStatus(const fs::path& file, long records, bool shuffled) {
     putLittleEndian(bytes, at + 7, keys[i].length, 1);
     for (std::size_t slot = 0; slot < 30; ++slot)
       putLittleEndian(bytes, at + 8 + 4 * slot,
-                      static_cast<std::uint32_t>(keys[i].index * 30 + static_cast<long>(slot) + 1), 4);
+                      static_cast<std::uint32_t>(keys[i].index * 30 + static_cast<long>(slot) + 1),
+                      4);
   }
   writeFile(file, bytes);
 }
@@ -213,10 +222,14 @@ int main(int argc, char** argv) {
     shape.fanout = std::atoi(args[2].c_str());
     shape.depth = std::atoi(args[3].c_str());
     shape.messages = std::atoi(args[4].c_str());
-    if (args[5] == "read") shape.part = Part::Read;
-    else if (args[5] == "unread") shape.part = Part::Unread;
-    else if (args[5] == "all") shape.part = Part::All;
-    else return usage();
+    if (args[5] == "read")
+      shape.part = Part::Read;
+    else if (args[5] == "unread")
+      shape.part = Part::Unread;
+    else if (args[5] == "all")
+      shape.part = Part::All;
+    else
+      return usage();
     std::uint64_t serial = 0x100;
     writeBoard(args[1], "Bench", 0, serial, shape);
     return 0;

@@ -11,7 +11,8 @@ char32_t baseLetter(char32_t c) {
   const detail::BaseLetter* begin = detail::kBaseLetters;
   const detail::BaseLetter* end = begin + detail::kBaseLetterCount;
   const detail::BaseLetter* found = std::lower_bound(
-      begin, end, c, [](const detail::BaseLetter& entry, char32_t wanted) { return entry.character < wanted; });
+      begin, end, c,
+      [](const detail::BaseLetter& entry, char32_t wanted) { return entry.character < wanted; });
   return found != end && found->character == c ? found->base : c;
 }
 

@@ -38,14 +38,15 @@ TEST(BaseLettersTest, EncodeWithBaseLetters) {
       {U"ǖ", 437, "\x81"},  // ü before u
       {U"ǖ", 866, "u"},
       {U"Привет", 866, "\x8F\xE0\xA8\xA2\xA5\xE2"},
-      {U"й", 437, "?"},       // и is not in 437 either
-      {U"ά", 437, "\xE0"},    // alpha
+      {U"й", 437, "?"},     // и is not in 437 either
+      {U"ά", 437, "\xE0"},  // alpha
       {U"ř", kCodePageKamenicky, "\xA9"},
       {U"ą", kCodePageMazovia, "\x86"},
-      {U"éx", 1250, "ex"},    // a code page without a table: ASCII only
+      {U"éx", 1250, "ex"},  // a code page without a table: ASCII only
       {U"", 437, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(encodeWithBaseLetters(c.text, c.codePage), c.expected) << c.codePage;
+  for (const Case& c : cases)
+    EXPECT_EQ(encodeWithBaseLetters(c.text, c.codePage), c.expected) << c.codePage;
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ std::string decodeToUtf8(std::string_view bytes, std::uint16_t codePage) {
 }
 
 std::string encodeFromUtf8(std::string_view utf8, std::uint16_t codePage, char replacement) {
-  return encodeCharacters(decodeUtf8(utf8), codePage, [replacement](char32_t, std::string& out) { out += replacement; });
+  return encodeCharacters(decodeUtf8(utf8), codePage,
+                          [replacement](char32_t, std::string& out) { out += replacement; });
 }
 
 }  // namespace tessaryn::dos

@@ -5,8 +5,8 @@
 namespace tessaryn::dos {
 namespace {
 
-constexpr std::uint16_t kKnownCodePages[] = {437, 850, 852, 865, 866, kCodePageKamenicky,
-                                             kCodePageMazovia};
+constexpr std::uint16_t kKnownCodePages[] = {
+    437, 850, 852, 865, 866, kCodePageKamenicky, kCodePageMazovia};
 
 TEST(CodePages, EveryTableRoundTripsAllBytes) {
   std::string all;
@@ -24,12 +24,22 @@ TEST(CodePages, CharactersOfKnownBytes) {
     std::uint8_t byte;
     std::string utf8;
   } cases[] = {
-      {437, 0x82, "é"},  {437, 0xE1, "ß"},  {437, 0xC4, "─"},
-      {850, 0x9B, "ø"},  {850, 0xD5, "ı"},  {852, 0x9F, "č"},
-      {852, 0xD8, "ě"},  {852, 0xA5, "ą"},  {865, 0x9B, "ø"},
-      {865, 0xAF, "¤"},  {866, 0x80, "А"},  {866, 0xEF, "я"},
-      {kCodePageKamenicky, 0x80, "Č"},      {kCodePageKamenicky, 0x87, "č"},
-      {kCodePageMazovia, 0x86, "ą"},        {kCodePageMazovia, 0xA1, "Ż"},
+      {437, 0x82, "é"},
+      {437, 0xE1, "ß"},
+      {437, 0xC4, "─"},
+      {850, 0x9B, "ø"},
+      {850, 0xD5, "ı"},
+      {852, 0x9F, "č"},
+      {852, 0xD8, "ě"},
+      {852, 0xA5, "ą"},
+      {865, 0x9B, "ø"},
+      {865, 0xAF, "¤"},
+      {866, 0x80, "А"},
+      {866, 0xEF, "я"},
+      {kCodePageKamenicky, 0x80, "Č"},
+      {kCodePageKamenicky, 0x87, "č"},
+      {kCodePageMazovia, 0x86, "ą"},
+      {kCodePageMazovia, 0xA1, "Ż"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.codePage << " " << int(c.byte));
@@ -42,13 +52,15 @@ TEST(CodePages, CharactersOfKnownBytes) {
 // Malformed UTF-8 is decoded as U+FFFD and so meets the rule for lacking
 // characters: that holds only while no code page has a byte for it.
 TEST(CodePages, NoTableHoldsTheReplacementCharacter) {
-  for (std::uint16_t cp : kKnownCodePages) EXPECT_FALSE(byteOfCharacter(U'\xFFFD', cp).has_value()) << cp;
+  for (std::uint16_t cp : kKnownCodePages)
+    EXPECT_FALSE(byteOfCharacter(U'\xFFFD', cp).has_value()) << cp;
   EXPECT_EQ(decodeUtf8("a\xC3(\xE2\x82\xAC\xFF"), U"a\uFFFD(€\uFFFD");
   EXPECT_EQ(decodeToUnicode("a\x9F\x82", 852), U"ač\u00E9");
 }
 
 TEST(CodePages, KamenickyUnderItsOtherNumbers) {
-  for (std::uint16_t cp : {442, 867}) EXPECT_EQ(codePageTable(cp), codePageTable(kCodePageKamenicky)) << cp;
+  for (std::uint16_t cp : {442, 867})
+    EXPECT_EQ(codePageTable(cp), codePageTable(kCodePageKamenicky)) << cp;
 }
 
 TEST(CodePages, UnknownCodePage) {
@@ -65,14 +77,14 @@ TEST(CodePages, MissingAndMalformedCharactersBecomeTheReplacement) {
     std::string utf8;
     std::string bytes;
   } cases[] = {
-      {"a€b", "a?b"},                 // not in 437
-      {"a\xC3", "a?"},                // truncated
-      {"\xC3\x28", "?("},             // bad continuation
-      {"\xC0\xAF", "??"},             // overlong slash
-      {"\xED\xA0\x80", "???"},        // surrogate
-      {"\xF4\x90\x80\x80", "????"},   // beyond U+10FFFF
+      {"a€b", "a?b"},                // not in 437
+      {"a\xC3", "a?"},               // truncated
+      {"\xC3\x28", "?("},            // bad continuation
+      {"\xC0\xAF", "??"},            // overlong slash
+      {"\xED\xA0\x80", "???"},       // surrogate
+      {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
       {"\xFF", "?"},
-      {"\xF0\x9F\x98\x80", "?"},      // valid, but no DOS code page has it
+      {"\xF0\x9F\x98\x80", "?"},  // valid, but no DOS code page has it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);

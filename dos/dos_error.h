@@ -9,7 +9,7 @@ namespace tessaryn::dos {
 
 // A result nobody may drop: a call that returns one is checked, or says in
 // a comment why its failure changes nothing. Compares and prints as its number.
-enum [[nodiscard]] DosError : std::uint16_t {};
+enum [[nodiscard]] DosError : std::uint16_t{};
 
 inline constexpr DosError kSuccess{0};
 inline constexpr DosError kInvalidFunction{1};

@@ -7,7 +7,9 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool allDots(std::string_view name) { return name.find_first_not_of('.') == std::string_view::npos; }
+bool allDots(std::string_view name) {
+  return name.find_first_not_of('.') == std::string_view::npos;
+}
 
 }  // namespace
 

@@ -12,8 +12,10 @@ namespace {
 
 // U+00A0 to U+00BF, one entry each.
 constexpr std::array<std::string_view, 32> kLatin1Signs = {
-    " ", "!", "c", "L", "$", "Y", "|", "S", "\"", "(c)", "a", "<<", "-", "-", "(R)", "-",   // A0
-    "o", "+-", "2", "3", "'", "u", "P", ".", ",", "1", "o", ">>", "1/4", "1/2", "3/4", "?",  // B0
+    " ",  "!",   "c", "L",  "$",   "Y",   "|",   "S",
+    "\"", "(c)", "a", "<<", "-",   "-",   "(R)", "-",  // A0
+    "o",  "+-",  "2", "3",  "'",   "u",   "P",   ".",
+    ",",  "1",   "o", ">>", "1/4", "1/2", "3/4", "?",  // B0
 };
 
 // Each ASCII character once, for a plain form of one letter.
@@ -32,11 +34,11 @@ std::string_view withoutAccents(char32_t c) {
 
 // U+0410 to U+044F: А to я.
 constexpr std::array<std::string_view, 32> kCyrillicCapitals = {
-    "A", "B", "V", "G", "D", "E", "Zh", "Z", "I", "J", "K", "L", "M", "N", "O", "P",
-    "R", "S", "T", "U", "F", "Kh", "C", "Ch", "Sh", "Shch", "\"", "Y", "'", "E", "Yu", "Ya"};
+    "A", "B", "V", "G", "D", "E",  "Zh", "Z",  "I",  "J",    "K",  "L", "M", "N", "O",  "P",
+    "R", "S", "T", "U", "F", "Kh", "C",  "Ch", "Sh", "Shch", "\"", "Y", "'", "E", "Yu", "Ya"};
 constexpr std::array<std::string_view, 32> kCyrillicSmall = {
-    "a", "b", "v", "g", "d", "e", "zh", "z", "i", "j", "k", "l", "m", "n", "o", "p",
-    "r", "s", "t", "u", "f", "kh", "c", "ch", "sh", "shch", "\"", "y", "'", "e", "yu", "ya"};
+    "a", "b", "v", "g", "d", "e",  "zh", "z",  "i",  "j",    "k",  "l", "m", "n", "o",  "p",
+    "r", "s", "t", "u", "f", "kh", "c",  "ch", "sh", "shch", "\"", "y", "'", "e", "yu", "ya"};
 // U+0400 to U+040F and U+0450 to U+045F: Ѐ Ё Ђ Ѓ Є Ѕ І Ї Ј Љ Њ Ћ Ќ Ѝ Ў Џ.
 constexpr std::array<std::string_view, 16> kCyrillicOtherCapitals = {
     "E", "Yo", "Dj", "G", "Ye", "Dz", "I", "Yi", "J", "Lj", "Nj", "C", "K", "I", "U", "Dz"};
@@ -45,11 +47,11 @@ constexpr std::array<std::string_view, 16> kCyrillicOtherSmall = {
 
 // U+0391 to U+03A9 and U+03B1 to U+03C9 (the final sigma at U+03C2).
 constexpr std::array<std::string_view, 25> kGreekCapitals = {
-    "A", "B", "G", "D", "E", "Z", "I", "Th", "I", "K", "L", "M", "N",
-    "X", "O", "P", "R", "",  "S", "T", "Y", "F", "Ch", "Ps", "O"};
+    "A", "B", "G", "D", "E", "Z", "I", "Th", "I", "K",  "L",  "M", "N",
+    "X", "O", "P", "R", "",  "S", "T", "Y",  "F", "Ch", "Ps", "O"};
 constexpr std::array<std::string_view, 25> kGreekSmall = {
-    "a", "b", "g", "d", "e", "z", "i", "th", "i", "k", "l", "m", "n",
-    "x", "o", "p", "r", "s", "s", "t", "y", "f", "ch", "ps", "o"};
+    "a", "b", "g", "d", "e", "z", "i", "th", "i", "k",  "l",  "m", "n",
+    "x", "o", "p", "r", "s", "s", "t", "y",  "f", "ch", "ps", "o"};
 
 std::optional<std::string_view> ownPlainForm(char32_t c) {
   switch (c) {
@@ -87,14 +89,31 @@ std::optional<std::string_view> ownPlainForm(char32_t c) {
     case 0x0153: return "oe";
     case 0x0192: return "f";
     case 0x02C6: return "^";
-    case 0x02C7: case 0x02D8: case 0x02D9: case 0x02DB: return "";
+    case 0x02C7:
+    case 0x02D8:
+    case 0x02D9:
+    case 0x02DB: return "";
     case 0x02DA: return "o";
     case 0x02DC: return "~";
     case 0x02DD: return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: return "-";
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return "\"";
-    case 0x2022: case 0x2219: return "*";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015: return "-";
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032: return "'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033: return "\"";
+    case 0x2022:
+    case 0x2219: return "*";
     case 0x2026: return "...";
     case 0x2039: return "<";
     case 0x203A: return ">";
@@ -140,7 +159,8 @@ std::string encodeWithPlainForms(std::string_view utf8, std::uint16_t codePage, 
   return encodeWithPlainForms(decodeUtf8(utf8), codePage, substitute);
 }
 
-std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePage, char substitute) {
+std::string encodeWithPlainForms(std::u32string_view text, std::uint16_t codePage,
+                                 char substitute) {
   return encodeCharacters(text, codePage, [substitute](char32_t c, std::string& out) {
     const std::string_view plain = plainForm(c);
     if (!plain.empty())

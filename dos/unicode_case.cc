@@ -14,11 +14,11 @@ char32_t pairedUpper(char32_t c, char32_t first) { return ((c - first) & 1) ? c 
 
 char32_t latinUpper(char32_t c) {
   if (inRange(c, U'a', U'z')) return c - 0x20;
-  if (c == 0x00B5) return 0x039C;                      // micro sign -> Greek capital mu
+  if (c == 0x00B5) return 0x039C;  // micro sign -> Greek capital mu
   if (inRange(c, 0x00E0, 0x00FE) && c != 0x00F7) return c - 0x20;
-  if (c == 0x00FF) return 0x0178;                      // ÿ -> Ÿ
-  if (c == 0x0131) return U'I';                        // dotless i
-  if (c == 0x017F) return U'S';                        // long s
+  if (c == 0x00FF) return 0x0178;  // ÿ -> Ÿ
+  if (c == 0x0131) return U'I';    // dotless i
+  if (c == 0x017F) return U'S';    // long s
   if (inRange(c, 0x0100, 0x0137) && c != 0x0130) return pairedUpper(c, 0x0100);
   if (inRange(c, 0x0139, 0x0148)) return pairedUpper(c, 0x0139);
   if (inRange(c, 0x014A, 0x0177)) return pairedUpper(c, 0x014A);
@@ -57,7 +57,8 @@ char32_t unicodeUpperCase(char32_t c) {
 }
 
 std::uint8_t upperCaseByte(std::uint8_t byte, std::uint16_t codePage) {
-  return byteOfCharacter(unicodeUpperCase(characterOfByte(byte, codePage)), codePage).value_or(byte);
+  return byteOfCharacter(unicodeUpperCase(characterOfByte(byte, codePage)), codePage)
+      .value_or(byte);
 }
 
 }  // namespace tessaryn::dos

@@ -17,14 +17,13 @@ TEST(UnicodeCase, CapitalsOfCharactersAndOfCodePageBytes) {
     std::uint16_t codePage;
     std::uint8_t upper;
   } cases[] = {
-      {'a', 437, 'A'},
-      {0x81, 437, 0x9A},   // ü Ü
-      {0xA0, 437, 0xA0},   // á: 437 has no Á
-      {0xA0, 850, 0xB5},   // but 850 has
-      {0x9F, 852, 0xAC},   // č Č
-      {0xE1, 437, 0xE1},   // ß
-      {0xA0, 866, 0x80},   // а А
-      {0x82, 1252, 0x82},  // a code page without a table
+      {'a', 437, 'A'},    {0x81, 437, 0x9A},  // ü Ü
+      {0xA0, 437, 0xA0},                      // á: 437 has no Á
+      {0xA0, 850, 0xB5},                      // but 850 has
+      {0x9F, 852, 0xAC},                      // č Č
+      {0xE1, 437, 0xE1},                      // ß
+      {0xA0, 866, 0x80},                      // а А
+      {0x82, 1252, 0x82},                     // a code page without a table
   };
   for (const Case& c : cases)
     EXPECT_EQ(upperCaseByte(c.byte, c.codePage), c.upper) << int(c.byte) << " in " << c.codePage;

@@ -85,9 +85,9 @@ class DiagnosticsEndToEnd : public ::testing::Test {
     return testing::run(invocation);
   }
 
-  static constexpr fs::perms allReadWrite =
-      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  static constexpr fs::perms allReadWrite = fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::group_read | fs::perms::group_write |
+                                            fs::perms::others_read | fs::perms::others_write;
   TempDir tmp;
 };
 
@@ -98,11 +98,10 @@ TEST_F(DiagnosticsEndToEnd, ExpiredMessagesThatCannotBeDeletedAreNamed) {
   EXPECT_EQ(result.standardOutput,
             " \nNoticeboards expired messages - 2.20  1995-2026 Tessaryn Tym\n"
             " \n    2  <Root/Top Level>\n \n2 expired noticeboard messages\n");
-  EXPECT_EQ(result.standardError,
-            "tessaryn: cannot delete the expired message " + tmp.path() +
-                "/nb\\00000001.CNB: Permission denied\n"
-                "tessaryn: cannot delete the expired message " + tmp.path() +
-                "/nb\\00000002.CNB: Permission denied\n");
+  EXPECT_EQ(result.standardError, "tessaryn: cannot delete the expired message " + tmp.path() +
+                                      "/nb\\00000001.CNB: Permission denied\n"
+                                      "tessaryn: cannot delete the expired message " +
+                                      tmp.path() + "/nb\\00000002.CNB: Permission denied\n");
   EXPECT_TRUE(tmp.exists("nb/00000001.CNB"));
 }
 
@@ -133,8 +132,9 @@ TEST_F(DiagnosticsEndToEnd, AReadStatusLockedByAnotherRunIsNamed) {
   tmp.write("pmail/john/TESSARYN.LCK/HOLDER", lock);
   const std::string before = tmp.read("pmail/john/NB.PM#");
   const ProgramResult locked = run("tessaryn", {"-y"});
-  EXPECT_EQ(locked.standardError,
-            "tessaryn: cannot save the read status C:\\PMAIL\\JOHN\\NB.PM#: in use by another run\n");
+  EXPECT_EQ(
+      locked.standardError,
+      "tessaryn: cannot save the read status C:\\PMAIL\\JOHN\\NB.PM#: in use by another run\n");
   EXPECT_EQ(locked.exitCode, 2);
   EXPECT_EQ(tmp.read("pmail/john/NB.PM#"), before);
   EXPECT_EQ(tmp.read("pmail/john/TESSARYN.LCK/HOLDER"), lock);
@@ -145,8 +145,8 @@ TEST_F(DiagnosticsEndToEnd, AReadOnlyReadStatusIsNotAFault) {
   ASSERT_EQ(run("tessaryn", {"-y", "-o"}).exitCode, 2);
   tmp.write("nb/00000003.CNB", "Subject: three\r\n");
   fs::permissions(tmp / "nb/00000003.CNB", allReadWrite);
-  fs::permissions(tmp / "pmail/john/NB.PM#", fs::perms::owner_read | fs::perms::group_read |
-                                                 fs::perms::others_read);
+  fs::permissions(tmp / "pmail/john/NB.PM#",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const ProgramResult result = run("tessaryn", {"-y", "-o"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.standardError, "");
@@ -202,7 +202,8 @@ TEST_F(DiagnosticsEndToEnd, AFileWhereTheMailboxShouldBeIsNamed) {
   tmp.write("pmail/ann", "not a directory\n");
   openToAll();
   const ProgramResult file = run("skelmor", {}, {{"PMUSER", "ann"}});
-  EXPECT_EQ(file.standardError, "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: Not a directory\n");
+  EXPECT_EQ(file.standardError,
+            "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: Not a directory\n");
   EXPECT_EQ(file.standardOutput, missing.standardOutput);
   EXPECT_EQ(file.exitCode, missing.exitCode);
 }
@@ -240,12 +241,13 @@ TEST_F(DiagnosticsEndToEnd, ANoticeboardRootThatIsNotThereOrCannotBeReadIsNamed)
   const Case cases[] = {
       {"/nonexistent", "No such file or directory"},
       {tmp / "closed", "Permission denied"},
-      {"C:\\missing", "No such file or directory"},  // on a drive that is mapped
+      {"C:\\missing", "No such file or directory"},            // on a drive that is mapped
       {"X:\\NB", "drive X: is not mapped (set DOS_DRIVE_X)"},  // on one that is not
   };
   for (const Case& c : cases) {
     const ProgramResult result = run("skelmor", {}, {{"NB", c.root}});
-    EXPECT_EQ(result.standardError, "tessaryn: noticeboard root " + c.root + ": " + c.reason + "\n");
+    EXPECT_EQ(result.standardError,
+              "tessaryn: noticeboard root " + c.root + ": " + c.reason + "\n");
     EXPECT_EQ(result.standardOutput, noNoticeboards.standardOutput) << c.root;
     EXPECT_EQ(result.exitCode, noNoticeboards.exitCode) << c.root;
   }
@@ -268,23 +270,31 @@ TEST_F(DiagnosticsEndToEnd, PathsOnADriveThatIsNotMappedNameTheDrive) {
     std::string mapped;    // with C: the empty directory
   };
   const Case cases[] = {
-      {"C:\\NB", {"-q"},
-       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive + "\n"
-       "tessaryn: noticeboard root C:\\NB: " + drive + "\n",
+      {"C:\\NB",
+       {"-q"},
+       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive +
+           "\n"
+           "tessaryn: noticeboard root C:\\NB: " +
+           drive + "\n",
        "tessaryn: noticeboard root C:\\NB: No such file or directory\n"},
-      {tmp / "nb", {"-l:2", "-i", "-m"},
-       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive + "\n", ""},
-      {"/nonexistent", {"-q"},
-       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive + "\n"
-       "tessaryn: noticeboard root /nonexistent: No such file or directory\n",
+      {tmp / "nb",
+       {"-l:2", "-i", "-m"},
+       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive + "\n",
+       ""},
+      {"/nonexistent",
+       {"-q"},
+       "tessaryn: cannot read the mailbox C:\\PMAIL\\ANN: " + drive +
+           "\n"
+           "tessaryn: noticeboard root /nonexistent: No such file or directory\n",
        "tessaryn: noticeboard root /nonexistent: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
     const ProgramResult unmapped =
         run("tessaryn", c.arguments, {{"NB", c.root}, {"PMUSER", "ann"}, {"DOS_DRIVE_C", {}}});
-    const ProgramResult mapped = run("tessaryn", c.arguments,
-                                     {{"NB", c.root}, {"PMUSER", "ann"}, {"DOS_DRIVE_C", tmp / "empty"}});
+    const ProgramResult mapped =
+        run("tessaryn", c.arguments,
+            {{"NB", c.root}, {"PMUSER", "ann"}, {"DOS_DRIVE_C", tmp / "empty"}});
     EXPECT_EQ(unmapped.standardError, c.unmapped);
     EXPECT_EQ(mapped.standardError, c.mapped);
     EXPECT_EQ(unmapped.standardOutput, mapped.standardOutput);
@@ -297,7 +307,8 @@ TEST_F(DiagnosticsEndToEnd, AReadStatusOnADriveThatIsNotMappedNamesTheDrive) {
   const ProgramResult result = run("tessaryn", {"-y", "-o"}, {{"DOS_DRIVE_C", {}}});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.standardError,
-            "tessaryn: cannot read the mailbox C:\\PMAIL\\JOHN: drive C: is not mapped (set DOS_DRIVE_C)\n"
+            "tessaryn: cannot read the mailbox C:\\PMAIL\\JOHN: drive C: is not mapped (set "
+            "DOS_DRIVE_C)\n"
             "tessaryn: cannot save the read status C:\\PMAIL\\JOHN\\NB.PM#: drive C: is not mapped "
             "(set DOS_DRIVE_C)\n");
 }
@@ -365,18 +376,20 @@ TEST_F(DiagnosticsEndToEnd, TheReasonIsInTheUsersLanguage) {
   };
   const Case cases[] = {
       {"de", "Keine Berechtigung"},
-      {"fr", "Permission non accord\xC3\xA9" "e"},
+      {"fr",
+       "Permission non accord\xC3\xA9"
+       "e"},
   };
   for (const Case& c : cases) {
     const ProgramResult result =
         run("vorlund", {"-k", "-o"},
             {{"LANG", "C.UTF-8"}, {"LANGUAGE", c.language}, {"DOS_CONSOLE", "utf8"}});
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.standardError,
-              "tessaryn: cannot delete the expired message " + tmp.path() +
-                  "/nb\\00000001.CNB: " + c.reason + "\n"
-                  "tessaryn: cannot delete the expired message " + tmp.path() +
-                  "/nb\\00000002.CNB: " + c.reason + "\n")
+    EXPECT_EQ(result.standardError, "tessaryn: cannot delete the expired message " + tmp.path() +
+                                        "/nb\\00000001.CNB: " + c.reason +
+                                        "\n"
+                                        "tessaryn: cannot delete the expired message " +
+                                        tmp.path() + "/nb\\00000002.CNB: " + c.reason + "\n")
         << c.language;
   }
 }

@@ -87,8 +87,7 @@ void startUp(const RunServices& run, ProgramLocation& location, MailboxSettings&
   platform.console.setCodePage(run.nls.consoleCodePage());
   run.netware.detectPresence();
   location = locateProgram(platform.system.programPath(), platform.system.configurationDirectory());
-  openTraceAndOutput(platform.system.parameters(), run.nls, run.output, run.trace,
-                     run.diagnostics);
+  openTraceAndOutput(platform.system.parameters(), run.nls, run.output, run.trace, run.diagnostics);
   reportSpeakerFailure(platform, run.diagnostics);
   reportSiteEnvironmentFailure(platform.system, run.diagnostics);
   reportStartupProblems(platform, run.diagnostics);
@@ -170,7 +169,8 @@ ReadStatusList readNoticeboardState(const RunServices& run, const MailboxSetting
 void printRunHeading(const RunServices& run, const Screen& screen, const Options& options,
                      const User& user, const Selection& selection) {
   ConsoleOutput& out = screen.out;
-  const bool noHeading = options.noHeading || (!options.checkMailbox && selection.rootSwitchedOff());
+  const bool noHeading =
+      options.noHeading || (!options.checkMailbox && selection.rootSwitchedOff());
   if (!noHeading) {
     if (options.clearScreen) out.clearScreen();
     printHeader(out, screen.catalogue, run.nls, options, user);
@@ -178,12 +178,14 @@ void printRunHeading(const RunServices& run, const Screen& screen, const Options
   const auto& parameters = run.platform.system.parameters();
   for (std::size_t index = 1; index <= parameters.size() && index <= kMaxReportedParameter; ++index)
     if (options.illegalOption[index])
-      out.outputLine(screen.catalogue.msg(kIllegalOptionMessage) + shownText(parameters[index - 1]));
+      out.outputLine(screen.catalogue.msg(kIllegalOptionMessage) +
+                     shownText(parameters[index - 1]));
 }
 
 // A read status that -y could not save: one line, with the cause the save's
-// calls met, or that another run held the mailbox's lock all the while. A read-only NB.PM# is the user's wish that it not change (the
-// trace says so); one that could not be read was named when it was loaded.
+// calls met, or that another run held the mailbox's lock all the while. A read-only NB.PM# is the
+// user's wish that it not change (the trace says so); one that could not be read was named when it
+// was loaded.
 void reportReadStatusSave(const std::optional<SaveResult>& save, const FailureWitness& witness,
                           std::string_view homeMailbox, Diagnostics& diagnostics) {
   if (!save || *save == SaveResult::Saved || *save == SaveResult::ReadOnly ||
@@ -236,18 +238,16 @@ std::int16_t checkNoticeboards(const RunServices& run, const Screen& screen, con
       mailbox.homeIsMailbox ? std::optional<std::string_view>(mailbox.homeMailbox) : std::nullopt;
   // The save is watched for the call that made it fail.
   FailureWitness saveFiles(files, diagnostics.reasons());
-  const NoticeboardCheck check =
-      checkNoticeboardTree(scan, root, options,
-                           ReadStatusStore{saveFiles, run.netware, run.nls, trace, homeMailbox,
-                                           reader.readStatus});
+  const NoticeboardCheck check = checkNoticeboardTree(
+      scan, root, options,
+      ReadStatusStore{saveFiles, run.netware, run.nls, trace, homeMailbox, reader.readStatus});
   // A root named by NB or -d that is not there is a fault; a site without
   // noticeboards leaves the default root beside the program away.
   if (rootNamed && check.summary.count < 0)
     reportUnreadableRoot(files, diagnostics, root, check.summary.rootFailure);
   // A save that fails has traced why and left NB.PM# as it was; the count
   // the run reports stands either way.
-  if (homeMailbox)
-    reportReadStatusSave(check.readStatusSave, saveFiles, *homeMailbox, diagnostics);
+  if (homeMailbox) reportReadStatusSave(check.readStatusSave, saveFiles, *homeMailbox, diagnostics);
   return check.summary.count;
 }
 
@@ -321,10 +321,9 @@ int runOn(platform::Platform& host, SiteCheckRecorder* recorder) {
   // Every file of the run through a watch that says so when the handles or
   // the memory run short.
   ShortageWatch files(host.files, diagnostics);
-  platform::Platform platform{host.system,       files,        host.console,
-                              host.country,      host.processes, host.netwareShell,
-                              host.reasons,      host.speaker, host.tick,
-                              host.startupProblems};
+  platform::Platform platform{
+      host.system,       files,        host.console, host.country, host.processes,
+      host.netwareShell, host.reasons, host.speaker, host.tick,    host.startupProblems};
   Nls nls(platform.country, platform.system);
   NetWare netware(platform.netwareShell, platform.files);
   ProgramOutput programOutput(platform);
@@ -355,8 +354,7 @@ int runOn(platform::Platform& host, SiteCheckRecorder* recorder) {
                                      diagnostics};
   RunStart start = establishRun(run, queries, screen, site, options, selection);
   // A check goes on without a user, to say so with the rest.
-  const bool checking =
-      recorder && (!start.end || start.end->reason == RunEndReason::IllegalUser);
+  const bool checking = recorder && (!start.end || start.end->reason == RunEndReason::IllegalUser);
   if (start.end && !checking) return endRun(*start.end, options, out, trace, tunes);
   User& user = start.user;
   const Options& settled = options;

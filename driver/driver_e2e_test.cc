@@ -200,19 +200,20 @@ TEST(ExitCodes, SpecialCodesAndTheNewMailCountMode) {
     tt::ProgramResult result = runAs(c.name, c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
     EXPECT_EQ(result.standardOutput.substr(0, result.standardOutput.find('\n')), c.firstLine)
-        << c.name << "\n" << result.standardOutput;
+        << c.name << "\n"
+        << result.standardOutput;
   }
 }
 
 TEST(IllegalOptions, ReportedBelowTheHeaderInParameterOrderUpToTheTwentieth) {
   std::vector<std::string> arguments = {"-u:john", "-j", "/W", "-t:5"};
   while (arguments.size() < 19) arguments.push_back("-q");
-  arguments.push_back("-z");   // the 20th parameter
-  arguments.push_back("-#");   // the 21st is never reported
+  arguments.push_back("-z");  // the 20th parameter
+  arguments.push_back("-#");  // the 21st is never reported
   tt::ProgramResult result = runAs("tessaryn", arguments);
-  std::string expected = joined({" ", kInfoTitle, "for user JOHN", "Illegal option: -j",
-                                 "Illegal option: /W", "Illegal option: -t:5",
-                                 "Illegal option: -z"});
+  std::string expected =
+      joined({" ", kInfoTitle, "for user JOHN", "Illegal option: -j", "Illegal option: /W",
+              "Illegal option: -t:5", "Illegal option: -z"});
   EXPECT_EQ(result.standardOutput.substr(0, expected.size()), expected) << result.standardOutput;
   EXPECT_EQ(result.standardOutput.find("-#"), std::string::npos);
 }
@@ -262,7 +263,8 @@ TEST_F(TraceFile, AFileThatCannotBeCreatedLeavesEverythingOnTheStandardOutput) {
   tt::ProgramResult result = runIn({"-x:missing\\trace.log"});
   EXPECT_FALSE(dir.exists("missing"));
   EXPECT_NE(result.standardOutput.find(kInfoTitle), std::string::npos) << result.standardOutput;
-  EXPECT_NE(result.standardOutput.find("# ERRORLEVEL="), std::string::npos) << result.standardOutput;
+  EXPECT_NE(result.standardOutput.find("# ERRORLEVEL="), std::string::npos)
+      << result.standardOutput;
 }
 
 TEST(LanguageChoice, UnknownCountryCodePageOrLocaleGivesEnglish) {
@@ -276,7 +278,8 @@ TEST(LanguageChoice, UnknownCountryCodePageOrLocaleGivesEnglish) {
     tt::ProgramResult result = runAs("tessaryn", {"-x", "-?"}, environment);
     EXPECT_EQ(result.exitCode, 200);
     EXPECT_NE(result.standardOutput.find("# CountryCode=1 "), std::string::npos)
-        << environment.begin()->second << "\n" << result.standardOutput;
+        << environment.begin()->second << "\n"
+        << result.standardOutput;
     EXPECT_NE(result.standardOutput.find(kUsage[1]), std::string::npos);
   }
 }

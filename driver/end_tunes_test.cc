@@ -55,8 +55,8 @@ TEST(EndTunes, EachEndPlaysItsTuneAndQuietSilencesTheFirstTwo) {
     EXPECT_EQ(speaker.sounding, 0) << c.what << ": the tune has ended";
     EXPECT_EQ(fake.output(), c.sounded.empty() ? "" : "# Speaker=recording\n") << c.what;
     // The output is written out before a tune, trace line included.
-    EXPECT_EQ(consoleEvents, c.sounded.empty() ? std::vector<std::string>{}
-                                               : std::vector<std::string>{"flush"})
+    EXPECT_EQ(consoleEvents,
+              c.sounded.empty() ? std::vector<std::string>{} : std::vector<std::string>{"flush"})
         << c.what;
   }
 }

@@ -43,8 +43,8 @@ struct InternalErrorEnd {
 // outlive it. One at a time.
 class HeapErrorHandler {
  public:
-  HeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out,
-                   Trace& trace, platform::System& system, EndTunes* tunes = nullptr);
+  HeapErrorHandler(ProgramOutput& output, const Options& options, ConsoleOutput& out, Trace& trace,
+                   platform::System& system, EndTunes* tunes = nullptr);
   ~HeapErrorHandler();
   HeapErrorHandler(const HeapErrorHandler&) = delete;
   HeapErrorHandler& operator=(const HeapErrorHandler&) = delete;

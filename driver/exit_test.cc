@@ -25,9 +25,9 @@ TEST(ExitStatus, ReportsTheCodeUnderTheModesRules) {
     std::int16_t code;
     int status;
   } cases[] = {
-      {false, 0, 0},     {false, 99, 99},   {false, -1, 255}, {false, 200, 200},
-      {false, 233, 233}, {true, -1, 0},     {true, 150, 150}, {true, 151, 0},
-      {true, 200, 0},    {true, 222, 0},    {true, 7, 7},
+      {false, 0, 0},     {false, 99, 99}, {false, -1, 255}, {false, 200, 200},
+      {false, 233, 233}, {true, -1, 0},   {true, 150, 150}, {true, 151, 0},
+      {true, 200, 0},    {true, 222, 0},  {true, 7, 7},
   };
   for (const auto& c : cases) {
     FakeServices fake;
@@ -116,7 +116,7 @@ TEST(HeapErrorDeathTest, ExhaustedMemoryEndsTheRunWith233) {
         const HeapErrorHandler heapErrors(fake.programOutput, fake.options, fake.out, fake.trace,
                                           fake.system);
         try {
-          void* never = ::operator new(std::size_t{1} << 62);
+          void* never = ::operator new (std::size_t{1} << 62);
           ::operator delete(never);
         } catch (const ProcessExit& exit) {
           std::fputs(fake.output().c_str(), stderr);

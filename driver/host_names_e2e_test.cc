@@ -56,7 +56,8 @@ class HostNamesEndToEnd : public ::testing::Test {
   const std::map<std::string, std::string> czechUtf8 = {
       {"LANG", "cs_CZ.UTF-8"},
 #ifdef _WIN32
-      {"DOS_COUNTRY", "42"}, {"DOS_CONSOLE", "utf8"},
+      {"DOS_COUNTRY", "42"},
+      {"DOS_CONSOLE", "utf8"},
 #endif
   };
   TempDir tmp;
@@ -99,15 +100,26 @@ TEST_F(HostNamesEndToEnd, NameTheCodePageLacksHasAStableSubstituteThatOpens) {
 TEST_F(HostNamesEndToEnd, Iso8859_2NamesOnAnIso8859_2Machine) {
   TempDir latin2;
   latin2.write("nb/nb.id", "LONGNAME: Acme\r\n");
-  latin2.write("nb/V\xFD" "bor/nb.id", "LONGNAME: Committee\r\n");
-  latin2.write("nb/V\xFD" "bor/00000001.cnb", kMessage);
+  latin2.write(
+      "nb/V\xFD"
+      "bor/nb.id",
+      "LONGNAME: Committee\r\n");
+  latin2.write(
+      "nb/V\xFD"
+      "bor/00000001.cnb",
+      kMessage);
   ProgramRun program;
   program.arguments = {"-q", "-oh", "-l:1"};
   program.environment = {{"LANG", "cs_CZ.ISO-8859-2"}, {"NB", latin2 / "nb"}, {"PMUSER", "john"}};
   const ProgramResult listed = testing::run(program);
-  EXPECT_TRUE(hasLine(listed.standardOutput, "    1  V\xDD" "BOR")) << listed.standardOutput;
+  EXPECT_TRUE(hasLine(listed.standardOutput,
+                      "    1  V\xDD"
+                      "BOR"))
+      << listed.standardOutput;
 
-  program.environment["NB"] = latin2 / "nb/v\xFD" "bor";  // found whatever its case
+  program.environment["NB"] = latin2 /
+                              "nb/v\xFD"
+                              "bor";  // found whatever its case
   program.arguments = {"-q", "-oh"};
   EXPECT_EQ(testing::run(program).exitCode, 1);
 }
@@ -115,7 +127,10 @@ TEST_F(HostNamesEndToEnd, Iso8859_2NamesOnAnIso8859_2Machine) {
 TEST_F(HostNamesEndToEnd, UnderTheCLocaleNamesAreBytes) {
   const ProgramResult listed = run({{"LANG", "C"}, {"DOS_CONSOLE", "raw"}}, {"-q", "-oh", "-l:1"});
   // Only the ASCII letters are upper-cased; the UTF-8 bytes pass as they are.
-  EXPECT_TRUE(hasLine(listed.standardOutput, "    2  V\xC3\xBD" "BOR")) << listed.standardOutput;
+  EXPECT_TRUE(hasLine(listed.standardOutput,
+                      "    2  V\xC3\xBD"
+                      "BOR"))
+      << listed.standardOutput;
   EXPECT_TRUE(hasLine(listed.standardOutput, "    1  日記")) << listed.standardOutput;
 }
 

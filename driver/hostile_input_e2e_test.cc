@@ -97,8 +97,9 @@ TEST_F(HostileInput, ControlCharactersFromOutsideShowAsQuestionMarks) {
   const std::string red = "\x1b[31m";
   dir.write("nb/b" + red + "x/nb.id", "");
   dir.write("nb/b" + red + "x/00000001.cnb", "From: a@b\r\nSubject: s\r\n\r\nbody\r\n");
-  const std::string answerUser = "#!/bin/sh\n"
-                                 "printf 'jo\\033[31mhn\\0' 1<>\"/dev/fd/$2\"\n";
+  const std::string answerUser =
+      "#!/bin/sh\n"
+      "printf 'jo\\033[31mhn\\0' 1<>\"/dev/fd/$2\"\n";
   struct Case {
     std::string name;
     std::vector<std::string> arguments;
@@ -110,9 +111,17 @@ TEST_F(HostileInput, ControlCharactersFromOutsideShowAsQuestionMarks) {
   const std::vector<Case> cases = {
       {"echoed option", {"-" + red + "zz"}, {}, {}, false, "Illegal option: -?[31mzz\n"},
       {"parameter line", {"-x", "-" + red + "zz"}, {}, {}, false, "# par2 =[-?[31mzz]\n"},
-      {"root", {}, {{"NB", "/srv/" + red + "none"}}, {}, true,
+      {"root",
+       {},
+       {{"NB", "/srv/" + red + "none"}},
+       {},
+       true,
        "tessaryn: noticeboard root /srv/?[31mnone: No such file or directory\n"},
-      {"trace file", {"-x:/nonexistent/" + red + "t"}, {}, {}, true,
+      {"trace file",
+       {"-x:/nonexistent/" + red + "t"},
+       {},
+       {},
+       true,
        "tessaryn: cannot open the trace file /nonexistent/?[31mt: No such file or directory\n"},
       {"board directory in the trace", {"-x"}, {}, {}, false, "\\B?[31MX\\nb.id, err=0\n"},
       {"board name in the trace", {"-x"}, {}, {}, false, ",name=B?[31MX,"},

@@ -22,19 +22,26 @@ struct LanguageRun {
 TEST(LanguageOfTheProgram, FollowsCountryKeyboardAndPmrsc) {
   const LanguageRun runs[] = {
       {{{"DOS_COUNTRY", "1"}, {"DOS_CODEPAGE", "437"}, {"PMRSC", "de"}},
-       "# CountryCode=1 CodePage=437 PMRSC=DE LangVersion=3", 3},
+       "# CountryCode=1 CodePage=437 PMRSC=DE LangVersion=3",
+       3},
       {{{"DOS_COUNTRY", "42"}, {"DOS_CODEPAGE", "852"}},
-       "# CountryCode=42 CodePage=852 PMRSC= LangVersion=2", 2},
+       "# CountryCode=42 CodePage=852 PMRSC= LangVersion=2",
+       2},
       {{{"DOS_COUNTRY", "41"}, {"DOS_CODEPAGE", "850"}, {"DOS_KEYBOARD", "SF"}},
-       "# CountryCode=41 CodePage=850 PMRSC= LangVersion=5", 5},
+       "# CountryCode=41 CodePage=850 PMRSC= LangVersion=5",
+       5},
       {{{"DOS_COUNTRY", "41"}, {"DOS_CODEPAGE", "850"}},
-       "# CountryCode=41 CodePage=850 PMRSC= LangVersion=3", 3},
+       "# CountryCode=41 CodePage=850 PMRSC= LangVersion=3",
+       3},
       {{{"DOS_COUNTRY", "7"}, {"DOS_CODEPAGE", "866"}},
-       "# CountryCode=7 CodePage=866 PMRSC= LangVersion=12", 12},
+       "# CountryCode=7 CodePage=866 PMRSC= LangVersion=12",
+       12},
       {{{"DOS_COUNTRY", "33"}, {"DOS_CODEPAGE", "850"}},
-       "# CountryCode=33 CodePage=850 PMRSC= LangVersion=1", 1},
+       "# CountryCode=33 CodePage=850 PMRSC= LangVersion=1",
+       1},
       {{{"DOS_COUNTRY", "49"}, {"DOS_CODEPAGE", "850"}, {"PMRSC", "ca"}},
-       "# CountryCode=49 CodePage=850 PMRSC=CA LangVersion=1", 1},
+       "# CountryCode=49 CodePage=850 PMRSC=CA LangVersion=1",
+       1},
   };
   const Catalogue catalogue;
   for (const LanguageRun& run : runs) {

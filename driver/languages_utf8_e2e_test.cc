@@ -86,7 +86,8 @@ const Language kLanguages[] = {
     {"48", 11, "Pegasus Mail - informacja o nowych wiadomościach - %  1995-2026 Tessaryn Tým",
      "dla użytkownika JOHN", "Nowe lub nieprzeczytane wiadomości na tablicach: 2; wszystkich: 2 "},
     {"7", 12, "Pegasus Mail: сведения о новых сообщениях - %  1995-2026 Tessaryn Tym",
-     "для пользователя JOHN", "Новых или непрочитанных сообщений на досках: 2; всего сообщений: 2 "},
+     "для пользователя JOHN",
+     "Новых или непрочитанных сообщений на досках: 2; всего сообщений: 2 "},
     {"39", 13, "Pegasus Mail, informazioni sui messaggi nuovi - %  1995-2026 Tessaryn Tým",
      "per l'utente JOHN", "2 messaggi nuovi o non letti nelle bacheche; 2 messaggi in totale "},
 };
@@ -137,8 +138,8 @@ TEST_F(LanguagesOnATerminal, CreditOnANorwegianConsole) {
 // Czech texts converted to Kamenicky (the Czech code page 850 console) are
 // transcoded from Kamenicky, not from code page 850.
 TEST_F(LanguagesOnATerminal, CzechOnCodePage850FollowsTheKamenickyAlphabet) {
-  const ProgramResult result = run(
-      {{"DOS_CONSOLE", "utf8"}, {"LANG", "C"}, {"DOS_COUNTRY", "42"}, {"DOS_CODEPAGE", "850"}});
+  const ProgramResult result =
+      run({{"DOS_CONSOLE", "utf8"}, {"LANG", "C"}, {"DOS_COUNTRY", "42"}, {"DOS_CODEPAGE", "850"}});
   const std::vector<std::string> lines = linesOf(result.standardOutput);
   ASSERT_GE(lines.size(), 4u) << result.standardOutput;
   EXPECT_EQ(lines[1], withVersion(kLanguages[1].title));
@@ -148,8 +149,9 @@ TEST_F(LanguagesOnATerminal, CzechOnCodePage850FollowsTheKamenickyAlphabet) {
 TEST_F(LanguagesOnATerminal, RussianChosenWhereTheCodePageLacksCyrillic) {
   // PMRSC chooses Russian on a United States machine: without DOS_CODEPAGE
   // the active code page becomes Russian's own, 866.
-  const ProgramResult chosen = run(
-      {{"DOS_CONSOLE", "utf8"}, {"LANG", "C"}, {"DOS_COUNTRY", "1"}, {"PMRSC", "RU"}}, {"-q", "-v", "-x"});
+  const ProgramResult chosen =
+      run({{"DOS_CONSOLE", "utf8"}, {"LANG", "C"}, {"DOS_COUNTRY", "1"}, {"PMRSC", "RU"}},
+          {"-q", "-v", "-x"});
   EXPECT_NE(chosen.standardOutput.find("# CountryCode=1 CodePage=866 PMRSC=RU LangVersion=12\n"),
             std::string::npos)
       << chosen.standardOutput;
@@ -158,14 +160,15 @@ TEST_F(LanguagesOnATerminal, RussianChosenWhereTheCodePageLacksCyrillic) {
   EXPECT_NE(chosen.standardOutput.find("\n" + kLanguages[7].summary + "\n"), std::string::npos);
 
   // Code page 437 named by the user: the Cyrillic letters in their plain form.
-  const ProgramResult named = run(
-      {{"DOS_CONSOLE", "utf8"}, {"LANG", "C"}, {"DOS_COUNTRY", "7"}, {"DOS_CODEPAGE", "437"}});
+  const ProgramResult named =
+      run({{"DOS_CONSOLE", "utf8"}, {"LANG", "C"}, {"DOS_COUNTRY", "7"}, {"DOS_CODEPAGE", "437"}});
   const std::vector<std::string> lines = linesOf(named.standardOutput);
   ASSERT_GE(lines.size(), 4u) << named.standardOutput;
   EXPECT_EQ(lines[1], withVersion("Pegasus Mail: svedeniya o novykh soobshcheniyakh - %  "
                                   "1995-2026 Tessaryn Tym"));
   EXPECT_EQ(lines[2], "dlya pol'zovatelya JOHN");
-  EXPECT_EQ(lines.back(), "Novykh ili neprochitannykh soobshchenij na doskakh: 2; vsego soobshchenij: 2 ");
+  EXPECT_EQ(lines.back(),
+            "Novykh ili neprochitannykh soobshchenij na doskakh: 2; vsego soobshchenij: 2 ");
 }
 
 // A terminal in ISO-8859-2 gets ISO-8859-2; the country comes from the locale.
@@ -173,11 +176,18 @@ TEST_F(LanguagesOnATerminal, Iso8859_2Locale) {
   const ProgramResult result = run({{"LANG", "cs_CZ.ISO-8859-2"}});
   const std::vector<std::string> lines = linesOf(result.standardOutput);
   ASSERT_GE(lines.size(), 4u) << result.standardOutput;
-  EXPECT_EQ(lines[1], withVersion("Pegasus Mail - informace o nov\xFD" "ch zpr\xE1v\xE1" "ch - %  "
+  EXPECT_EQ(lines[1], withVersion("Pegasus Mail - informace o nov\xFD"
+                                  "ch zpr\xE1v\xE1"
+                                  "ch - %  "
                                   "1995-2026 Tessaryn T\xFDm"));
   EXPECT_EQ(lines[2], "pro u\xBEivatele JOHN");
-  EXPECT_EQ(lines.back(), "Nov\xFD" "ch nebo nep\xF8" "e\xE8ten\xFD" "ch zpr\xE1v na n\xE1st\xEC"
-                          "nk\xE1" "ch: 2; celkem zpr\xE1v: 2 ");
+  EXPECT_EQ(lines.back(),
+            "Nov\xFD"
+            "ch nebo nep\xF8"
+            "e\xE8ten\xFD"
+            "ch zpr\xE1v na n\xE1st\xEC"
+            "nk\xE1"
+            "ch: 2; celkem zpr\xE1v: 2 ");
 }
 
 }  // namespace

@@ -64,10 +64,16 @@ TEST_F(NoMailboxOnTheStation, AnObjectIdNotFoundNamesNoMailbox) {
     std::string traced;  // the directory as the trace shows it
   };
   const Case cases[] = {
-      {"-a with a user the server does not know", {"-a", "-u:nobody"}, "", "fs1/sys/MAIL",
+      {"-a with a user the server does not know",
+       {"-a", "-u:nobody"},
+       "",
+       "fs1/sys/MAIL",
        "FS1\\SYS:\\MAIL\\"},
-      {"a static path naming a server the user is not on", {"-u:mary"}, "FS2\\SYS:\\MAIL\\~B",
-       "fs2/sys/MAIL", "FS2\\SYS:\\MAIL\\"},
+      {"a static path naming a server the user is not on",
+       {"-u:mary"},
+       "FS2\\SYS:\\MAIL\\~B",
+       "fs2/sys/MAIL",
+       "FS2\\SYS:\\MAIL\\"},
   };
   const std::string noticeboards =
       " \n"
@@ -92,12 +98,12 @@ TEST_F(NoMailboxOnTheStation, AnObjectIdNotFoundNamesNoMailbox) {
 
     arguments.insert(arguments.end(), {"-y", "-x"});
     result = run(arguments);
-    EXPECT_TRUE(hasLine(result.standardOutput, "# no mailbox in \"" + c.traced +
-                                                   "\": nb.off, nb.on and NB.PM# not read"))
+    EXPECT_TRUE(hasLine(result.standardOutput,
+                        "# no mailbox in \"" + c.traced + "\": nb.off, nb.on and NB.PM# not read"))
         << result.standardOutput;
     EXPECT_TRUE(hasLine(result.standardOutput, "# no mailbox: NB.PM# not saved"));
-    EXPECT_TRUE(hasLine(result.standardOutput,
-                        "# no mailbox in \"" + c.traced + "\": *.CNM not scanned"));
+    EXPECT_TRUE(
+        hasLine(result.standardOutput, "# no mailbox in \"" + c.traced + "\": *.CNM not scanned"));
     EXPECT_EQ(result.exitCode, 2);
     // -y wrote nothing into the shared directory.
     EXPECT_EQ(station.read(c.sharedDirectory + "/NB.PM#"), readStatus);
@@ -151,15 +157,15 @@ TEST_F(NoHomeMailboxStandalone, TheDriveRootIsNoHomeMailbox) {
   EXPECT_EQ(result.exitCode, 2);
 
   result = run({"-oh", "-y", "-x"});
-  EXPECT_TRUE(hasLine(result.standardOutput,
-                      "# no mailbox in \"\": nb.off, nb.on and NB.PM# not read"));
+  EXPECT_TRUE(
+      hasLine(result.standardOutput, "# no mailbox in \"\": nb.off, nb.on and NB.PM# not read"));
   EXPECT_TRUE(hasLine(result.standardOutput, "# no mailbox: NB.PM# not saved"));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_FALSE(site.exists("NB.PM#"));
   EXPECT_FALSE(site.exists("nb.###"));
   // The new-mail directory is still the user's.
-  EXPECT_TRUE(hasLine(run({"-oh", "-m", "-x"}).standardOutput,
-                      "# mail_path=C:\\PMAIL\\JOHN\\*.CNM"));
+  EXPECT_TRUE(
+      hasLine(run({"-oh", "-m", "-x"}).standardOutput, "# mail_path=C:\\PMAIL\\JOHN\\*.CNM"));
 }
 
 TEST_F(NoHomeMailboxStandalone, AnExpiryRunWithoutMessageInfoHasNoNewMailDirectory) {

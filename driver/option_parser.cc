@@ -67,9 +67,12 @@ void OptionParser::parseOption(std::string_view text, int index) {
 
   bool known = false;
   if (!option.part.empty()) {
-    if (options.expiryMode) known = applyExpiry(option);
-    else if (options.mailListingTable) known = applyListing(option);
-    else known = applyInformation(option);
+    if (options.expiryMode)
+      known = applyExpiry(option);
+    else if (options.mailListingTable)
+      known = applyListing(option);
+    else
+      known = applyInformation(option);
   }
   if (!known && index >= 0 && index <= kMaxReportedParameter)
     options.illegalOption[static_cast<std::size_t>(index)] = true;
@@ -86,7 +89,9 @@ bool OptionParser::applyInformation(const OptionText& option) {
     case 'A': options.networked = false; break;
     case 'B': options.pageLength = static_cast<std::uint16_t>(platform_.console.lastRow()); break;
     case 'C': options.currentServerOnly = true; break;
-    case 'D': options.noticeboardRoot = cutTo(nls_.upperCase(option.parameter), kMaxRootPath); break;
+    case 'D':
+      options.noticeboardRoot = cutTo(nls_.upperCase(option.parameter), kMaxRootPath);
+      break;
     case 'E': startExpiryCheck(); break;
     case 'F': options.longNames = true; break;
     case 'G':
@@ -94,9 +99,7 @@ bool OptionParser::applyInformation(const OptionText& option) {
       options.messageInfo = true;
       break;
     case 'H':
-    case '?':
-      screen_ = Screen::Usage;
-      return true;
+    case '?': screen_ = Screen::Usage; return true;
     case 'I': selectInfoFields(options, option.part); break;
     case 'K': options.killExpired = true; break;
     case 'L':
@@ -150,9 +153,7 @@ bool OptionParser::applyListing(const OptionText& option) {
       information.part.erase(0, 1);
       return !information.part.empty() && applyInformation(information);
     }
-    case '?':
-      screen_ = Screen::Usage;
-      return true;
+    case '?': screen_ = Screen::Usage; return true;
     case '1': options.stopAtFirst = true; break;
     case 'A': options.pauseAlways = true; break;
     case 'B': options.pageLength = static_cast<std::uint16_t>(platform_.console.lastRow()); break;
@@ -175,8 +176,7 @@ bool OptionParser::applyListing(const OptionText& option) {
     case 'U':
     case 'V':
     case 'X':
-    case 'Y':
-      return applyInformation(option);
+    case 'Y': return applyInformation(option);
     default: return false;
   }
   return true;

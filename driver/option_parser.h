@@ -32,8 +32,13 @@ class OptionParser {
 
   OptionParser(const RunServices& run, const tessaryn::Screen& screen, Options& options,
                Selection& selection)
-      : platform_(run.platform), nls_(run.nls), netware_(run.netware), out_(screen.out),
-        catalogue_(screen.catalogue), options_(options), selection_(selection) {}
+      : platform_(run.platform),
+        nls_(run.nls),
+        netware_(run.netware),
+        out_(screen.out),
+        catalogue_(screen.catalogue),
+        options_(options),
+        selection_(selection) {}
 
   // Applies one option text to the options; `index` is 0 for a line of the
   // option file and 1 upwards for command-line parameters. An unknown letter

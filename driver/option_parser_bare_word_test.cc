@@ -18,11 +18,9 @@ TEST(BareWordOfTheNewMailCount, IsTheUserNameUnlessItIsNoWord) {
     std::string userName;
     bool illegal;
   } cases[] = {
-      {"jsmith", "JSMITH", false},
-      {"jsmith:x", "JSMITH", false},  // the part before the ":" is the word
-      {":x", "JOHN", true},
-      {":", "JOHN", true},
-      {"  :x  ", "JOHN", true},
+      {"jsmith", "JSMITH", false}, {"jsmith:x", "JSMITH", false},  // the part before the ":" is the
+                                                                   // word
+      {":x", "JOHN", true},        {":", "JOHN", true},           {"  :x  ", "JOHN", true},
   };
   for (const Case& c : cases) {
     testing::FakeServices fake;

@@ -23,22 +23,33 @@ using testing::kVorlund;
 // an option: the flags it sets and the ones it clears, and nothing else.
 const std::vector<std::pair<std::string, bool Options::*>>& flagFields() {
   static const std::vector<std::pair<std::string, bool Options::*>> kFields = {
-      {"expiryMode", &Options::expiryMode},       {"skelmorCompat", &Options::skelmorCompat},
+      {"expiryMode", &Options::expiryMode},
+      {"skelmorCompat", &Options::skelmorCompat},
       {"mailListingTable", &Options::mailListingTable},
       {"networked", &Options::networked},
       {"currentServerOnly", &Options::currentServerOnly},
-      {"pauseIfFound", &Options::pauseIfFound},   {"pauseAlways", &Options::pauseAlways},
-      {"quiet", &Options::quiet},                 {"noOutput", &Options::noOutput},
-      {"noHeading", &Options::noHeading},         {"noDetail", &Options::noDetail},
-      {"noTotal", &Options::noTotal},             {"silentIfNone", &Options::silentIfNone},
-      {"stopAtFirst", &Options::stopAtFirst},     {"longNames", &Options::longNames},
+      {"pauseIfFound", &Options::pauseIfFound},
+      {"pauseAlways", &Options::pauseAlways},
+      {"quiet", &Options::quiet},
+      {"noOutput", &Options::noOutput},
+      {"noHeading", &Options::noHeading},
+      {"noDetail", &Options::noDetail},
+      {"noTotal", &Options::noTotal},
+      {"silentIfNone", &Options::silentIfNone},
+      {"stopAtFirst", &Options::stopAtFirst},
+      {"longNames", &Options::longNames},
       {"showAllInTotal", &Options::showAllInTotal},
       {"showAllInDetail", &Options::showAllInDetail},
-      {"checkMailbox", &Options::checkMailbox},   {"skipReadKept", &Options::skipReadKept},
-      {"killExpired", &Options::killExpired},     {"markRead", &Options::markRead},
-      {"expiryCheck", &Options::expiryCheck},     {"messageInfo", &Options::messageInfo},
-      {"tabular", &Options::tabular},             {"showFrom", &Options::showFrom},
-      {"showSubject", &Options::showSubject},     {"showDate", &Options::showDate},
+      {"checkMailbox", &Options::checkMailbox},
+      {"skipReadKept", &Options::skipReadKept},
+      {"killExpired", &Options::killExpired},
+      {"markRead", &Options::markRead},
+      {"expiryCheck", &Options::expiryCheck},
+      {"messageInfo", &Options::messageInfo},
+      {"tabular", &Options::tabular},
+      {"showFrom", &Options::showFrom},
+      {"showSubject", &Options::showSubject},
+      {"showDate", &Options::showDate},
       {"showAttachments", &Options::showAttachments},
       {"clearScreen", &Options::clearScreen},
   };
@@ -68,7 +79,8 @@ class LetterTableTest : public testing::OptionsTest {
     std::set<std::string> expected = flagsOn(options());
     for (const auto& name : c.set) expected.insert(name);
     for (const auto& name : c.cleared) expected.erase(name);
-    std::string label = std::string(c.program) + " " + (c.parameters.empty() ? "" : c.parameters[0]);
+    std::string label =
+        std::string(c.program) + " " + (c.parameters.empty() ? "" : c.parameters[0]);
     ASSERT_EQ(readAs(c.program, c.parameters), std::nullopt) << label;
     EXPECT_EQ(flagsOn(options()), expected) << label;
   }
@@ -81,8 +93,9 @@ TEST_F(LetterTableTest, InformationTable) {
       {kTessaryn, {"-e"}, {"expiryCheck"}},
       {kTessaryn, {"-@"}, {"expiryCheck", "expiryMode"}},
       {kTessaryn, {"-f"}, {"longNames"}},
-      {kTessaryn, {"-g"}, {"tabular", "messageInfo", "showFrom", "showSubject", "showDate",
-                           "showAttachments"}},
+      {kTessaryn,
+       {"-g"},
+       {"tabular", "messageInfo", "showFrom", "showSubject", "showDate", "showAttachments"}},
       {kTessaryn, {"-k"}, {"killExpired"}},
       {kTessaryn, {"-m"}, {"checkMailbox"}},
       {kTessaryn, {"-mn"}, {"checkMailbox", "skipReadKept"}},
@@ -158,7 +171,8 @@ TEST_F(LetterTableTest, ListingTableAndItsEscape) {
       {kQuelp, {"-!"}, {"illegal1"}},
       {kQuelp, {"-!!"}, {"illegal1"}},
       {kQuelp, {"-!@", "-c"}, {"expiryMode", "expiryCheck", "illegal2"}},
-      {kQuelp, {"-n"},
+      {kQuelp,
+       {"-n"},
        {"skelmorCompat", "silentIfNone", "noDetail", "noHeading"},
        {"messageInfo", "showFrom", "showSubject", "showDate", "mailListingTable"}},
   };
@@ -167,12 +181,18 @@ TEST_F(LetterTableTest, ListingTableAndItsEscape) {
 
 TEST_F(LetterTableTest, InfoFieldSelection) {
   const LetterCase cases[] = {
-      {kTessaryn, {"-i"}, {"messageInfo", "showFrom", "showSubject", "showDate", "showAttachments"}},
-      {kTessaryn, {"-iA"}, {"messageInfo", "showFrom", "showSubject", "showDate", "showAttachments"}},
+      {kTessaryn,
+       {"-i"},
+       {"messageInfo", "showFrom", "showSubject", "showDate", "showAttachments"}},
+      {kTessaryn,
+       {"-iA"},
+       {"messageInfo", "showFrom", "showSubject", "showDate", "showAttachments"}},
       {kTessaryn, {"-iFS"}, {"messageInfo", "showFrom", "showSubject"}},
       {kTessaryn, {"-iD:x"}, {"messageInfo", "showDate"}},
       {kTessaryn, {"-iF", "-iS"}, {"messageInfo", "showFrom", "showSubject"}},
-      {kTessaryn, {"-iQ"}, {"messageInfo", "showFrom", "showSubject", "showDate", "showAttachments"}},
+      {kTessaryn,
+       {"-iQ"},
+       {"messageInfo", "showFrom", "showSubject", "showDate", "showAttachments"}},
       {kTessaryn, {"-i", "-iX"}, {"messageInfo"}},
       {kTessaryn, {"-iXF"}, {"messageInfo"}},  // X ends the option at once
   };
@@ -193,11 +213,11 @@ TEST_F(LetterTableTest, IllegalOptionsAreRecordedUpToIndex20) {
 
 TEST_F(LetterTableTest, DetailLevelNumbers) {
   const std::pair<std::vector<std::string>, std::int16_t> cases[] = {
-      {{"-l:2"}, 2},          {{"-l:-1"}, -1},     {{"-l:+3"}, 3},        {{"-l:$1F"}, 31},
-      {{"-l:$ff"}, 255},      {{"-l:$FFFF"}, -1},  {{"-l:$10000"}, 0},    {{"-l:$"}, 0},
-      {{"-l:x"}, 0},          {{"-l:"}, 0},        {{"-l:99999"}, 0},     {{"-l:32767"}, 32767},
-      {{"-l:-32768"}, -32768}, {{"-l:32768"}, 0},  {{"-l:2x"}, 0},        {{"-l:-"}, 0},
-      {{"-l: 2"}, 0},         {{"-l2"}, 0},        {{"-l:5", "-l"}, 0},
+      {{"-l:2"}, 2},           {{"-l:-1"}, -1},    {{"-l:+3"}, 3},      {{"-l:$1F"}, 31},
+      {{"-l:$ff"}, 255},       {{"-l:$FFFF"}, -1}, {{"-l:$10000"}, 0},  {{"-l:$"}, 0},
+      {{"-l:x"}, 0},           {{"-l:"}, 0},       {{"-l:99999"}, 0},   {{"-l:32767"}, 32767},
+      {{"-l:-32768"}, -32768}, {{"-l:32768"}, 0},  {{"-l:2x"}, 0},      {{"-l:-"}, 0},
+      {{"-l: 2"}, 0},          {{"-l2"}, 0},       {{"-l:5", "-l"}, 0},
   };
   for (const auto& [parameters, level] : cases) {
     ASSERT_EQ(readAs(kTessaryn, parameters), std::nullopt);

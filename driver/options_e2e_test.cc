@@ -124,10 +124,12 @@ TEST_F(OptionsEndToEnd, LongOptionsCountOnlyAsWholeCommandLineParameters) {
   const std::string tessaryn = linkAs("tessaryn");
   dir.write("tessaryn.cfg", "--help\r\n--version\r\n");
   auto fromFile = start(tessaryn, {}, {{"PMUSER", "john"}, {"NB", dir / "nb"}});
-  EXPECT_NE(fromFile.standardOutput.find("for user JOHN\n"), std::string::npos) << fromFile.standardOutput;
+  EXPECT_NE(fromFile.standardOutput.find("for user JOHN\n"), std::string::npos)
+      << fromFile.standardOutput;
   EXPECT_NE(fromFile.exitCode, 200);
 
-  auto longer = start(tessaryn, {"--helpme", "--version:x"}, {{"PMUSER", "john"}, {"NB", dir / "nb"}});
+  auto longer =
+      start(tessaryn, {"--helpme", "--version:x"}, {{"PMUSER", "john"}, {"NB", dir / "nb"}});
   EXPECT_NE(longer.standardOutput.find("for user JOHN\nIllegal option: --helpme\n"
                                        "Illegal option: --version:x\n"),
             std::string::npos)

@@ -58,8 +58,8 @@ void applyModeDefaults(const platform::System& system, Trace& trace, std::string
 constexpr std::size_t kMaxOptionLine = 255;
 
 // Stops at an option that asks for a screen.
-void readOptionFileLines(platform::FileSystem& files, Trace& trace,
-                         const ProgramLocation& location, OptionParser& parser) {
+void readOptionFileLines(platform::FileSystem& files, Trace& trace, const ProgramLocation& location,
+                         OptionParser& parser) {
   std::string path = fileBesideProgram(location, files, location.baseName + ".cfg");
   TextFileReader file(files);
   dos::DosError result = file.open(path);
@@ -103,7 +103,8 @@ void setColumnWidths(Options& options, bool clock24) {
 void setFieldLabels(const Catalogue& catalogue, Options& options) {
   std::size_t width = 0;
   for (std::size_t i = 0; i < options.fieldLabels.size(); ++i) {
-    std::string label = cutTo(catalogue.msg(kFirstLabelMessage + static_cast<int>(i)), kMaxFieldLabel);
+    std::string label =
+        cutTo(catalogue.msg(kFirstLabelMessage + static_cast<int>(i)), kMaxFieldLabel);
     width = std::max(width, label.size());
     options.fieldLabels[i] = std::move(label);
   }

@@ -87,7 +87,8 @@ TEST_F(OptionsTest, TraceOfAWholeReading) {
 TEST_F(OptionsTest, OptionFileBesideTheProgramUnderItsOwnCase) {
   fake.trace.setOn(true);
   ASSERT_EQ(readAs("C:\\PM\\Skelmor.exe"), std::nullopt);
-  EXPECT_NE(fake.output().find("# C:\\PM\\Skelmor.cfg open=2\n"), std::string::npos) << fake.output();
+  EXPECT_NE(fake.output().find("# C:\\PM\\Skelmor.cfg open=2\n"), std::string::npos)
+      << fake.output();
   ASSERT_FALSE(fake.files.opens().empty());
   EXPECT_EQ(fake.files.opens().back().path, "C:\\PM\\Skelmor.cfg");
 
@@ -155,7 +156,8 @@ TEST_F(OptionsTest, ListingCountSwitchTracedAfterTheUser) {
   fake.trace.setOn(true);
   fake.country.info.timeFormat = 1;
   ASSERT_EQ(readAs(kQuelp, {"-n", "-g"}), std::nullopt);
-  EXPECT_TRUE(fake.output().ends_with("# par2 =[-g]\n# Compatibility Skelmor !\n")) << fake.output();
+  EXPECT_TRUE(fake.output().ends_with("# par2 =[-g]\n# Compatibility Skelmor !\n"))
+      << fake.output();
   EXPECT_TRUE(options().tabular);
   EXPECT_EQ(options().columnWidths, (std::array<std::uint8_t, 3>{24, 32, 18}));
 }

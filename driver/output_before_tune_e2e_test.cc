@@ -200,7 +200,7 @@ TEST_F(OutputBeforeTheTune, ARecordingFifoThatCannotTakeTheTuneNeverHoldsTheRun)
   const std::string whole = wholeOutput({"-oh"});
   struct Case {
     std::string speaker;
-    bool heldFull;   // the test holds the FIFO open, full; else nobody reads it
+    bool heldFull;       // the test holds the FIFO open, full; else nobody reads it
     std::string traced;  // the device the trace names
   };
   const std::vector<Case> cases = {

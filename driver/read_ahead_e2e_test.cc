@@ -44,13 +44,13 @@ std::string hexName(int id, const char* extension) {
 // Message `id`: every seventh has a header longer than the 2000 bytes read
 // ahead, every thirteenth an encoded subject.
 std::string message(int id) {
-  std::string header = "From: \"Sender " + std::to_string(id) + "\" <s" + std::to_string(id) +
-                       "@acme.example>\n";
+  std::string header =
+      "From: \"Sender " + std::to_string(id) + "\" <s" + std::to_string(id) + "@acme.example>\n";
   if (id % 7 == 0) header += "X-Padding: " + std::string(2500, 'p') + "\n";
   header += id % 13 == 0 ? "Subject: =?UTF-8?B?R3LDvMOfZQ==?= " + std::to_string(id) + "\n"
                          : "Subject: Notice number " + std::to_string(id) + "\n";
-  header += "Date: Mon, 2 Mar 2026 07:05:00 +0100\nX-Total-Enclosures: " +
-            std::to_string(id % 3) + "\n";
+  header +=
+      "Date: Mon, 2 Mar 2026 07:05:00 +0100\nX-Total-Enclosures: " + std::to_string(id % 3) + "\n";
   return crlf(header + "\n" + std::string(500, 'b') + "\n");
 }
 
@@ -133,7 +133,8 @@ TEST_F(ReadAheadEndToEnd, EachHeaderIsOfOneVersionWhileFilesAreReplaced) {
   };
   fs::remove_all(site / "pmail/john");
   site.makeDir("pmail/john");
-  for (int id = 1; id <= kMessages; ++id) site.write("pmail/john/" + hexName(id, "CNM"), version(id, false));
+  for (int id = 1; id <= kMessages; ++id)
+    site.write("pmail/john/" + hexName(id, "CNM"), version(id, false));
 
   std::atomic<bool> stop{false};
   std::thread churn([&] {

@@ -49,7 +49,8 @@ class ResourceShortage : public ::testing::Test {
     site.write("nb/00000001.CNB", crlf("From: desk\nSubject: first\n\nBody.\n"));
     for (int id = 1; id <= 100; ++id) {
       const std::string n = std::to_string(1000 + id);
-      site.write("pmail/john/0000" + n + ".CNM", crlf("From: anne\nSubject: hello " + n + "\n\nBody.\n"));
+      site.write("pmail/john/0000" + n + ".CNM",
+                 crlf("From: anne\nSubject: hello " + n + "\n\nBody.\n"));
     }
   }
   // The program with at most `descriptors` open files (none: no limit).

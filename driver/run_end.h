@@ -11,12 +11,12 @@ inline constexpr int kExitIllegalUser = 222;
 inline constexpr int kExitInternalError = 233;
 
 enum class RunEndReason {
-  Finished,      // the checks ran; the code is the count
-  UsageShown,    // -? or -h: the paged usage screen (exit code 200)
-  HelpShown,     // --help: the usage text unpaged, exit code 0, as VersionShown
-  IllegalUser,   // no usable user name (exit code 222)
-  VersionShown,  // --version: exit code 0, without the exit-code rules or pauses
-  InternalError, // memory ran out (exit code 233); ends the process directly
+  Finished,       // the checks ran; the code is the count
+  UsageShown,     // -? or -h: the paged usage screen (exit code 200)
+  HelpShown,      // --help: the usage text unpaged, exit code 0, as VersionShown
+  IllegalUser,    // no usable user name (exit code 222)
+  VersionShown,   // --version: exit code 0, without the exit-code rules or pauses
+  InternalError,  // memory ran out (exit code 233); ends the process directly
 };
 
 struct RunEnd {

@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::string_view kCreditYears = "1995-2026 ";
 // "Tessaryn Tým" in code page 852 (ý is ECh there).
-constexpr std::string_view kCreditLatin2 = "Tessaryn T\xEC" "m";
+constexpr std::string_view kCreditLatin2 =
+    "Tessaryn T\xEC"
+    "m";
 
 // Stands in the user name while the usage screen shows the header.
 constexpr std::string_view kUsageUser = "%";

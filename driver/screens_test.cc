@@ -12,8 +12,7 @@ namespace {
 
 using testing::FakeServices;
 
-const std::string kTitle =
-    "Pegasus Mail new message information - 2.20  1995-2026 Tessaryn T";
+const std::string kTitle = "Pegasus Mail new message information - 2.20  1995-2026 Tessaryn T";
 
 TEST(Header, UserLineFollowsTheMode) {
   struct Case {
@@ -46,10 +45,8 @@ TEST(Header, CreditIsShownInTheConsoleAlphabetWhateverTheSourceAlphabet) {
     Alphabet source;
     char shownLetter;  // the credit's y with acute accent as it reaches the screen
   } cases[] = {
-      {852, Alphabet::Ascii, '\xEC'},
-      {852, Alphabet::Latin2, '\xEC'},
-      {895, Alphabet::Ascii, '\x98'},
-      {895, Alphabet::Latin2, '\x98'},
+      {852, Alphabet::Ascii, '\xEC'}, {852, Alphabet::Latin2, '\xEC'},
+      {895, Alphabet::Ascii, '\x98'}, {895, Alphabet::Latin2, '\x98'},
       {437, Alphabet::Latin2, 'y'},
   };
   for (const auto& c : cases) {

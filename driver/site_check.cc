@@ -142,14 +142,16 @@ std::string_view sourceName(UserNameSource source) {
 
 void reportUser(const LearnedRun& run, Report& report) {
   if (run.user.nameSource != UserNameSource::None) {
-    report.line("user", run.user.name + " (from " + std::string(sourceName(run.user.nameSource)) + ")");
+    report.line("user",
+                run.user.name + " (from " + std::string(sourceName(run.user.nameSource)) + ")");
     return;
   }
   report.line("user", run.user.name.empty() ? "none" : run.user.name + ": not usable");
-  report.problem(run.user.name.empty()
-                     ? "no user name: set PMUSER, or give -u:NAME"
-                     : "the user name " + run.user.name +
-                           " cannot stand in a mailbox path (no \\, / or :): set PMUSER, or give -u:NAME");
+  report.problem(
+      run.user.name.empty()
+          ? "no user name: set PMUSER, or give -u:NAME"
+          : "the user name " + run.user.name +
+                " cannot stand in a mailbox path (no \\, / or :): set PMUSER, or give -u:NAME");
 }
 
 void reportSiteEnvironment(const Environment& environment, const LearnedRun& run,
@@ -190,9 +192,9 @@ void reportEnvironment(const Environment& environment, Report& report) {
 void reportSiteFiles(const SiteCheckRecorder& recorder, const LearnedRun& run, const Nls& nls,
                      Places& places, const Diagnostics& diagnostics, Report& report) {
   const std::string optionFile = nls.upperCase(run.location.baseName) + ".CFG";
-  const std::array<std::string_view, 9> siteFiles = {
-      optionFile, "PMSYSTEM.INI", "PMAIL.CFG", "PMDFLTS.INI", "PMAIL.INI",
-      "CNMAIL.PRO", "WINPMAIL.PRO", "NB.OFF", "NB.ON"};
+  const std::array<std::string_view, 9> siteFiles = {optionFile,     "PMSYSTEM.INI", "PMAIL.CFG",
+                                                     "PMDFLTS.INI",  "PMAIL.INI",    "CNMAIL.PRO",
+                                                     "WINPMAIL.PRO", "NB.OFF",       "NB.ON"};
   std::set<std::string> shown;
   for (const Looked& looked : recorder.filesOpened()) {
     const std::string upper = nls.upperCase(looked.path);
@@ -200,7 +202,9 @@ void reportSiteFiles(const SiteCheckRecorder& recorder, const LearnedRun& run, c
     if (std::find(siteFiles.begin(), siteFiles.end(), name) == siteFiles.end()) continue;
     if (!shown.insert(upper).second) continue;
     const bool missing = looked.result == dos::kFileNotFound || looked.result == dos::kPathNotFound;
-    std::string state = looked.result == dos::kSuccess ? "read" : missing ? "not there" : "cannot be read";
+    std::string state = looked.result == dos::kSuccess ? "read"
+                        : missing                      ? "not there"
+                                                       : "cannot be read";
     std::string label = name;
     for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     report.line(name == optionFile ? "option file" : label,
@@ -212,8 +216,9 @@ void reportSiteFiles(const SiteCheckRecorder& recorder, const LearnedRun& run, c
     const std::string what = started.path == run.mailbox.userQueryProgram
                                  ? "the user-name query program"
                                  : "the new-mail query program";
-    report.line("query program", places.shown(started.path) +
-                                     (started.result == dos::kSuccess ? ": ran" : ": did not start"));
+    report.line("query program",
+                places.shown(started.path) +
+                    (started.result == dos::kSuccess ? ": ran" : ": did not start"));
     if (started.result != dos::kSuccess)
       report.problem(what + " " + started.path + " did not start: " +
                      diagnostics.reasonFor(started.failure) + " (fix its line in pmsystem.ini)");
@@ -252,8 +257,8 @@ void reportNoticeboards(const SiteCheckServices& services, const LearnedRun& run
   std::string root = run.options.noticeboardRoot;
   const bool named = !root.empty();
   if (!named) root = fileBesideProgram(run.location, platform.files, "NB");
-  const bool fromNb = named && environment.value("NB") &&
-                      cutTo(*environment.value("NB"), kMaxRootPath) == root;
+  const bool fromNb =
+      named && environment.value("NB") && cutTo(*environment.value("NB"), kMaxRootPath) == root;
   report.line("noticeboard root",
               places.shown(root) + (named ? (fromNb ? " (from NB)" : " (from -d)")
                                           : " (NB unset: the default beside the program)"));
@@ -262,8 +267,7 @@ void reportNoticeboards(const SiteCheckServices& services, const LearnedRun& run
   const Options quiet = walkOptions(run.options);
   ConsoleOutput silent(platform, services.run.output, services.run.nls, services.catalogue, quiet);
   const NoticeboardViewer viewer{
-      run.user.name, run.user.supervisorEquivalent,
-      [&services, &run](std::string_view group) {
+      run.user.name, run.user.supervisorEquivalent, [&services, &run](std::string_view group) {
         return isGroupMember(services.run.netware, run.user.name, group, run.noticeboardServer);
       }};
   NoticeboardScan scan(services.run, Screen{silent, services.catalogue}, quiet,
@@ -275,10 +279,12 @@ void reportNoticeboards(const SiteCheckServices& services, const LearnedRun& run
   if (summary.count < 0) {
     const platform::HostFailure& failure = summary.rootFailure;
     const bool missing = failure.dosError == dos::kFileNotFound ||
-                         failure.dosError == dos::kPathNotFound || failure.dosError == dos::kSuccess;
+                         failure.dosError == dos::kPathNotFound ||
+                         failure.dosError == dos::kSuccess;
     report.line("noticeboards", "none: no nb.id in the root");
     if (failure.unmappedDrive)
-      report.problem("the noticeboard root " + root + ": " + services.run.diagnostics.reasonFor(failure));
+      report.problem("the noticeboard root " + root + ": " +
+                     services.run.diagnostics.reasonFor(failure));
     else if (missing) {
       // The directory itself, or (a drive's root) anything in it.
       auto found = [&platform](const std::string& pattern) {
@@ -292,14 +298,14 @@ void reportNoticeboards(const SiteCheckServices& services, const LearnedRun& run
                      (there ? " holds no nb.id" : " is not there") + ": set NB" +
                      std::string(named ? "" : " (in the environment or site.env)") +
                      " to the directory that holds the site's nb.id");
-    }
-    else
-      report.problem("cannot read " + root + "\\nb.id: " + services.run.diagnostics.reasonFor(failure));
+    } else
+      report.problem("cannot read " + root +
+                     "\\nb.id: " + services.run.diagnostics.reasonFor(failure));
     return;
   }
-  report.line("noticeboards", std::to_string(summary.count) + (run.options.expiryMode
-                                                                    ? " expired messages"
-                                                                    : " new or unread messages"));
+  report.line("noticeboards",
+              std::to_string(summary.count) +
+                  (run.options.expiryMode ? " expired messages" : " new or unread messages"));
   for (const HiddenNoticeboard& board : hidden)
     report.line("not seen", board.fullName + ": " + std::string(hiddenReason(board.why)));
 }
@@ -362,16 +368,14 @@ void reportMailbox(const SiteCheckServices& services, const LearnedRun& run, Pla
     std::vector<std::string> folders;
     auto locate = [&](std::string_view server) {
       locateUserMailbox(services.run, Site{run.location, located}, user, server);
-      if (located.inboxIsMailbox &&
-          places.onMappedDrive("the new-mail folder", located.inboxDir))
+      if (located.inboxIsMailbox && places.onMappedDrive("the new-mail folder", located.inboxDir))
         folders.push_back("[" + std::string(server) + "] " + places.shown(located.inboxDir));
       return ServerMailbox{located, user.objectId};
     };
     const int withMail = scanAllServers(services.run.netware, locate, scan, 0);
     for (const std::string& folder : folders) report.line("new-mail folder", folder);
-    report.line("new mail", std::to_string(withMail) +
-                                (withMail == 1 ? " mailbox" : " mailboxes") + " with new mail" +
-                                std::string(withM));
+    report.line("new mail", std::to_string(withMail) + (withMail == 1 ? " mailbox" : " mailboxes") +
+                                " with new mail" + std::string(withM));
     return;
   }
   if (!mailbox.inboxIsMailbox) {
@@ -392,7 +396,7 @@ void reportStation(const SiteCheckServices& services, const Environment& environ
                    Report& report) {
   const std::optional<std::string> station = environment.value("NW_STATION");
   report.line("NetWare", services.run.netware.present() ? "the station of NW_STATION"
-                                                    : "none (a standalone PC)");
+                                                        : "none (a standalone PC)");
   if (station && !station->empty() && !services.run.netware.present())
     report.problem("NW_STATION names " + *station +
                    ", which cannot be read as a station file: set NW_STATION to the station "
@@ -428,7 +432,8 @@ int checkSite(const SiteCheckServices& services, const LearnedRun& run, ConsoleO
   report.line("program", platform.system.programPath());
   reportUser(run, report);
   reportSiteEnvironment(environment, run, services.run.diagnostics, report);
-  reportSiteFiles(services.recorder, run, services.run.nls, places, services.run.diagnostics, report);
+  reportSiteFiles(services.recorder, run, services.run.nls, places, services.run.diagnostics,
+                  report);
   reportEnvironment(environment, report);
   reportStation(services, environment, report);
   reportNoticeboards(services, run, environment, places, report);

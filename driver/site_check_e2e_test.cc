@@ -64,7 +64,8 @@ TEST(SiteCheck, TheSampleSiteHasNoProblemAndEachPartIsNamed) {
   EXPECT_EQ(lineOf(out, "PMUSER"), "john (from the environment)");
   EXPECT_EQ(lineOf(out, "noticeboards"), "6 new or unread messages");
   EXPECT_NE(out.find("not seen         Acme.Board: its access list leaves the user out\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find(": switched off by nb.off\n"), std::string::npos) << out;
   EXPECT_TRUE(lineOf(out, "read status").ends_with(": 3 records, writable")) << out;
   EXPECT_TRUE(lineOf(out, "new-mail folder").ends_with(": 3 new messages")) << out;
@@ -75,7 +76,8 @@ TEST(SiteCheck, TheSampleSiteHasNoProblemAndEachPartIsNamed) {
   // With -n, the boards it does not select.
   const std::string selected = tt::run(tt::siteRun(site, {"--check", "-n:Staff"})).standardOutput;
   EXPECT_NE(selected.find("not seen         Acme.Sales: not among those -n or nb.on select\n"),
-            std::string::npos) << selected;
+            std::string::npos)
+      << selected;
 }
 
 TEST(SiteCheck, SavesDeletesAndRestoresNothing) {
@@ -108,25 +110,33 @@ TEST(SiteCheck, SavesDeletesAndRestoresNothing) {
 TEST(SiteCheck, EachProblemSaysWhatToSet) {
   struct Case {
     const char* label;
-    std::vector<std::string> unset;           // left out of the usual site's environment
-    std::map<std::string, std::string> set;   // set on top of it
-    std::vector<std::string> problems;        // "SITE" for the site's directory
+    std::vector<std::string> unset;          // left out of the usual site's environment
+    std::map<std::string, std::string> set;  // set on top of it
+    std::vector<std::string> problems;       // "SITE" for the site's directory
   } cases[] = {
 #ifdef _WIN32
       // Windows has a C: of its own.
-      {"a root on a drive Windows does not have", {}, {{"NB", "Q:\\NB"}},
+      {"a root on a drive Windows does not have",
+       {},
+       {{"NB", "Q:\\NB"}},
        {"the noticeboard root Q:\\NB is not there: set NB to the directory that holds the "
         "site's nb.id"}},
 #else
-      {"a DOS root and mailbox without DOS_DRIVE_C", {"DOS_DRIVE_C"}, {{"NB", "C:\\NB"}},
+      {"a DOS root and mailbox without DOS_DRIVE_C",
+       {"DOS_DRIVE_C"},
+       {{"NB", "C:\\NB"}},
        {"drive C: is not mapped (set DOS_DRIVE_C): the noticeboard root C:\\NB, the home mailbox "
         "C:\\PMAIL\\JOHN, the new-mail folder C:\\PMAIL\\JOHN"}},
 #endif
       {"no user", {"PMUSER"}, {}, {"no user name: set PMUSER, or give -u:NAME"}},
-      {"a station file that is not there", {}, {{"NW_STATION", "C:\\NOWHERE\\station.ini"}},
+      {"a station file that is not there",
+       {},
+       {{"NW_STATION", "C:\\NOWHERE\\station.ini"}},
        {"NW_STATION names C:\\NOWHERE\\station.ini, which cannot be read as a station file: set "
         "NW_STATION to the station file, or leave it unset for a standalone PC"}},
-      {"a root that holds no nb.id", {}, {{"NB", "C:\\PMAIL"}},
+      {"a root that holds no nb.id",
+       {},
+       {{"NB", "C:\\PMAIL"}},
        {"the noticeboard root C:\\PMAIL holds no nb.id: set NB to the directory that holds the "
         "site's nb.id"}},
   };
@@ -213,8 +223,10 @@ TEST(SiteCheck, OnANetWareStationTheMailboxOfEveryAttachedServerIsNamed) {
   const std::string& out = result.standardOutput;
   EXPECT_EQ(lineOf(out, "user"), "JOHN (from the NetWare login)") << out;
   EXPECT_EQ(lineOf(out, "NetWare"), "the station of NW_STATION") << out;
-  EXPECT_NE(out.find("new-mail folder  [FS1] FS1\\SYS:\\MAIL\\1A0002F = "), std::string::npos) << out;
-  EXPECT_NE(out.find("new-mail folder  [FS2] FS2\\SYS:\\MAIL\\2B00011 = "), std::string::npos) << out;
+  EXPECT_NE(out.find("new-mail folder  [FS1] FS1\\SYS:\\MAIL\\1A0002F = "), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("new-mail folder  [FS2] FS2\\SYS:\\MAIL\\2B00011 = "), std::string::npos)
+      << out;
   EXPECT_EQ(lineOf(out, "new mail"), "2 mailboxes with new mail") << out;
   EXPECT_EQ(result.exitCode, 0) << out;
 }
@@ -227,9 +239,9 @@ TEST(SiteCheck, RunsTheQueryProgramsAndNamesOneThatDoesNotStart) {
   fs::create_symlink(tt::buildPath("tessaryn"), dir / "bin/tessaryn");
   dir.write("query-user.sh", "#!/bin/sh\nprintf 'ann\\0' 1<>\"/dev/fd/$2\"\n");
   fs::permissions(dir / "query-user.sh", fs::perms::owner_all);
-  dir.write("bin/pmsystem.ini", tt::crlf("Query program for user name = " + dir / "query-user.sh" +
-                                         "\nQuery program for new mail directory = " +
-                                         dir / "missing.sh\n"));
+  dir.write("bin/pmsystem.ini",
+            tt::crlf("Query program for user name = " + dir / "query-user.sh" +
+                     "\nQuery program for new mail directory = " + dir / "missing.sh\n"));
   tt::ProgramRun run = tt::siteRun(tt::sourcePath("examples/site"), {"--check"});
   run.program = dir / "bin/tessaryn";
   const tt::ProgramResult result = tt::run(run);

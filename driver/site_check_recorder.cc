@@ -35,26 +35,27 @@ SiteCheckRecorder::SiteCheckRecorder(platform::Platform& host)
     : host_(host),
       files_(host.files, host.reasons),
       launcher_(host.processes, host.reasons),
-      platform_{host.system,       files_,          host.console,
-                host.country,      launcher_,       host.netwareShell,
-                host.reasons,      platform::noSpeaker(), platform::noTimerTick()} {}
+      platform_{
+          host.system,       files_,       host.console,          host.country,           launcher_,
+          host.netwareShell, host.reasons, platform::noSpeaker(), platform::noTimerTick()} {}
 
 dos::DosError SiteCheckRecorder::Files::open(std::string_view path, platform::FileAccess access,
                                              platform::FileSharing sharing,
                                              platform::FileHandle& handle) {
   const dos::DosError result = FileSystemWrapper::open(path, access, sharing, handle);
   if (access == platform::FileAccess::Read)
-    opened.push_back({std::string(path), result,
-                      result == dos::kSuccess ? platform::HostFailure{}
-                                              : reasons_.failureFor(result)});
+    opened.push_back(
+        {std::string(path), result,
+         result == dos::kSuccess ? platform::HostFailure{} : reasons_.failureFor(result)});
   return result;
 }
 
 dos::DosError SiteCheckRecorder::Files::openToRead(std::string_view path,
                                                    platform::FileHandle& handle) {
   const dos::DosError result = FileSystemWrapper::openToRead(path, handle);
-  opened.push_back({std::string(path), result,
-                    result == dos::kSuccess ? platform::HostFailure{} : reasons_.failureFor(result)});
+  opened.push_back(
+      {std::string(path), result,
+       result == dos::kSuccess ? platform::HostFailure{} : reasons_.failureFor(result)});
   return result;
 }
 
@@ -70,9 +71,9 @@ dos::DosError SiteCheckRecorder::Launcher::run(std::string_view program,
                                                std::string_view commandTail,
                                                const platform::AnswerBuffer& answer) {
   const dos::DosError result = target_.run(program, commandTail, answer);
-  started.push_back({std::string(program), result,
-                     result == dos::kSuccess ? platform::HostFailure{}
-                                             : reasons_.failureFor(result)});
+  started.push_back(
+      {std::string(program), result,
+       result == dos::kSuccess ? platform::HostFailure{} : reasons_.failureFor(result)});
   return result;
 }
 

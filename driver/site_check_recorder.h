@@ -47,9 +47,7 @@ class SiteCheckRecorder {
                        platform::FileSharing sharing, platform::FileHandle& handle) override;
     dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
     dos::DosError erase(std::string_view) override { return dos::kAccessDenied; }
-    dos::DosError rename(std::string_view, std::string_view) override {
-      return dos::kAccessDenied;
-    }
+    dos::DosError rename(std::string_view, std::string_view) override { return dos::kAccessDenied; }
     dos::DosError holdDirectory(std::string_view path,
                                 std::unique_ptr<platform::HeldDirectory>& held) override;
     dos::DosError lockDirectory(std::string_view, std::chrono::milliseconds,

@@ -44,8 +44,8 @@ TEST(SiteEnvironmentEndToEnd, TheFileGivesWhatTheEnvironmentLeavesUnset) {
   const std::string site = tt::sourcePath("examples/site");
   struct Case {
     const char* label;
-    std::string siteFile;                                // beside the program
-    std::map<std::string, std::string> environment;     // of the run with the file
+    std::string siteFile;                                   // beside the program
+    std::map<std::string, std::string> environment;         // of the run with the file
     std::map<std::string, std::string> namedInEnvironment;  // the same site, without it
   } cases[] = {
       {"the drive and the root, a backslash as it stands",
@@ -70,7 +70,8 @@ TEST(SiteEnvironmentEndToEnd, TheFileGivesWhatTheEnvironmentLeavesUnset) {
     tt::ProgramRun named = sampleSiteRun(tt::buildPath("tessaryn"));
     for (const auto& [name, value] : c.namedInEnvironment) named.environment[name] = value;
     const tt::ProgramResult expected = tt::run(named);
-    ASSERT_NE(expected.standardOutput.find("Acme.Sales"), std::string::npos) << expected.standardOutput;
+    ASSERT_NE(expected.standardOutput.find("Acme.Sales"), std::string::npos)
+        << expected.standardOutput;
     const tt::ProgramResult result = tt::run(withFile);
     EXPECT_EQ(result.standardOutput, expected.standardOutput);
     EXPECT_EQ(result.standardError, expected.standardError);
@@ -104,7 +105,8 @@ TEST(SiteEnvironmentEndToEnd, AFileThatCannotBeReadIsNamedOnTheStandardError) {
   const tt::ProgramResult result = tt::run(run);
   std::string expected = "tessaryn: cannot read the site file " + dir / "bin/site.env: ";
 #ifdef _WIN32
-  std::replace(expected.begin() + expected.find(dir.path()) + dir.path().size(), expected.end(), '/', '\\');
+  std::replace(expected.begin() + expected.find(dir.path()) + dir.path().size(), expected.end(),
+               '/', '\\');
 #endif
   EXPECT_EQ(result.standardError.substr(0, expected.size()), expected) << result.standardError;
 }

@@ -49,7 +49,8 @@ TEST_F(Terminal, UsageScreenClearsPagesAtTheBottomRowAndContinuesOnAKey) {
 
   pane.sendKey("x");
   ASSERT_TRUE(pane.waitFor([](const auto& screen) {
-    return screen[24] == kPrompt && TmuxPane::rowOf(screen, "Options for Tessaryn and Skelmor") >= 0;
+    return screen[24] == kPrompt &&
+           TmuxPane::rowOf(screen, "Options for Tessaryn and Skelmor") >= 0;
   })) << pane.dump();
   pane.sendKey("Space");
   ASSERT_TRUE(pane.waitForText("[exit 200]")) << pane.dump();
@@ -92,9 +93,9 @@ TEST_F(Terminal, TerminationDuringAKeyWaitLeavesTheTerminalAsItWas) {
   const std::string pid = scratch / "pid";
   // The pane notes the terminal's settings before and after the program,
   // which is killed while it waits at the first page prompt.
-  TmuxPane pane(tmux, "stty -g > " + scratch / "before" + "; sh -c 'echo $$ > " + pid +
-                          "; exec " + program + " -?'; stty -g > " + scratch / "after" +
-                          "; cmp -s " + scratch / "before" + " " + scratch / "after" +
+  TmuxPane pane(tmux, "stty -g > " + scratch / "before" + "; sh -c 'echo $$ > " + pid + "; exec " +
+                          program + " -?'; stty -g > " + scratch / "after" + "; cmp -s " +
+                          scratch / "before" + " " + scratch / "after" +
                           " && echo SETTINGS-KEPT || echo SETTINGS-CHANGED");
   ASSERT_TRUE(pane.waitForText(kPrompt)) << pane.dump();
   tt::ProgramRun kill;
@@ -108,7 +109,8 @@ TEST_F(Terminal, TerminationDuringAKeyWaitLeavesTheTerminalAsItWas) {
 TEST_F(Terminal, NewMailListingClearsTheScreenAndWaitsForAKeyWithA) {
   tt::TempDir site;
   site.write("pmail/john/nb.off", "<ROOT>\r\n");  // the mailbox only
-  site.write("pmail/john/00000001.CNM", "From: Front Desk <desk>\r\nSubject: Meeting moved\r\n\r\n");
+  site.write("pmail/john/00000001.CNM",
+             "From: Front Desk <desk>\r\nSubject: Meeting moved\r\n\r\n");
   // On a UTF-8 terminal, so the separator's line characters show.
   TmuxPane pane(tmux, "seq 1 40; env -u DOS_CONSOLE LANG=C.UTF-8 DOS_DRIVE_C=" + site.path() +
                           " PMUSER=john " + tt::buildPath("quelp") + " -a");

@@ -38,8 +38,8 @@ bool lookUpBinderyUser(NetWare& netware, Trace& trace, std::string_view userName
   return found;
 }
 
-EstablishedUser establishUser(const RunServices& run, const Screen& screen,
-                              const Options& options, std::string_view queryUserName) {
+EstablishedUser establishUser(const RunServices& run, const Screen& screen, const Options& options,
+                              std::string_view queryUserName) {
   NetWare& netware = run.netware;
   const Nls& nls = run.nls;
   Trace& trace = run.trace;
@@ -68,7 +68,8 @@ EstablishedUser establishUser(const RunServices& run, const Screen& screen,
     if (user.serverName == previous)
       fallbackId = netware.connectionInfo(netware.connectionNumber()).objectId;
   } else {
-    user.name = cutTo(nls.upperCase(run.platform.system.environment("PMUSER").value_or("")), kMaxUserName);
+    user.name =
+        cutTo(nls.upperCase(run.platform.system.environment("PMUSER").value_or("")), kMaxUserName);
     user.nameSource = UserNameSource::Environment;
   }
 

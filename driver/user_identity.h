@@ -27,8 +27,8 @@ struct EstablishedUser {
   User user;
   std::optional<RunEnd> end;
 };
-EstablishedUser establishUser(const RunServices& run, const Screen& screen,
-                              const Options& options, std::string_view queryUserName);
+EstablishedUser establishUser(const RunServices& run, const Screen& screen, const Options& options,
+                              std::string_view queryUserName);
 
 // Looks the user up in the bindery of `server` and, when found, sets the
 // user's objectId and supervisorEquivalent. The preferred server is restored.

@@ -48,8 +48,8 @@ TEST_F(OptionsTest, UserNameSources) {
 }
 
 TEST_F(OptionsTest, NamesThatWouldLeadElsewhereAreIllegal) {
-  const std::string unsafe[] = {"-u:..", "-u:.", "-u:a\\b", "-u:a/b", "-u:a:b",
-                                "-u:a\x01", "-u:a\x7F", "-u:"};
+  const std::string unsafe[] = {"-u:..",  "-u:.",     "-u:a\\b",  "-u:a/b",
+                                "-u:a:b", "-u:a\x01", "-u:a\x7F", "-u:"};
   for (const std::string& option : unsafe) {
     fake.system.variables.erase("PMUSER");
     fake.console.standardOutput.clear();

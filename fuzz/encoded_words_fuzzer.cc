@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ProgramLocation location;
   location.programDirectory = "C:\\PM\\";
   if (choices & 32) {
-    fake.files.addFile("C:\\PM\\pm-lmtt",
-                       testing::standaloneTableFile({{"ISO-8859-2", testing::tableMapping({{0xF8, 0xFD}})},
-                                                     {"UTF-8", testing::tableMapping({{0xC5, 0x01}})}}));
+    fake.files.addFile(
+        "C:\\PM\\pm-lmtt",
+        testing::standaloneTableFile({{"ISO-8859-2", testing::tableMapping({{0xF8, 0xFD}})},
+                                      {"UTF-8", testing::tableMapping({{0xC5, 0x01}})}}));
   }
   CharsetTables charsets(fake.files, fake.trace, location);
   charsets.initCharsets();

@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   noHeaderFromTheMiddleOfAValue(fake, contents, decoding, options);
   const HeaderSummary summary =
       readHeaderSummary(kPath, fake.files, HeaderReading{fake.nls, decoding, fake.trace, options});
-  for (const std::string* field : {&summary.from, &summary.subject, &summary.date,
-                                   &summary.enclosures})
+  for (const std::string* field :
+       {&summary.from, &summary.subject, &summary.date, &summary.enclosures})
     if (field->size() > 255) __builtin_trap();
   if (!options.expiryCheck && summary.expiryDay != 0) __builtin_trap();
   if (fake.files.openHandles() != 0) __builtin_trap();
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (options.tabular) {
     // One line: the three columns and the mark ("+-32768" at the longest).
     const std::string& written = fake.console.written;
-    if (written.size() != 1 + 24 + 32 + 18 + attachmentMark(summary.totalEnclosures,
-                                                            summary.enclosures).size() + 1)
+    if (written.size() !=
+        1 + 24 + 32 + 18 + attachmentMark(summary.totalEnclosures, summary.enclosures).size() + 1)
       __builtin_trap();
   }
   return 0;

@@ -18,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = input.byte();
   fuzz::FuzzRun fake(choice & 0x80);
   const std::string mailbox = std::string(fuzz::kMailbox) + "\\";
-  const std::string files[] = {mailbox + "pmail.ini", mailbox + "cnmail.pro",
-                               mailbox + "winpmail.pro",
-                               fake.location.programDirectory + "pmdflts.ini",
-                               fake.location.programDirectory + "pmail.cfg"};
+  const std::string files[] = {
+      mailbox + "pmail.ini", mailbox + "cnmail.pro", mailbox + "winpmail.pro",
+      fake.location.programDirectory + "pmdflts.ini", fake.location.programDirectory + "pmail.cfg"};
   const std::string& path = files[(choice & 0x7F) % std::size(files)];
   fake.files.addFile(path, input.rest());
   if (path.ends_with("pmail.cfg"))

@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       other.append(bytes.begin(), bytes.end());
       if (loaded[i].level == 0xFF) continue;
       for (std::uint32_t id : loaded[i].slots)
-        if (id != 0) kept.push_back(Mark{loaded[i].nameKey, loaded[i].level, loaded[i].nameLength, id});
+        if (id != 0)
+          kept.push_back(Mark{loaded[i].nameKey, loaded[i].level, loaded[i].nameLength, id});
     }
     fake.files.addFile(home + "\\NB.PM#", other);
     read.clear();
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What the other run saved is read still.
   if (replaced) {
     ReadStatusList other;
-    other.assign(std::vector<ReadRecord>(loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(loaded.size() / 2)));
+    other.assign(std::vector<ReadRecord>(
+        loaded.begin(), loaded.begin() + static_cast<std::ptrdiff_t>(loaded.size() / 2)));
     for (const Mark& mark : kept)
       if (isRead(other, mark) && !isRead(reloaded, mark)) __builtin_trap();
   }

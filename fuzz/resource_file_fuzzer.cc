@@ -23,7 +23,8 @@ class BytesSource : public ByteSource {
   explicit BytesSource(const std::string& bytes) : bytes_(bytes) {}
   std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) override {
     if (offset < 0 || offset >= static_cast<std::int64_t>(bytes_.size())) return 0;
-    const std::size_t count = std::min(buffer.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    const std::size_t count =
+        std::min(buffer.size(), bytes_.size() - static_cast<std::size_t>(offset));
     std::memcpy(buffer.data(), bytes_.data() + offset, count);
     return count;
   }
@@ -65,14 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& name : names) {
     charsets.selectCharset(name);
     const std::string wanted = name == " " ? "US-ASCII" : name;
-    if (charsets.currentName() != wanted && charsets.currentName() != kNoTableName) __builtin_trap();
+    if (charsets.currentName() != wanted && charsets.currentName() != kNoTableName)
+      __builtin_trap();
     // Selecting the current name again reads nothing.
     const std::size_t opens = fake.files.opens().size();
     charsets.selectCharset(charsets.currentName());
     if (fake.files.opens().size() != opens) __builtin_trap();
     const std::string mapped = charsets.mapHighBytes(allBytes);
     if (mapped.compare(0, 128, allBytes, 0, 128) != 0) __builtin_trap();
-    if (charsets.currentName() == kNoTableName && wanted != kNoTableName && mapped != allBytes) __builtin_trap();
+    if (charsets.currentName() == kNoTableName && wanted != kNoTableName && mapped != allBytes)
+      __builtin_trap();
     if (standalone && fake.files.openHandles() != 0) __builtin_trap();
   }
   if (fake.files.openHandles() > 1) __builtin_trap();

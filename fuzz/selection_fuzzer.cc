@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Selection selection(fake.nls, fake.trace);
   if (!selection.readSelectFile(fake.files, "C:\\LISTS\\NB.LST")) __builtin_trap();
   if (!(choices & 4)) selection.readOffFile(fake.files, mailbox + "nb.off");
-  if (selection.empty() || (choices & 8)) (void)selection.readSelectFile(fake.files, mailbox + "nb.on");
+  if (selection.empty() || (choices & 8))
+    (void)selection.readSelectFile(fake.files, mailbox + "nb.on");
   const std::string root = input.text('\0');
   while (!input.empty()) selection.isWanted(input.text('\0'), root);
   return 0;

@@ -18,7 +18,8 @@ using namespace tessaryn;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const platform::SiteEnvironment site = platform::parseSiteEnvironment(text);
-  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const std::size_t lines =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   if (site.values.size() + site.problems.size() > lines) __builtin_trap();
   for (const auto& [name, value] : site.values) {
     if (!platform::isSiteVariable(name)) __builtin_trap();

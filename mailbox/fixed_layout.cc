@@ -10,8 +10,7 @@ namespace {
 // Reads up to `wanted.size()` bytes from `offset`; the count read.
 std::size_t readAt(platform::OpenFile& file, std::int64_t offset, std::span<std::uint8_t> wanted) {
   std::int64_t position = 0;
-  if (offset < 0 ||
-      file.seek(offset, platform::SeekOrigin::Start, position) != dos::kSuccess ||
+  if (offset < 0 || file.seek(offset, platform::SeekOrigin::Start, position) != dos::kSuccess ||
       position != offset)
     return 0;
   std::size_t total = 0;

@@ -30,7 +30,8 @@ class MailboxEndToEndTest : public ::testing::Test {
  protected:
   void executable(const std::string& name, const std::string& text) {
     site.write(name, text);
-    fs::permissions(site / name, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(site / name,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
   }
   void siteSettings(const std::string& lines) { site.write("pmsystem.ini", lines); }
 
@@ -101,7 +102,8 @@ TEST_F(MailboxEndToEndTest, MissingProgramIsReportedOnceAndTheRunGoesOn) {
   siteSettings("Query program for user name = C:\\missing.sh\r\n");
   auto result = run({"-x", "-u:john"});
   auto out = lines(result.standardOutput);
-  EXPECT_EQ(std::count(out.begin(), out.end(), "+++ internal error: DOSERROR=2: C:\\missing.sh"), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), "+++ internal error: DOSERROR=2: C:\\missing.sh"),
+            1);
   EXPECT_TRUE(has(out, "# C:\\missing.sh->"));
   EXPECT_TRUE(has(out, "# C:\\PMAIL\\JOHN\\pmail.ini IOresult=3"));
   EXPECT_EQ(result.exitCode, 255);  // no noticeboards: the run went to its normal end
@@ -115,8 +117,9 @@ TEST_F(MailboxEndToEndTest, AProgramOnADriveThatIsNotMappedNamesTheDrive) {
     std::string standardError;
   } cases[] = {
       {"C:\\missing.sh", ""},
-      {"Q:\\query.sh", "tessaryn: cannot start the query program Q:\\query.sh: drive Q: is not "
-                       "mapped (set DOS_DRIVE_Q)\n"},
+      {"Q:\\query.sh",
+       "tessaryn: cannot start the query program Q:\\query.sh: drive Q: is not "
+       "mapped (set DOS_DRIVE_Q)\n"},
   };
   for (const Case& c : cases) {
     siteSettings("Query program for user name = " + c.program + "\r\n");
@@ -177,7 +180,8 @@ std::string fixedLayout(std::size_t size, const std::map<std::size_t, std::strin
 // mailbox, as winpmail.pro, after four failed attempts. Its home location
 // (blanks dropped) is where the read status is read and -y writes it.
 TEST_F(MailboxEndToEndTest, WinpmailProInTheHomeMailboxMovesTheReadStatus) {
-  site.write("pmail.cfg", fixedLayout(140, {{0, "c:\\pmail\\new\\~8"}, {66, "c:\\pmail\\home\\~n"}}));
+  site.write("pmail.cfg",
+             fixedLayout(140, {{0, "c:\\pmail\\new\\~8"}, {66, "c:\\pmail\\home\\~n"}}));
   site.makeDir("pmail/new/john");
   site.write("pmail/home/john/WINPMAIL.PRO", fixedLayout(600, {{92, "C:\\Other Home"}}));
   site.makeDir("otherhome");
@@ -230,7 +234,8 @@ TEST_F(MailboxEndToEndTest, ExampleInboxProgramFindsTheBufferWhateverTheUserName
 // A new-mail directory of 67 characters makes a message's path longer than
 // 79: the whole path is read, so the message shows and its expiry date counts.
 TEST_F(MailboxEndToEndTest, MessageInALongNewMailDirectoryShowsAndExpires) {
-  const std::string directory = "mail\\aaaaaaaaaa\\bbbbbbbbbb\\cccccccccc\\dddddddddd\\eeeeeeeeee\\ffff";
+  const std::string directory =
+      "mail\\aaaaaaaaaa\\bbbbbbbbbb\\cccccccccc\\dddddddddd\\eeeeeeeeee\\ffff";
   ASSERT_EQ(directory.size() + 3, 67u);
   siteSettings("Static new mail directory path = C:\\" + directory + "\r\n");
   std::string hostDirectory = directory;

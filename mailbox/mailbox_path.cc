@@ -6,7 +6,8 @@ namespace tessaryn {
 
 ExpandedPath expandTildeCodes(std::string_view pathTemplate, std::string_view user,
                               std::string_view objectIdHex, const platform::System& system) {
-  const std::string_view text = pathTemplate.substr(0, std::min(pathTemplate.size(), kMaxMailboxPath));
+  const std::string_view text =
+      pathTemplate.substr(0, std::min(pathTemplate.size(), kMaxMailboxPath));
   std::string result;
   bool usesObjectId = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -25,7 +26,8 @@ ExpandedPath expandTildeCodes(std::string_view pathTemplate, std::string_view us
       case '~': result += '~'; break;
       case '%': {
         std::size_t close = text.find('%', i + 1);
-        std::string_view name = text.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
+        std::string_view name = text.substr(
+            i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1);
         if (auto value = system.environment(name)) result += *value;
         i = close == std::string_view::npos ? text.size() : close;
         break;

@@ -20,16 +20,17 @@ TEST(ExpandTildeCodesTest, ReplacesEveryCode) {
       {"C:\\~N\\~B", "C:\\John\\1A0002F"},
       {"H:~%MAILDIR%\\~8", "H:mail\\users\\John"},
       {"~%NOSUCH%X", "X"},
-      {"~%MAILDIR", "mail\\users"},   // no closing "%": the name runs to the end
+      {"~%MAILDIR", "mail\\users"},  // no closing "%": the name runs to the end
       {"A~%E%~%E%B", "AeeB"},
       {"A~~B", "A~B"},
       {"A~XB", "AB"},
-      {"A~n", "A"},                   // codes are matched as written
+      {"A~n", "A"},  // codes are matched as written
       {"C:\\~", "C:\\"},
       {"~", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(expandTildeCodes(c.pathTemplate, "John", "1A0002F", system).text, c.expanded) << c.pathTemplate;
+    EXPECT_EQ(expandTildeCodes(c.pathTemplate, "John", "1A0002F", system).text, c.expanded)
+        << c.pathTemplate;
 }
 
 TEST(ExpandTildeCodesTest, TellsWhetherTheObjectIdWasUsed) {
@@ -54,7 +55,8 @@ TEST(ExpandTildeCodesTest, KeepsTemplateAndResultTo79Characters) {
   testing::FakeSystem system;
   const std::string user(30, 'u');
   // The code beyond the 79th character of the template is never seen.
-  EXPECT_EQ(expandTildeCodes(std::string(78, 'a') + "~8", user, "", system).text, std::string(78, 'a'));
+  EXPECT_EQ(expandTildeCodes(std::string(78, 'a') + "~8", user, "", system).text,
+            std::string(78, 'a'));
   EXPECT_EQ(expandTildeCodes("C:\\~8\\~8\\~8", user, "", system).text.size(), 79u);
   EXPECT_FALSE(expandTildeCodes(std::string(78, 'a') + "~B", user, "", system).usesObjectId);
 }

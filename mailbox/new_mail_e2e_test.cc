@@ -82,8 +82,8 @@ TEST_F(NewMailEndToEnd, ReadAndKeptMessagesCountUnlessLeftOut) {
 }
 
 TEST_F(NewMailEndToEnd, AMailboxRaisesTheExitCodeByOneHoweverMuchItHolds) {
-  for (const char* name : {"00000001.CNM", "00000002.CNM", "00000003.CNM", "00000004.CNM",
-                           "00000005.CNM"})
+  for (const char* name :
+       {"00000001.CNM", "00000002.CNM", "00000003.CNM", "00000004.CNM", "00000005.CNM"})
     mail(name);
   const ProgramResult result = run("skelmor", {"-oh"});
   EXPECT_EQ(result.standardOutput, " \n5 new or unread mail messages in your mailbox  \n");
@@ -131,7 +131,7 @@ TEST_F(NewMailEndToEnd, AnEmptyMailboxSaysSoUnlessSilenced) {
       {"tessaryn", {"-oh", "-m", "-o0"}, " \n"},
       {"tessaryn", {"-oh", "-m", "-ot"}, " \n"},
       {"quelp", {"-e", "-z", "-h"}, " \n \n"},  // the listing's blank line before the messages
-      {"skelmor", {"-oh"}, " \n"},  // the new-mail count is silent for nothing
+      {"skelmor", {"-oh"}, " \n"},              // the new-mail count is silent for nothing
   };
   for (const auto& c : cases) {
     const ProgramResult result = run(c.program, c.arguments);
@@ -150,7 +150,7 @@ TEST_F(NewMailEndToEnd, OnlyNormalFilesWithBytesAreMessages) {
   mail("READONLY.CNM");
   fs::permissions(site / (std::string(kMailbox) + "READONLY.CNM"), fs::perms::owner_read);
   mail("00000002.cnm", "");
-  mail(".hidden.cnm");               // hidden
+  mail(".hidden.cnm");                                 // hidden
   site.makeDir(std::string(kMailbox) + "FOLDER.CNM");  // a directory
   mail("00000003.TXT");
   const ProgramResult result = run("skelmor", {"-oh", "-x"});
@@ -205,8 +205,8 @@ class NewMailListing : public NewMailEndToEnd {
                  "Mon, 12 Jan 2026 11:45:00 +0100",
                  "X-Enclosure-Info: PASSWORD.TXT\r\nX-Total-Enclosures: 1\r\n"),
          20);
-    mail("!9A8B7C6.CNM", message("accounts@acme.example", "Expenses approved",
-                                 "Wed, 14 Jan 2026 10:20:00 +0100"),
+    mail("!9A8B7C6.CNM",
+         message("accounts@acme.example", "Expenses approved", "Wed, 14 Jan 2026 10:20:00 +0100"),
          10);
   }
 };
@@ -346,7 +346,8 @@ TEST_F(NewMailEndToEnd, AnExpiredMessageIsNotCountedUnderE) {
   mail("00000002.CNM", message("desk", "Gone too", "x", "Expiry-Date: 01 01 1990 00:00:00\r\n"));
   fs::remove(site / (std::string(kMailbox) + "00000003.CNM"));
   const ProgramResult expired = run("skelmor", {"-oh", "-e", "-x"});
-  EXPECT_NE(expired.standardOutput.find("#    Expiry-Date: 01 01 1990 00:00:00\n"), std::string::npos)
+  EXPECT_NE(expired.standardOutput.find("#    Expiry-Date: 01 01 1990 00:00:00\n"),
+            std::string::npos)
       << expired.standardOutput;
   EXPECT_EQ(expired.exitCode, 0);
 }

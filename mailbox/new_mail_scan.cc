@@ -36,9 +36,8 @@ int NewMailScan::countMailbox(const MailboxSettings& mailbox, std::string_view s
     trace_.line("# no mailbox in \"" + mailbox.inboxDir + "\": *.CNM not scanned");
 
   const PegasusMailObject pegasusMail = readPegasusMailObject(netware_, trace_);
-  std::string volume =
-      cutTo(pegasusMail.mailVolume.empty() ? kDefaultMailVolume : pegasusMail.mailVolume,
-            kMaxMailVolume);
+  std::string volume = cutTo(
+      pegasusMail.mailVolume.empty() ? kDefaultMailVolume : pegasusMail.mailVolume, kMaxMailVolume);
   if (volume.back() != ':') volume += "\\";
   if (!mailbox.mhsMailboxName.empty() && pegasusMail.mhsEnabled) {
     const std::string userDirectory = volume + "mhs\\mail\\users\\" + mailbox.mhsMailboxName + "\\";
@@ -94,8 +93,8 @@ void NewMailScan::scanDirectory(std::string_view directory, std::string_view pat
   for (const platform::DirEntry& entry : files) countFile(directory, entry, count, readAhead.get());
 }
 
-void NewMailScan::countFile(std::string_view directory, const platform::DirEntry& entry,
-                            int& count, platform::ReadAhead* readAhead) {
+void NewMailScan::countFile(std::string_view directory, const platform::DirEntry& entry, int& count,
+                            platform::ReadAhead* readAhead) {
   // Built only for the trace: this runs for every file of the directory.
   if (trace_.on()) trace_.line("# " + entry.name + " " + std::to_string(entry.size));
   if (options_.skipReadKept && entry.name.starts_with('!')) return;

@@ -27,21 +27,26 @@ class NewMailScan {
   // headers through `decoding`, and prints on `screen`.
   NewMailScan(const RunServices& run, HeaderDecoding& decoding, const Screen& screen,
               const Options& options)
-      : files_(run.platform.files), nls_(run.nls), netware_(run.netware), decoding_(decoding),
-        trace_(run.trace), out_(screen.out), catalogue_(screen.catalogue), options_(options) {}
+      : files_(run.platform.files),
+        nls_(run.nls),
+        netware_(run.netware),
+        decoding_(decoding),
+        trace_(run.trace),
+        out_(screen.out),
+        catalogue_(screen.catalogue),
+        options_(options) {}
 
   // Counts the new mail of `mailbox` and prints its summary line, labelled
   // "[server]" when `serverName` is not empty; returns the messages counted.
   // A "!" file (read and kept) is left out with -r or -mn, an expired message
   // with -e. With -i (and in the listing mode) every counted message is shown
   // and a blank line comes first, with a separator line before the summary.
-  // Only -i, the listing mode and -e read a message's header. -ot prints no summary line, -o0 and -h none
-  // for an empty mailbox. A directory that is missing or holds nothing
-  // matching adds nothing and reports nothing; a new-mail directory that
-  // names no mailbox is not scanned (the MHS directories still are).
-  // A directory's messages are counted once in a scan: when the mailboxes of
-  // two servers lie in one directory (a site path on a drive of the
-  // workstation), they count with the first.
+  // Only -i, the listing mode and -e read a message's header. -ot prints no summary line, -o0 and
+  // -h none for an empty mailbox. A directory that is missing or holds nothing matching adds
+  // nothing and reports nothing; a new-mail directory that names no mailbox is not scanned (the MHS
+  // directories still are). A directory's messages are counted once in a scan: when the mailboxes
+  // of two servers lie in one directory (a site path on a drive of the workstation), they count
+  // with the first.
   int countMailbox(const MailboxSettings& mailbox, std::string_view serverName);
 
  private:

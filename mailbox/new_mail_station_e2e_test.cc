@@ -70,8 +70,9 @@ class NewMailOnTheStation : public ::testing::Test {
 
 TEST_F(NewMailOnTheStation, EveryServerWithAMailboxGetsItsOwnLine) {
   // FS3 is attached, but JOHN has no object in its bindery: no line for it.
-  addToStation("[connection 3]\nserver = FS3\nlogin = JOHN\n[volumes FS3]\nSYS = fs3/sys\n"
-               "[bindery FS3]\nuser SUPERVISOR = 1\n");
+  addToStation(
+      "[connection 3]\nserver = FS3\nlogin = JOHN\n[volumes FS3]\nSYS = fs3/sys\n"
+      "[bindery FS3]\nuser SUPERVISOR = 1\n");
   station.makeDir("fs3/sys/MAIL");
   ProgramResult result = run("skelmor", {"-oh"});
   EXPECT_EQ(result.standardOutput,
@@ -131,8 +132,12 @@ TEST_F(NewMailOnTheStation, TracesTheSearchesTheFilesAndThePegasusMailObject) {
   EXPECT_NE(trace.find("# mail_path=FS1\\SYS:\\MAIL\\1A0002F\\*.CNM\n"
                        "# 1A2B3C4D.CNM 458\n# 5E6F7081.CNM 472\n"
                        "# Bindery:PCMV=SYS:    MHS=\n"
-                       "#  0: 00 00 00 00 00 00 00 00 00 00 00" + zeros + "\n"
-                       "# 52:" + zeros + "\n"
+                       "#  0: 00 00 00 00 00 00 00 00 00 00 00" +
+                       zeros +
+                       "\n"
+                       "# 52:" +
+                       zeros +
+                       "\n"
                        "2 new or unread mail messages in your mailbox  [FS1]\n"),
             std::string::npos)
       << trace;
@@ -177,8 +182,9 @@ TEST_F(NewMailOnTheStation, AMailboxScannedOnceIsCountedWithItsOwnServersMhsMail
   // FS2 delivers through MHS: its PEGASUS_MAIL object, JOHN's profile there
   // and a message in his MHS directory on FS2's SYS volume. FS1, the server
   // requests go to at the start, has MHS off.
-  addToStation("[bindery FS2]\nobject PEGASUS_MAIL = 9009 3000002\n"
-               "item PEGASUS_MAIL PCMV = \"SYS:\"\nitem PEGASUS_MAIL MHS = 01\n");
+  addToStation(
+      "[bindery FS2]\nobject PEGASUS_MAIL = 9009 3000002\n"
+      "item PEGASUS_MAIL PCMV = \"SYS:\"\nitem PEGASUS_MAIL MHS = 01\n");
   station.write("fs2/sys/MAIL/2B00011/nb.off", "<ROOT>\r\n");
   station.write("fs2/sys/MAIL/2B00011/pmail.ini",
                 "MHS mailbox name = JOHN\r\nMHS Application directory = PMAIL\r\n");

@@ -14,7 +14,7 @@ std::optional<MailboxTemplates> readPmailCfg(platform::FileSystem& files,
   trace.text("# " + path);
   platform::OpenFile file;
   dos::DosError error = platform::openFile(files, path, platform::FileAccess::Read,
-                                                platform::FileSharing::DenyNone, file);
+                                           platform::FileSharing::DenyNone, file);
   trace.text(" ioresult=" + std::to_string(error));
   trace.endLine();
   if (error != dos::kSuccess) return std::nullopt;

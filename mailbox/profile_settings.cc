@@ -54,7 +54,9 @@ std::string readSettingsProfile(const Nls& nls, Trace& trace, TextFileReader& fi
       case MhsName: mailbox.mhsMailboxName = cutTo(value, kMaxMhsName); break;
       case MhsDir: mailbox.mhsApplicationDir = cutTo(value, kMaxMhsName); break;
       case MhsAddress: mailbox.mhsAddress = cutTo(value, kMaxMhsAddress); break;
-      case ScanMhsDir: mailbox.scanMhsApplicationDir = !value.empty() && value.front() == 'Y'; break;
+      case ScanMhsDir:
+        mailbox.scanMhsApplicationDir = !value.empty() && value.front() == 'Y';
+        break;
     }
   }
   return home;
@@ -73,7 +75,7 @@ bool tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
   }
   platform::OpenFile file;
   dos::DosError error = platform::openFile(files, candidate.path, platform::FileAccess::Read,
-                                                platform::FileSharing::DenyNone, file);
+                                           platform::FileSharing::DenyNone, file);
   traceAttempt(trace, candidate.path, error);
   if (error != dos::kSuccess) return false;
   const FixedProfile profile = readFixedProfile(

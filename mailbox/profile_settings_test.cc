@@ -17,7 +17,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // `size` zero bytes with each text laid in at its offset.
-std::string layout(std::size_t size, const std::vector<std::pair<std::size_t, std::string>>& fields) {
+std::string layout(std::size_t size,
+                   const std::vector<std::pair<std::size_t, std::string>>& fields) {
   std::string bytes(size, '\0');
   for (auto& [offset, text] : fields) bytes.replace(offset, text.size(), text);
   return bytes;
@@ -29,9 +30,11 @@ TEST(FixedLayoutTest, ReadsTextUpToNulEndOfFileOr80Characters) {
   files.addFile("LONG", std::string(100, 'x'));
   platform::OpenFile file, longFile;
   ASSERT_EQ(platform::openFile(files, "F", platform::FileAccess::Read,
-                               platform::FileSharing::DenyNone, file), dos::kSuccess);
+                               platform::FileSharing::DenyNone, file),
+            dos::kSuccess);
   ASSERT_EQ(platform::openFile(files, "LONG", platform::FileAccess::Read,
-                               platform::FileSharing::DenyNone, longFile), dos::kSuccess);
+                               platform::FileSharing::DenyNone, longFile),
+            dos::kSuccess);
   EXPECT_EQ(readTextAt(file, 0), "HELLO");
   EXPECT_EQ(readTextAt(file, 6), "WORLD");
   EXPECT_EQ(readTextAt(file, 11), "");
@@ -48,8 +51,8 @@ TEST(PmailCfgTest, TakesBothTemplatesAndAFieldCutShortByTheEndOfFile) {
   ASSERT_TRUE(templates);
   EXPECT_EQ(templates->newMail, "c:\\pmail\\new\\~8");
   EXPECT_EQ(templates->home, "C:\\X");
-  EXPECT_EQ(f.lines(), (Lines{"# C:\\PM\\pmail.cfg ioresult=0", "# pmail.cfg [1]=c:\\pmail\\new\\~8",
-                              "# pmail.cfg [2]=C:\\X"}));
+  EXPECT_EQ(f.lines(), (Lines{"# C:\\PM\\pmail.cfg ioresult=0",
+                              "# pmail.cfg [1]=c:\\pmail\\new\\~8", "# pmail.cfg [2]=C:\\X"}));
   EXPECT_EQ(f.files.opens().at(0).sharing, platform::FileSharing::DenyNone);
   EXPECT_EQ(f.files.openHandles(), 0);
 }
@@ -142,10 +145,12 @@ TEST_F(ProfileSettingsTest, SettingsProfileStopsAtTheFifthMatchingLine) {
                   "Home mailbox location = H:\\two\n"
                   "Something else = 1\n"
                   "Home mailbox location = H:\\three\n"
-                  "Home mailbox location = H:\\four very long name that goes past sixty-seven characters in all\n"
+                  "Home mailbox location = H:\\four very long name that goes past sixty-seven "
+                  "characters in all\n"
                   "MHS Application directory = PMAIL\n");
   readProfileSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
-  EXPECT_EQ(f.mailbox.homeMailbox, cutTo("H:\\fourverylongnamethatgoespastsixty-sevencharactersinall", 67));
+  EXPECT_EQ(f.mailbox.homeMailbox,
+            cutTo("H:\\fourverylongnamethatgoespastsixty-sevencharactersinall", 67));
   EXPECT_EQ(f.mailbox.mhsMailboxName, "JOHN");
   EXPECT_EQ(f.mailbox.mhsApplicationDir, "");  // the line after the fifth match is not read
   EXPECT_EQ(f.lines().back(),
@@ -154,12 +159,13 @@ TEST_F(ProfileSettingsTest, SettingsProfileStopsAtTheFifthMatchingLine) {
 }
 
 TEST(SettingsProfileTest, ScanFlagNeedsAnUpperCaseY) {
-  const std::pair<const char*, bool> cases[] = {{"y", false}, {"Y", true}, {"Yes", true}, {"", false}};
+  const std::pair<const char*, bool> cases[] = {
+      {"y", false}, {"Y", true}, {"Yes", true}, {"", false}};
   for (auto [value, expected] : cases) {
     testing::MailboxFixture run;
     run.mailbox.scanMhsApplicationDir = !expected;
-    run.files.addFile("C:\\PM\\pmdflts.ini",
-                      std::string("Scan MHS application directory = ") + value + "\nMHS address = j @ x\n");
+    run.files.addFile("C:\\PM\\pmdflts.ini", std::string("Scan MHS application directory = ") +
+                                                 value + "\nMHS address = j @ x\n");
     readProfileSettings(run.files, run.nls, run.trace, run.location, run.mailbox);
     EXPECT_EQ(run.mailbox.scanMhsApplicationDir, expected) << value;
     EXPECT_EQ(run.mailbox.mhsAddress, "j@x");

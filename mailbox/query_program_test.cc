@@ -26,7 +26,8 @@ TEST(QueryProgramTest, RunsTheProgramWithoutBlanksAndReturnsItsAnswer) {
   f.launcher.events = &events;
   f.launcher.bufferAddress = -2147418112;  // segment 8000h: shown negative
   f.launcher.answerBytes = std::string("H:\\MAIL\\JOHN\0junk", 17);
-  EXPECT_EQ(runQueryProgram(f.queries(), "C:\\PM MAIL\\QUERY.EXE", "-n JOHN", "ignored"), "H:\\MAIL\\JOHN");
+  EXPECT_EQ(runQueryProgram(f.queries(), "C:\\PM MAIL\\QUERY.EXE", "-n JOHN", "ignored"),
+            "H:\\MAIL\\JOHN");
   ASSERT_EQ(f.launcher.starts.size(), 1u);
   EXPECT_EQ(f.launcher.starts[0].program, "C:\\PMMAIL\\QUERY.EXE");
   EXPECT_EQ(f.launcher.starts[0].commandTail, "-n JOHN -2147418112 255");

@@ -18,7 +18,8 @@ TEST(SettingsLinesTest, ParsesKeyAndValueWithoutBlanks) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"Static new mail directory path = H:\\MAIL\\~8", true, "STATICNEWMAILDIRECTORYPATH", "H:\\MAIL\\~8"},
+      {"Static new mail directory path = H:\\MAIL\\~8", true, "STATICNEWMAILDIRECTORYPATH",
+       "H:\\MAIL\\~8"},
       {"\tHome mailbox location=C:\\MY MAIL", true, "HOMEMAILBOXLOCATION", "C:\\MYMAIL"},
       {"a = b = c", true, "A", "b=c"},
       {"[Section] = x", false, "", ""},

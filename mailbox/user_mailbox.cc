@@ -17,9 +17,9 @@ std::string askQueryUserName(const QueryProgramServices& queries, const MailboxS
 void findUserMailbox(const RunServices& run, const QueryProgramServices& queries, const Site& site,
                      User& user) {
   MailboxSettings& mailbox = site.mailbox;
-  mailbox.staticInboxDir = cutTo(
-      runQueryProgram(queries, mailbox.inboxQueryProgram, "-n " + user.name, mailbox.staticInboxDir),
-      kMaxMailboxPath);
+  mailbox.staticInboxDir = cutTo(runQueryProgram(queries, mailbox.inboxQueryProgram,
+                                                 "-n " + user.name, mailbox.staticInboxDir),
+                                 kMaxMailboxPath);
   if (std::string server = serverFromPath(mailbox.staticInboxDir); !server.empty()) {
     user.serverName = server;
     user.currentServerOnly = true;

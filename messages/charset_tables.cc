@@ -60,7 +60,8 @@ bool endsWithSeparator(std::string_view directory) {
 
 }  // namespace
 
-CharsetTables::CharsetTables(platform::FileSystem& files, Trace& trace, const ProgramLocation& location)
+CharsetTables::CharsetTables(platform::FileSystem& files, Trace& trace,
+                             const ProgramLocation& location)
     : files_(files), trace_(trace), location_(location) {}
 
 CharsetTables::~CharsetTables() = default;
@@ -150,16 +151,23 @@ std::unique_ptr<ByteSource> CharsetTables::findResourceFile() {
   };
   // No "pegasus.rsc" in the new-mail directory: only the program's own counts.
   const Candidate candidates[] = {
-      {false, kTableFile, firstExtension_},     {false, kTableFile, secondExtension_},
-      {false, kTableFile, codePage},            {false, kTableFile, kPlainExtension},
-      {false, kResourceFile, firstExtension_},  {false, kResourceFile, secondExtension_},
-      {true, kTableFile, firstExtension_},      {true, kTableFile, secondExtension_},
-      {true, kTableFile, codePage},             {true, kTableFile, kPlainExtension},
-      {true, kResourceFile, firstExtension_},   {true, kResourceFile, secondExtension_},
+      {false, kTableFile, firstExtension_},
+      {false, kTableFile, secondExtension_},
+      {false, kTableFile, codePage},
+      {false, kTableFile, kPlainExtension},
+      {false, kResourceFile, firstExtension_},
+      {false, kResourceFile, secondExtension_},
+      {true, kTableFile, firstExtension_},
+      {true, kTableFile, secondExtension_},
+      {true, kTableFile, codePage},
+      {true, kTableFile, kPlainExtension},
+      {true, kResourceFile, firstExtension_},
+      {true, kResourceFile, secondExtension_},
       {true, kResourceFile, kPlainExtension},
   };
   for (const Candidate& c : candidates) {
-    if (std::unique_ptr<ByteSource> file = tryOpen(candidatePath(c.besideProgram, c.name, c.extension)))
+    if (std::unique_ptr<ByteSource> file =
+            tryOpen(candidatePath(c.besideProgram, c.name, c.extension)))
       return file;
   }
   return nullptr;
@@ -190,7 +198,8 @@ std::unique_ptr<ByteSource> CharsetTables::openStandaloneTable() {
     const std::string fileName = withExtension(kTableFile, extension);
     trace_.text(" " + fileName + " ");
     dos::DosError error = dos::kSuccess;
-    std::unique_ptr<ByteSource> file = openFile(fileBesideProgram(location_, files_, fileName), error);
+    std::unique_ptr<ByteSource> file =
+        openFile(fileBesideProgram(location_, files_, fileName), error);
     if (file || error != dos::kFileNotFound) return file;
   }
   return nullptr;
@@ -198,7 +207,8 @@ std::unique_ptr<ByteSource> CharsetTables::openStandaloneTable() {
 
 std::unique_ptr<ByteSource> CharsetTables::openFile(const std::string& path, dos::DosError& error) {
   platform::OpenFile file;
-  error = platform::openFile(files_, path, platform::FileAccess::Read, platform::FileSharing::DenyWrite, file);
+  error = platform::openFile(files_, path, platform::FileAccess::Read,
+                             platform::FileSharing::DenyWrite, file);
   if (error != dos::kSuccess) return nullptr;
   return std::make_unique<FileSource>(std::move(file));
 }

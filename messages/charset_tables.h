@@ -83,7 +83,7 @@ class CharsetTables {
   // last in the walk to the character-set directory.
   int directoryEntry_ = 0;
   std::unique_ptr<ByteSource> resourceFile_;
-  std::optional<ResourceEntry> directory_;  // of resourceFile_
+  std::optional<ResourceEntry> directory_;                      // of resourceFile_
   std::map<std::string, std::optional<HighTable>> tablesRead_;  // from resourceFile_, by name
 };
 

@@ -119,13 +119,14 @@ class CountingFiles final : public platform::FileSystemWrapper {
 };
 
 TEST_F(CharsetTablesTest, TheResourceFileKeptOpenIsReadOncePerName) {
-  fake.files.addFile("C:\\PM\\pegasus.rsc",
-                     resourceFileWithTables({{"ISO-8859-2", kLatin2Table}, {"KOI8-R", kLatin2Table}}));
+  fake.files.addFile("C:\\PM\\pegasus.rsc", resourceFileWithTables({{"ISO-8859-2", kLatin2Table},
+                                                                    {"KOI8-R", kLatin2Table}}));
   CountingFiles counting(fake.files);
   CharsetTables counted(counting, fake.trace, location);
   counted.initCharsets();
   counted.setResourceExtensions("CZ", "CZL", "C:\\MAIL\\JOHN", 852);
-  for (const char* name : {"ISO-8859-2", "UTF-8", "KOI8-R", "US-ASCII"}) counted.selectCharset(name);
+  for (const char* name : {"ISO-8859-2", "UTF-8", "KOI8-R", "US-ASCII"})
+    counted.selectCharset(name);
   const int reads = counting.reads;
   // The words of a listing: each charset, then the name before, again and again.
   for (int word = 0; word < 3; ++word)
@@ -140,8 +141,9 @@ TEST_F(CharsetTablesTest, TheResourceFileKeptOpenIsReadOncePerName) {
 }
 
 TEST_F(CharsetTablesTest, NamesAreComparedExactly) {
-  fake.files.addFile("C:\\MAIL\\JOHN\\pm-lmtt.CZ",
-                     resourceFileWithTables({{"iso-8859-2", kLatin2Table}, {"KOI8-R", kLatin2Table}}));
+  fake.files.addFile(
+      "C:\\MAIL\\JOHN\\pm-lmtt.CZ",
+      resourceFileWithTables({{"iso-8859-2", kLatin2Table}, {"KOI8-R", kLatin2Table}}));
   withExtensions();
   tables.selectCharset("ISO-8859-2");
   EXPECT_EQ(tables.currentName(), "US-ASCII");
@@ -184,7 +186,8 @@ TEST_F(CharsetTablesTest, WithoutExtensionsTheStandaloneFileIsOpenedForEachSelec
 TEST_F(CharsetTablesTest, TheStandaloneFileMayCarryTheExtensionRsc) {
   fake.files.addFile("C:\\PM\\PM-LMTT.RSC", standaloneTableFile({{"ISO-8859-2", kLatin2Table}}));
   tables.selectCharset("ISO-8859-2");
-  EXPECT_EQ(fake.takeLines(), (Lines{"# ISO=ISO-8859-2, ", "# pm-lmtt.  pm-lmtt.rsc  table_length=22"}));
+  EXPECT_EQ(fake.takeLines(),
+            (Lines{"# ISO=ISO-8859-2, ", "# pm-lmtt.  pm-lmtt.rsc  table_length=22"}));
   EXPECT_EQ(tables.currentName(), "ISO-8859-2");
 }
 
@@ -198,7 +201,8 @@ TEST_F(CharsetTablesTest, NoStandaloneFileLeavesItsTraceForTheNextLine) {
 
 TEST_F(CharsetTablesTest, AnInstalledProgramFindsItsFilesInTheConfigurationDirectory) {
   location.configDirectory = "C:\\ETC\\";
-  fake.files.addFile("C:\\ETC\\pegasus.rsc", resourceFileWithTables({{"ISO-8859-2", kLatin2Table}}));
+  fake.files.addFile("C:\\ETC\\pegasus.rsc",
+                     resourceFileWithTables({{"ISO-8859-2", kLatin2Table}}));
   withExtensions();
   tables.selectCharset("ISO-8859-2");
   const Lines trace = fake.takeLines();

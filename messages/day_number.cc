@@ -9,16 +9,22 @@ constexpr std::int32_t kDaysBeforeEpochYear = 719528;  // the years 0 to 1969
 
 std::uint8_t daysInMonth(std::uint16_t month, std::uint16_t year) {
   switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
-      return 31;
-    case 4: case 6: case 9: case 11:
-      return 30;
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12: return 31;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
     case 2: {
       bool leap = year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
       return leap ? 29 : 28;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

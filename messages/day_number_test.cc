@@ -16,11 +16,8 @@ TEST(DayNumberTest, KnownDatesOnBothSidesOf1970) {
       {0, 3, 1, 61},           // year 0 is a leap year
       {1969, 1, 1, 719164},    // counted from year 0
       {1969, 12, 31, 719528},  // the day before the shortcut starts
-      {1970, 1, 1, 719529},
-      {1997, 3, 12, 729461},
-      {2000, 2, 29, 730545},   // 2000 is a leap year
-      {2000, 3, 1, 730546},
-      {0, 0, 0, 0},            // no date
+      {1970, 1, 1, 719529},   {1997, 3, 12, 729461}, {2000, 2, 29, 730545},  // 2000 is a leap year
+      {2000, 3, 1, 730546},   {0, 0, 0, 0},                                  // no date
       {1997, 0, 12, 0},
   };
   for (const auto& d : dates)

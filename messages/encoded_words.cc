@@ -31,7 +31,9 @@ std::optional<int> base64Value(char c) {
   return std::nullopt;
 }
 
-char upperAsciiLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upperAsciiLetter(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 void appendCut(std::string& result, std::string_view text) {
   if (result.size() < kMaxHeaderText) result.append(text.substr(0, kMaxHeaderText - result.size()));
@@ -83,7 +85,8 @@ Base64Decoding decodeBase64(std::string_view text) {
       break;
     }
     buffer += static_cast<char>(static_cast<std::uint8_t>(value[0] * 4 + (value[1] & 48) / 16));
-    buffer += static_cast<char>(static_cast<std::uint8_t>((value[1] & 15) * 16 + (value[2] & 60) / 4));
+    buffer +=
+        static_cast<char>(static_cast<std::uint8_t>((value[1] & 15) * 16 + (value[2] & 60) / 4));
     buffer += static_cast<char>(static_cast<std::uint8_t>((value[2] & 3) * 64 + (value[3] & 63)));
     length += padded[group + 2] == '=' ? 1 : padded[group + 3] == '=' ? 2 : 3;
   }

@@ -38,7 +38,8 @@ Base64Decoding decodeBase64(std::string_view text);
 using CharsetNameCase = std::function<std::string(std::string_view)>;
 // Turns the decoded bytes of one encoded word, in the charset it names
 // (upper-cased, at most 19 characters), into the text to show.
-using WordTranslation = std::function<std::string(std::string_view charset, std::string_view bytes)>;
+using WordTranslation =
+    std::function<std::string(std::string_view charset, std::string_view bytes)>;
 // Turns text written in UTF-8 outside encoded words, as Unicode, into the
 // text to show.
 using RawUtf8Translation = std::function<std::string(std::u32string_view text)>;

@@ -20,7 +20,9 @@ TEST(QuotedPrintableTest, Cases) {
     std::string expected;
   };
   const Case cases[] = {
-      {"=C8e=9Aky", true, "\xC8" "e\x9Aky"},
+      {"=C8e=9Aky", true,
+       "\xC8"
+       "e\x9Aky"},
       {"=c8", true, "=c8"},  // lower-case digits are no hexadecimal
       {"a=", true, "a"},     // "=" at the end is dropped
       {"Hello_World", true, "Hello World"},
@@ -48,11 +50,11 @@ TEST(Base64Test, Cases) {
       {"SGVsbG8=", "Hello", true},
       {"SGVsbA==", "Hell", true},
       {"SGVs", "Hel", true},
-      {"SGk", "Hi\0"s, true},  // the blank filling the group is zero bits
+      {"SGk", "Hi\0"s, true},         // the blank filling the group is zero bits
       {"SGVsbG8=  ", "Hello", true},  // blanks at the end are dropped first
-      {"SGVs-G8=", "Hel", false},  // a bad character ends at its group
+      {"SGVs-G8=", "Hel", false},     // a bad character ends at its group
       {"-GVs", "", false},
-      {"SGVs=G8=", "Hel", false},  // a group may not begin with the pad
+      {"SGVs=G8=", "Hel", false},      // a group may not begin with the pad
       {"SGVs\xC3\xA9", "Hel", false},  // bytes of 128 and more are invalid
       {"", "", true},
       // A pad in the middle shortens the length by its group's count, but the
@@ -87,9 +89,10 @@ struct RecordingTranslation {
 };
 
 std::string decode(std::string_view value, RecordingTranslation& recorder) {
-  return decodeHeaderText(value, dos::upperAscii, [&](std::string_view charset, std::string_view bytes) {
-    return recorder(charset, bytes);
-  }, RecordingTranslation::raw);
+  return decodeHeaderText(
+      value, dos::upperAscii,
+      [&](std::string_view charset, std::string_view bytes) { return recorder(charset, bytes); },
+      RecordingTranslation::raw);
 }
 
 TEST(DecodeHeaderTextTest, Cases) {
@@ -114,9 +117,11 @@ TEST(DecodeHeaderTextTest, Cases) {
       {"=?X?Q?a?= x=?X?Q?b?=", "[X:a] x[X:b]"},
       {"=?X?Q?a_b?=", "[X:a b]"},
       {"=?X?A?a_b=41?=", "[X:a_b=41]"},  // an unknown encoding is kept
-      {"=?X??a?=", "[X:a]"},              // an empty encoding field: kept
-      {"=?X?Q?=", "=?X?Q?="},             // the text needs its own "?="
-      {"=?X?Q?" "?=tail", "[X:]tail"},
+      {"=?X??a?=", "[X:a]"},             // an empty encoding field: kept
+      {"=?X?Q?=", "=?X?Q?="},            // the text needs its own "?="
+      {"=?X?Q?"
+       "?=tail",
+       "[X:]tail"},
       {"=?X?Q?a?==?Y?Q?b?=", "[X:a][Y:b]"},
       {"x=?X?Q?a?=y=?broken", "x[X:a]y=?broken"},
       {"=?abcdefghijklmnopqrstuvwxyz?Q?a?=", "[ABCDEFGHIJKLMNOPQRS:a]"},  // 19 characters
@@ -147,9 +152,9 @@ TEST(DecodeHeaderTextTest, TextOutsideWordsIsTranslatedOnlyWhenItIsUtf8) {
       // Each stretch between words on its own.
       {"Sch\xC5\xAF =?X?Q?a?= \xE9", "<53 63 68 16F 20>[X:a] \xE9"},
       {"=?X?Q?a?= =?broken \xE2\x82\xAC", "[X:a]<20 3D 3F 62 72 6F 6B 65 6E 20 20AC>"},
-      {"\xC3", "\xC3"},                       // a sequence cut short
-      {"\xC0\xA9", "\xC0\xA9"},               // an overlong form
-      {"\xED\xA0\x80", "\xED\xA0\x80"},       // a surrogate
+      {"\xC3", "\xC3"},                  // a sequence cut short
+      {"\xC0\xA9", "\xC0\xA9"},          // an overlong form
+      {"\xED\xA0\x80", "\xED\xA0\x80"},  // a surrogate
       {"plain ASCII", "plain ASCII"},
   };
   for (const auto& [value, expected] : cases) {

@@ -29,26 +29,26 @@ TEST(ParseHeaderDate, ReadsTheHeaderDateForms) {
   const ParseCase cases[] = {
       {"Wed, 12 Mar 1997 10:20:30 +0100", march12},
       {"Wed, 12 Mar 97 10:20:30 +0100", march12},
-      {"12 Mar 1997 10:20:30", march12},          // no weekday
-      {"12 mar 97 10:20:30", march12},            // lower-case month, two-digit year
-      {"12 3 97 10:20:30", march12},              // month as a number
+      {"12 Mar 1997 10:20:30", march12},  // no weekday
+      {"12 mar 97 10:20:30", march12},    // lower-case month, two-digit year
+      {"12 3 97 10:20:30", march12},      // month as a number
       {"  Wed,   12   Mar   97   10:20:30  ", {1997, 3, 12, 10, 20, 30}},
       {"1 Jan 79 00:00:00", {2079, 1, 1, 0, 0, 0}},
       {"1 Jan 80 00:00:00", {1980, 1, 1, 0, 0, 0}},
       {"1 Jan 2080 00:00:00", {1980, 1, 1, 0, 0, 0}},  // only the last two digits count
       {"1 Jan 2003 23:59:59", {2003, 1, 1, 23, 59, 59}},
-      {"12 Mar 97 10:20", none},                  // seconds are required
-      {"12 March 97 10:20:30", none},             // only three-letter month names
-      {"12 Mar 97", none},                        // no time
-      {"12-Mar-97", none},                        // no blank at all
+      {"12 Mar 97 10:20", none},       // seconds are required
+      {"12 March 97 10:20:30", none},  // only three-letter month names
+      {"12 Mar 97", none},             // no time
+      {"12-Mar-97", none},             // no blank at all
       {"", none},
       {"x 1 97 10:20:30", none},
   };
   testing::FakeServices fake;
   for (const auto& c : cases) {
     const DateTime got = parseHeaderDate(c.text, fake.nls);
-    EXPECT_EQ(got, c.expected) << "'" << c.text << "' gave " << got.year << "-" << got.month
-                               << "-" << got.day << " " << got.hour << ":" << got.minute << ":"
+    EXPECT_EQ(got, c.expected) << "'" << c.text << "' gave " << got.year << "-" << got.month << "-"
+                               << got.day << " " << got.hour << ":" << got.minute << ":"
                                << got.second;
   }
 }

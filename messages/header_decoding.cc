@@ -15,14 +15,18 @@ namespace {
 constexpr std::uint16_t kLatin2CodePage = 852;
 
 // "ISO-8859-2*CS" names the language behind the charset; iconv knows only the charset.
-std::string_view withoutLanguage(std::string_view charset) { return charset.substr(0, charset.find('*')); }
+std::string_view withoutLanguage(std::string_view charset) {
+  return charset.substr(0, charset.find('*'));
+}
 
 }  // namespace
 
 std::string HeaderDecoding::decodeHeaderText(std::string_view value) {
   return tessaryn::decodeHeaderText(
       value, [this](std::string_view name) { return nls_.upperCase(name); },
-      [this](std::string_view charset, std::string_view bytes) { return translateWord(charset, bytes); },
+      [this](std::string_view charset, std::string_view bytes) {
+        return translateWord(charset, bytes);
+      },
       [this](std::u32string_view text) { return translateRawUtf8(text); });
 }
 
@@ -41,7 +45,8 @@ std::string HeaderDecoding::translateWord(std::string_view charset, std::string_
     // A site's own table always wins.
     if (!plain) trace_.line("# Conversion=table " + std::string(charset));
     text = charsets_.mapHighBytes(bytes);
-  } else if (std::optional<std::u32string> unicode = platform::toUnicode(withoutLanguage(charset), bytes)) {
+  } else if (std::optional<std::u32string> unicode =
+                 platform::toUnicode(withoutLanguage(charset), bytes)) {
     const std::uint16_t codePage = printedCodePage();
     trace_.line("# Conversion=iconv " + std::string(charset) + " to " + std::to_string(codePage));
     text = dos::encodeWithBaseLetters(*unicode, codePage);
@@ -58,12 +63,9 @@ std::uint16_t HeaderDecoding::printedCodePage() const {
   // alphabet on the way out; plain texts are written as they are, in the
   // code page the console shows.
   switch (nls_.sourceAlphabet()) {
-    case Alphabet::Latin2:
-      return kLatin2CodePage;
-    case Alphabet::Kamenicky:
-      return dos::kCodePageKamenicky;
-    default:
-      return nls_.consoleCodePage();
+    case Alphabet::Latin2: return kLatin2CodePage;
+    case Alphabet::Kamenicky: return dos::kCodePageKamenicky;
+    default: return nls_.consoleCodePage();
   }
 }
 

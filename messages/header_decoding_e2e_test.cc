@@ -31,10 +31,10 @@ class HeaderDecodingEndToEnd : public ::testing::Test {
   // place looked at when PMRSC is not set ("pm-lmtt." is pm-lmtt). It
   // translates ISO-8859-2 to code page 852, as the site built it.
   void siteTable() {
-    site.write(std::string(kMailbox) + "pm-lmtt",
-               testing::resourceFileWithTables({{"ISO-8859-2", testing::tableMapping({{0xF8, 0xFD},
-                                                                                        {0xED, 0xA1},
-                                                                                        {0xE8, 0x9F}})}}));
+    site.write(
+        std::string(kMailbox) + "pm-lmtt",
+        testing::resourceFileWithTables(
+            {{"ISO-8859-2", testing::tableMapping({{0xF8, 0xFD}, {0xED, 0xA1}, {0xE8, 0x9F}})}}));
   }
 
   ProgramResult quelp(const std::string& console, const std::string& codePage,
@@ -72,7 +72,8 @@ class HeaderDecodingEndToEnd : public ::testing::Test {
     std::vector<std::string> found;
     std::size_t start = 0;
     for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
-      if (output.compare(start, prefix.size(), prefix) == 0) found.push_back(output.substr(start, end - start));
+      if (output.compare(start, prefix.size(), prefix) == 0)
+        found.push_back(output.substr(start, end - start));
     return found;
   }
 
@@ -86,7 +87,8 @@ TEST_F(HeaderDecodingEndToEnd, Latin2WordsThroughTheSitesTable) {
 
   const ProgramResult raw = quelp("raw", "852");
   EXPECT_EQ(fields(raw.standardOutput),
-            (std::vector<std::string>{"Subject:     Re: P\xFD\xA1loha \x9F. 2", "From:        Ji\xFD\xA1"}));
+            (std::vector<std::string>{"Subject:     Re: P\xFD\xA1loha \x9F. 2",
+                                      "From:        Ji\xFD\xA1"}));
   EXPECT_EQ(raw.exitCode, 1);
 
   const ProgramResult utf8 = quelp("utf8", "852");
@@ -96,7 +98,8 @@ TEST_F(HeaderDecodingEndToEnd, Latin2WordsThroughTheSitesTable) {
   const ProgramResult traced = quelp("raw", "852", {"-x"});
   EXPECT_EQ(lines(traced.standardOutput, "# Conversion="),
             std::vector<std::string>(3, "# Conversion=table ISO-8859-2"));
-  const std::vector<std::string> found = lines(traced.standardOutput, "# C:\\PMAIL\\JOHN\\pm-lmtt.");
+  const std::vector<std::string> found =
+      lines(traced.standardOutput, "# C:\\PMAIL\\JOHN\\pm-lmtt.");
   ASSERT_EQ(found.size(), 1u);  // found at the first place, searched once
   EXPECT_EQ(found[0], "# C:\\PMAIL\\JOHN\\pm-lmtt.  err=0");
 }
@@ -123,7 +126,8 @@ TEST_F(HeaderDecodingEndToEnd, Utf8WordsWithoutATable) {
     EXPECT_EQ(fields(quelp("utf8", c.codePage).standardOutput), c.utf8) << c.codePage;
   }
   EXPECT_EQ(lines(quelp("raw", "852", {"-x"}).standardOutput, "# Conversion="),
-            (std::vector<std::string>{"# Conversion=iconv UTF-8 to 852", "# Conversion=iconv UTF-8 to 852",
+            (std::vector<std::string>{"# Conversion=iconv UTF-8 to 852",
+                                      "# Conversion=iconv UTF-8 to 852",
                                       "# Conversion=iconv UTF-8 to 852"}));
 }
 
@@ -134,8 +138,9 @@ TEST_F(HeaderDecodingEndToEnd, NoticeboardInformationLinesWithBothKinds) {
        "=?ISO-8859-2?Q?P=F8=EDloha?= =?UTF-8?B?IMSNLiAy?=", "nb/");
 
   const ProgramResult raw = run("tessaryn", "raw", "852", {"-i", "-oh"});
-  EXPECT_EQ(fields(raw.standardOutput),
-            (std::vector<std::string>{"Subject:     P\xFD\xA1loha \x9F. 2", "From:        Ji\xFD\xA1"}));
+  EXPECT_EQ(
+      fields(raw.standardOutput),
+      (std::vector<std::string>{"Subject:     P\xFD\xA1loha \x9F. 2", "From:        Ji\xFD\xA1"}));
   EXPECT_EQ(raw.exitCode, 1);
   const ProgramResult utf8 = run("tessaryn", "utf8", "852", {"-i", "-oh"});
   EXPECT_EQ(fields(utf8.standardOutput),
@@ -143,7 +148,8 @@ TEST_F(HeaderDecodingEndToEnd, NoticeboardInformationLinesWithBothKinds) {
   const ProgramResult traced = run("tessaryn", "raw", "852", {"-i", "-oh", "-x"});
   EXPECT_EQ(lines(traced.standardOutput, "# Conversion="),
             (std::vector<std::string>{"# Conversion=iconv UTF-8 to 852",  // the sender comes first
-                                      "# Conversion=table ISO-8859-2", "# Conversion=iconv UTF-8 to 852"}));
+                                      "# Conversion=table ISO-8859-2",
+                                      "# Conversion=iconv UTF-8 to 852"}));
 }
 
 }  // namespace

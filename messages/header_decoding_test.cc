@@ -50,9 +50,10 @@ TEST_F(HeaderDecodingTest, TextWithoutEncodedWordsIsKeptByteForByte) {
 
 TEST_F(HeaderDecodingTest, ATableFromTheResourceFileAlwaysWins) {
   // The site's table gives its own bytes for ř and í, not those of code page 437.
-  fake.files.addFile("C:\\PM\\pegasus.rsc",
-                     resourceFileWithTables({{"ISO-8859-2", tableMapping({{0xF8, 0xFD}, {0xED, 0xA1}})},
-                                             {"UTF-8", tableMapping({{0xC5, 0x01}})}}));
+  fake.files.addFile(
+      "C:\\PM\\pegasus.rsc",
+      resourceFileWithTables({{"ISO-8859-2", tableMapping({{0xF8, 0xFD}, {0xED, 0xA1}})},
+                              {"UTF-8", tableMapping({{0xC5, 0x01}})}}));
   EXPECT_EQ(decoding.decodeHeaderText("Re: =?ISO-8859-2?Q?P=F8=EDloha?="), "Re: P\xFD\xA1loha");
   EXPECT_EQ(conversions(), Lines{"# Conversion=table ISO-8859-2"});
   // Even for UTF-8: the table translates byte by byte, as the site made it.
@@ -90,17 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IconvPath,
     ::testing::Values(
         // UTF-8: two-byte letters, three-byte ones, an invalid sequence.
-        IconvCase{"Utf8To437RLosesItsCaron", 437, "=?UTF-8?B?UMWZw61sb2hh?=", "Pr\xA1loha"},  // Příloha
+        IconvCase{"Utf8To437RLosesItsCaron", 437,
+                  "=?UTF-8?B?UMWZw61sb2hh?=", "Pr\xA1loha"},  // Příloha
         IconvCase{"Utf8To852", 852, "=?UTF-8?B?UMWZw61sb2hh?=", "P\xFD\xA1loha"},
         IconvCase{"Utf8To866LatinPlain", 866, "=?UTF-8?B?UMWZw61sb2hh?=", "Priloha"},
-        IconvCase{"Utf8To437OWithDoubleAcuteHasNoPlace", 437, "=?UTF-8?Q?=C5=91r=C3=BC?=", "or\x81"},
+        IconvCase{"Utf8To437OWithDoubleAcuteHasNoPlace", 437,
+                  "=?UTF-8?Q?=C5=91r=C3=BC?=", "or\x81"},
         IconvCase{"Utf8To852OWithDoubleAcute", 852, "=?UTF-8?Q?=C5=91r=C3=BC?=", "\x8Br\x81"},
         IconvCase{"Utf8To437EuroHasNoBaseLetter", 437, "=?UTF-8?Q?=E2=82=AC_5?=", "? 5"},
         IconvCase{"Utf8To437LessOrEqualIsIn437", 437, "=?UTF-8?Q?=E2=89=A4?=", "\xF3"},
         IconvCase{"Utf8To852LWithStroke", 852, "=?UTF-8?Q?=C5=82?=", "\x88"},
         IconvCase{"Utf8To437LWithStrokeHasNoDecomposition", 437, "=?UTF-8?Q?=C5=82?=", "?"},
         IconvCase{"Utf8To437InvalidSequence", 437, "=?UTF-8?Q?a=C3(b?=", "a?(b"},
-        IconvCase{"Utf8To866Cyrillic", 866, "=?UTF-8?B?0J/RgNC40LLQtdGC?=", "\x8F\xE0\xA8\xA2\xA5\xE2"},  // Привет
+        IconvCase{"Utf8To866Cyrillic", 866,
+                  "=?UTF-8?B?0J/RgNC40LLQtdGC?=", "\x8F\xE0\xA8\xA2\xA5\xE2"},  // Привет
         // ISO-8859-2 and KOI8-R without a table.
         IconvCase{"Latin2To437", 437, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: Pr\xA1loha"},
         IconvCase{"Latin2To852", 852, "Re: =?ISO-8859-2?Q?P=F8=EDloha?=", "Re: P\xFD\xA1loha"},
@@ -120,17 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HeaderDecodingTest, TheConversionChosenIsTraced) {
   decoding.decodeHeaderText("=?UTF-8?Q?a?= =?X-UNKNOWN?Q?b?= =?US-ASCII?Q?c?=");
-  EXPECT_EQ(conversions(), (Lines{"# Conversion=iconv UTF-8 to 437", "# Conversion=none X-UNKNOWN"}));
+  EXPECT_EQ(conversions(),
+            (Lines{"# Conversion=iconv UTF-8 to 437", "# Conversion=none X-UNKNOWN"}));
 }
 
 TEST_F(HeaderDecodingTest, RawUtf8GoesToTheCodePageAsWordsDoOtherBytesStay) {
   // A site's table for UTF-8 translates words byte by byte; raw text is read
   // as the UTF-8 it is.
-  fake.files.addFile("C:\\PM\\pegasus.rsc", resourceFileWithTables({{"UTF-8", tableMapping({{0xC3, 0x01}})}}));
+  fake.files.addFile("C:\\PM\\pegasus.rsc",
+                     resourceFileWithTables({{"UTF-8", tableMapping({{0xC3, 0x01}})}}));
   EXPECT_EQ(decoding.decodeHeaderText("Jana Nov\xC3\xA1kov\xC3\xA1 <jana@example.org>"),
             "Jana Nov\xA0kov\xA0 <jana@example.org>");
   EXPECT_EQ(conversions(), Lines{"# Conversion=raw UTF-8 to 437"});
-  EXPECT_EQ(decoding.decodeHeaderText("P\xC5\x99\xC3\xADloha \xE2\x82\xAC"), "Pr\xA1loha ?");  // ř is r, € ?
+  EXPECT_EQ(decoding.decodeHeaderText("P\xC5\x99\xC3\xADloha \xE2\x82\xAC"),
+            "Pr\xA1loha ?");                                                     // ř is r, € ?
   EXPECT_EQ(decoding.decodeHeaderText("Caf\xE9 cr\xE8me"), "Caf\xE9 cr\xE8me");  // Latin-1
   EXPECT_EQ(conversions(), Lines{"# Conversion=raw UTF-8 to 437"});
   nls.selectSourceAlphabet(Alphabet::Latin2);

@@ -18,7 +18,8 @@ std::string_view nextLine(std::string_view bytes, std::size_t& position, bool& c
   const char* start = bytes.data() + position;
   const std::size_t left = bytes.size() - position;
   const void* found = std::memchr(start, kLineFeed, left);
-  std::size_t length = found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : left;
+  std::size_t length =
+      found ? static_cast<std::size_t>(static_cast<const char*>(found) - start) : left;
   complete = found != nullptr;
   position += found ? length + 1 : length;
   while (length > 0 && start[length - 1] == '\r') --length;
@@ -63,7 +64,8 @@ std::optional<HeaderName> keptName(std::string_view line, const Nls::UpperCaseTa
 
 }  // namespace
 
-std::vector<HeaderField> headerFields(std::string_view bytes, const Nls::UpperCaseTable& upperCase) {
+std::vector<HeaderField> headerFields(std::string_view bytes,
+                                      const Nls::UpperCaseTable& upperCase) {
   std::vector<HeaderField> fields;
   // Whether the header the last line that was not folded began is kept:
   // its folded lines join the last field.

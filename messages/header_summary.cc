@@ -22,8 +22,8 @@ std::int16_t headerNumber(std::string_view line) {
 }
 
 void appendEnclosure(std::string& enclosures, std::string_view value) {
-  enclosures = cutTo(enclosures.empty() ? std::string(value) : enclosures + "\n" + std::string(value),
-                     kMaxText);
+  enclosures = cutTo(
+      enclosures.empty() ? std::string(value) : enclosures + "\n" + std::string(value), kMaxText);
 }
 
 // Removes the text from `from` to `to` inclusive; nothing when `to` comes first.
@@ -82,8 +82,9 @@ platform::ReadAheadExtent headerExtent() {
   return platform::ReadAheadExtent{kHeaderBufferSize, kMaxHeaderBytes, &findHeaderEnd};
 }
 
-std::optional<std::string> readHeaderBytes(platform::FileSystem& files, std::string_view path,
-                                           std::optional<std::span<const std::uint8_t>> firstBuffer) {
+std::optional<std::string> readHeaderBytes(
+    platform::FileSystem& files, std::string_view path,
+    std::optional<std::span<const std::uint8_t>> firstBuffer) {
   // Bytes read ahead are the whole header as one open of the file read it:
   // the file is not opened again, since it may have been replaced meanwhile
   // and another version's lines would join them.
@@ -116,21 +117,15 @@ HeaderSummary summariseHeader(const std::vector<HeaderField>& fields, const Nls&
   for (const HeaderField& field : fields) {
     const std::string_view line = field.line;
     switch (field.name) {
-      case HeaderName::From:
-        summary.from = decoding.decodeHeaderText(headerValue(line));
-        break;
+      case HeaderName::From: summary.from = decoding.decodeHeaderText(headerValue(line)); break;
       case HeaderName::Subject:
         summary.subject = decoding.decodeHeaderText(headerValue(line));
         break;
-      case HeaderName::Date:
-        summary.date = cutTo(headerValue(line), kMaxText);
-        break;
+      case HeaderName::Date: summary.date = cutTo(headerValue(line), kMaxText); break;
       case HeaderName::Enclosure:
         appendEnclosure(summary.enclosures, cutTo(headerValue(line), kMaxText));
         break;
-      case HeaderName::TotalEnclosures:
-        summary.totalEnclosures = headerNumber(line);
-        break;
+      case HeaderName::TotalEnclosures: summary.totalEnclosures = headerNumber(line); break;
       case HeaderName::ExpiryDate:
         if (!options.expiryCheck) break;
         trace.line("#    " + cutTo(line, kMaxText));

@@ -21,10 +21,10 @@
 namespace tessaryn {
 
 struct HeaderSummary {
-  std::string from;         // the sender as shown (displaySender), decoded
-  std::string subject;      // decoded
-  std::string date;         // the "Date:" value; with -g in the short column form
-  std::string enclosures;   // "X-FInfo:" and "X-Enclosure-Info:" values in file order, joined by LF
+  std::string from;        // the sender as shown (displaySender), decoded
+  std::string subject;     // decoded
+  std::string date;        // the "Date:" value; with -g in the short column form
+  std::string enclosures;  // "X-FInfo:" and "X-Enclosure-Info:" values in file order, joined by LF
   std::int16_t totalEnclosures = 0;  // "X-Total-Enclosures:", 0 when absent or not a number
   std::int32_t expiryDay = 0;        // day number of "Expiry-Date:"; 0 for none or unread
   bool operator==(const HeaderSummary&) const = default;

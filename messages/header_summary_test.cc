@@ -25,7 +25,7 @@ TEST(DisplaySender, NameWhereThereIsOneElseTheAddress) {
       {"", ""},
       {"\"\" <desk@example.org>", "desk@example.org"},  // an empty name shows the address
       {"\"Front Desk <desk>", "Front Desk <desk"},      // no closing quote: no name
-      {"desk ) x (", "desk ) x ("},                   // brackets the wrong way round
+      {"desk ) x (", "desk ) x ("},                     // brackets the wrong way round
       {"  \t<desk>\t ", "desk"},
   };
   for (const auto& [address, shown] : cases) EXPECT_EQ(displaySender(address), shown) << address;
@@ -130,51 +130,73 @@ std::vector<HeaderCase> headerCases() {
     }
   }
   // The line break of a folded line is taken out; what leads the next line stays.
-  cases.push_back({"FoldedInTwoWithABlank", "Subject: Meeting moved\r\n to Friday\r\nFrom: desk\r\n\r\n",
+  cases.push_back({"FoldedInTwoWithABlank",
+                   "Subject: Meeting moved\r\n to Friday\r\nFrom: desk\r\n\r\n",
                    "Meeting moved to Friday", "desk"});
   cases.push_back({"FoldedInTwoWithATab", "Subject: Meeting moved\r\n\tto Friday\r\n\r\n",
                    "Meeting moved\tto Friday", ""});
   cases.push_back({"FoldedInThree", "Subject: Meeting \r\n  moved\n\tto Friday\nFrom: desk\n",
                    "Meeting  moved\tto Friday", "desk"});
-  cases.push_back({"FoldedSender", "From: Front Desk\r\n <desk@example.org>\r\n", "", "Front Desk"});
-  cases.push_back({"FoldedExpiryDate", "Expiry-Date: Mon, 1 Jan 1990\r\n 00:00:00\r\n", "", "", kExpiry1990});
+  cases.push_back(
+      {"FoldedSender", "From: Front Desk\r\n <desk@example.org>\r\n", "", "Front Desk"});
+  cases.push_back(
+      {"FoldedExpiryDate", "Expiry-Date: Mon, 1 Jan 1990\r\n 00:00:00\r\n", "", "", kExpiry1990});
   // Encoded words over three folded lines join with nothing between them
   // (code page 437: ů is u, ý is y).
   cases.push_back({"EncodedWordsQUtf8",
-                   "Subject: =?UTF-8?Q?Gr=C3=BC?=\r\n =?UTF-8?Q?=C3=9Fe_aus_M?=\r\n\t=?utf-8?q?=C3=BCnchen?=\r\n",
-                   "Gr\x81\xE1" "e aus M\x81nchen", ""});
+                   "Subject: =?UTF-8?Q?Gr=C3=BC?=\r\n "
+                   "=?UTF-8?Q?=C3=9Fe_aus_M?=\r\n\t=?utf-8?q?=C3=BCnchen?=\r\n",
+                   "Gr\x81\xE1"
+                   "e aus M\x81nchen",
+                   ""});
   cases.push_back({"EncodedWordsBUtf8",
-                   "Subject: =?UTF-8?B?R3LDvA==?=\r\n =?UTF-8?B?w59lIGF1cyBN?=\r\n =?UTF-8?B?w7xuY2hlbg==?=\r\n",
-                   "Gr\x81\xE1" "e aus M\x81nchen", ""});
+                   "Subject: =?UTF-8?B?R3LDvA==?=\r\n =?UTF-8?B?w59lIGF1cyBN?=\r\n "
+                   "=?UTF-8?B?w7xuY2hlbg==?=\r\n",
+                   "Gr\x81\xE1"
+                   "e aus M\x81nchen",
+                   ""});
   cases.push_back({"EncodedWordsQLatin2",
-                   "Subject: =?ISO-8859-2?Q?Sch=F9?=\r\n =?ISO-8859-2?Q?ze_?=\r\n\t=?ISO-8859-2?Q?v=FDboru?=\r\n",
+                   "Subject: =?ISO-8859-2?Q?Sch=F9?=\r\n "
+                   "=?ISO-8859-2?Q?ze_?=\r\n\t=?ISO-8859-2?Q?v=FDboru?=\r\n",
                    "Schuze vyboru", ""});
   cases.push_back({"EncodedWordsBLatin2",
-                   "Subject: =?ISO-8859-2?B?U2No+Q==?=\r\n =?ISO-8859-2?B?emUg?=\r\n =?ISO-8859-2?B?dv1ib3J1?=\r\n",
+                   "Subject: =?ISO-8859-2?B?U2No+Q==?=\r\n =?ISO-8859-2?B?emUg?=\r\n "
+                   "=?ISO-8859-2?B?dv1ib3J1?=\r\n",
                    "Schuze vyboru", ""});
   // A piece of a long value never starts a header of its own.
-  cases.push_back({"ExpiryDateInsideALongSubject",
-                   "Subject: " + letters(246) + "Expiry-Date: Mon, 1 Jan 1990 00:00:00 and on\r\n\r\n",
-                   (letters(246) + "Expiry-Date: Mon, 1 Jan 1990 00:00:00 and on").substr(0, 255), ""});
+  cases.push_back(
+      {"ExpiryDateInsideALongSubject",
+       "Subject: " + letters(246) + "Expiry-Date: Mon, 1 Jan 1990 00:00:00 and on\r\n\r\n",
+       (letters(246) + "Expiry-Date: Mon, 1 Jan 1990 00:00:00 and on").substr(0, 255), ""});
   cases.push_back({"TabLedLineIsFoldedNotAHeader", "Subject: real\r\n\tSubject: forged\r\n",
                    "real\tSubject: forged", ""});
-  cases.push_back({"FoldedLineOfAHeaderNotKept",
-                   "Received: from mx\r\n\tSubject: forged\r\n Expiry-Date: Mon, 1 Jan 1990 00:00:00\r\n", "", ""});
-  cases.push_back({"FoldedLineWithNoHeaderAbove", "\tSubject: forged\r\nFrom: desk\r\n", "", "desk"});
+  cases.push_back(
+      {"FoldedLineOfAHeaderNotKept",
+       "Received: from mx\r\n\tSubject: forged\r\n Expiry-Date: Mon, 1 Jan 1990 00:00:00\r\n", "",
+       ""});
+  cases.push_back(
+      {"FoldedLineWithNoHeaderAbove", "\tSubject: forged\r\nFrom: desk\r\n", "", "desk"});
   // Only an empty line ends the header, the blanks (not tabs) and carriage
   // returns at a line's end not counted; a line with a tab goes on as folded.
   const std::pair<std::string, std::string> endingLines[] = {
       {"Blanks", "   \r\n"}, {"BlanksAndCarriageReturns", "  \r\r\n"}, {"BareLineFeed", "\n"}};
   for (const auto& [name, line] : endingLines)
-    cases.push_back({"EndedByALineOf" + name, "Subject: s\r\n" + line + "From: after\r\n", "s", ""});
+    cases.push_back(
+        {"EndedByALineOf" + name, "Subject: s\r\n" + line + "From: after\r\n", "s", ""});
   const std::pair<std::string, std::string> foldedLines[] = {
       {"ATab", "\t\r\n"}, {"BlanksAndATab", " \t \r\n"}, {"ATabAndALineFeed", "\t\n"}};
   for (const auto& [name, line] : foldedLines)
-    cases.push_back({"GoesOnPastALineOf" + name, "Subject: s\r\n" + line + "From: after\r\n", "s", "after"});
+    cases.push_back(
+        {"GoesOnPastALineOf" + name, "Subject: s\r\n" + line + "From: after\r\n", "s", "after"});
   // Raw UTF-8 is read as such; Latin-1 keeps its bytes.
-  cases.push_back({"RawUtf8", "From: Jana Nov\xC3\xA1kov\xC3\xA1 <jana@example.org>\r\nSubject: Sch\xC5\xAFze\r\n",
-                   "Sch" "uze", "Jana Nov\xA0kov\xA0"});
-  cases.push_back({"RawLatin1", "From: Jana Nov\xE1kov\xE1 <jana@example.org>\r\nSubject: Caf\xE9\r\n",
+  cases.push_back(
+      {"RawUtf8",
+       "From: Jana Nov\xC3\xA1kov\xC3\xA1 <jana@example.org>\r\nSubject: Sch\xC5\xAFze\r\n",
+       "Sch"
+       "uze",
+       "Jana Nov\xA0kov\xA0"});
+  cases.push_back({"RawLatin1",
+                   "From: Jana Nov\xE1kov\xE1 <jana@example.org>\r\nSubject: Caf\xE9\r\n",
                    "Caf\xE9", "Jana Nov\xE1kov\xE1"});
   return cases;
 }
@@ -193,8 +215,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeaderCases, ::testing::ValuesIn(headerCases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(ReadHeaderSummary, FoldedAttachmentAndDateLinesAreJoinedAndCut) {
-  const HeaderSummary summary = read("X-FInfo: LONG\r\n NAME.TXT\r\nDate: Wed, 12 Mar 97\r\n\t10:20:30 +0100\r\n"
-                                     "X-Enclosure-Info: " + std::string(300, 'x') + "\r\n");
+  const HeaderSummary summary = read(
+      "X-FInfo: LONG\r\n NAME.TXT\r\nDate: Wed, 12 Mar 97\r\n\t10:20:30 +0100\r\n"
+      "X-Enclosure-Info: " +
+      std::string(300, 'x') + "\r\n");
   EXPECT_EQ(summary.enclosures, "LONG NAME.TXT\n" + std::string(255 - 14, 'x'));
   EXPECT_EQ(summary.date, "Wed, 12 Mar 97\t10:20:30 +0100");
   EXPECT_EQ(read("Date: " + std::string(300, 'd') + "\n").date, std::string(255, 'd'));
@@ -214,8 +238,10 @@ TEST_F(ReadHeaderSummary, ExpiryDateOnlyWithTheExpiryCheck) {
   fake.takeLines();
   EXPECT_EQ(read("Expiry-Date: 13 Mar 97\r\n 00:00:00" + std::string(300, ' ') + "x\r\n").expiryDay,
             dayNumber(1997, 3, 13));
-  EXPECT_EQ(fake.takeLines(), std::vector<std::string>{"#    " + ("Expiry-Date: 13 Mar 97 00:00:00" +
-                                                                std::string(300, ' ')).substr(0, 255)});
+  EXPECT_EQ(
+      fake.takeLines(),
+      std::vector<std::string>{
+          "#    " + ("Expiry-Date: 13 Mar 97 00:00:00" + std::string(300, ' ')).substr(0, 255)});
 }
 
 TEST_F(ReadHeaderSummary, AttachmentLinesAreCutAt255) {
@@ -271,8 +297,10 @@ TEST_F(ReadHeaderSummary, ReadsOneBufferForAShortHeader) {
 // across them come whole.
 TEST_F(ReadHeaderSummary, ReadsOnUntilTheHeaderEnds) {
   for (std::size_t padding : {1980, 1990, 1999, 2000, 2001, 3999, 4000, 4001, 9000}) {
-    const std::string header = "References: <" + std::string(padding, 'r') + ">\r\nSubject: after\r\n";
-    EXPECT_EQ(read(header + "\r\nSubject: body\r\n" + std::string(10000, 'b')).subject, "after") << padding;
+    const std::string header =
+        "References: <" + std::string(padding, 'r') + ">\r\nSubject: after\r\n";
+    EXPECT_EQ(read(header + "\r\nSubject: body\r\n" + std::string(10000, 'b')).subject, "after")
+        << padding;
     fake.files.addFile("M.CNB", header + "\r\n" + std::string(10000, 'b'));
     const std::optional<std::string> bytes = readHeaderBytes(fake.files, "M.CNB");
     ASSERT_TRUE(bytes.has_value());
@@ -290,8 +318,9 @@ TEST_F(ReadHeaderSummary, BytesReadAheadAreTheWholeHeader) {
       "References: <" + std::string(3000, 'r') + ">\r\nSubject: after\r\n\r\nBody";
   fake.files.addFile("M.CNB", longHeader);
   auto readAhead = [&](std::string_view first) {
-    return readHeaderBytes(fake.files, "M.CNB",
-                           std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()));
+    return readHeaderBytes(
+        fake.files, "M.CNB",
+        std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()));
   };
   EXPECT_EQ(readAhead("Subject: short\r\n"), "Subject: short\r\n");
   const std::string first = longHeader.substr(0, kHeaderBufferSize);

@@ -94,7 +94,9 @@ const std::vector<Shown> kRaw = {
     {"desk@acme.example", "After long references"},
     {"board@acme.example", kSubject2},
     {"Front Desk", "Meeting moved to Friday Subject: forged"},  // the tab is shown as a blank
-    {"Ji\xFD\xA1 Nov\xA0k", "Sch\x85ze v\xEC" "boru"},
+    {"Ji\xFD\xA1 Nov\xA0k",
+     "Sch\x85ze v\xEC"
+     "boru"},
     {"Jana Nov\xA0kov\xA0", "Caf\xE9 (Latin-1)"},
 };
 const std::vector<Shown> kUtf8 = {
@@ -125,12 +127,16 @@ TEST_F(MailHeadersEndToEnd, ColumnForm) {
       " desk@acme.example       After long references           " + date,
       " board@acme.example      Agenda abcdefghijklmnopqrstuvw  " + date,
       " Front Desk              Meeting moved to Friday Subjec  " + date,
-      " Ji\xFD\xA1 Nov\xA0k              Sch\x85ze v\xEC" "boru                   " + date,
+      " Ji\xFD\xA1 Nov\xA0k              Sch\x85ze v\xEC"
+      "boru                   " +
+          date,
       " Jana Nov\xA0kov\xA0           Caf\xE9 (Latin-1)                  " + date,
   };
   EXPECT_EQ(messageLines(run("quelp", "raw", {"-g"})), raw);
   const std::vector<std::string> utf8 = {
-      raw[0], raw[1], raw[2],
+      raw[0],
+      raw[1],
+      raw[2],
       " Jiří Novák              Schůze výboru                   " + date,
       " Jana Nováková           CafÚ (Latin-1)                  " + date,
   };
@@ -142,8 +148,8 @@ TEST_F(MailHeadersEndToEnd, ColumnForm) {
 TEST_F(MailHeadersEndToEnd, VorlundKillDeletesByTheRealExpiryDateOnly) {
   site.write("nb/nb.id", "LONGNAME: Board\r\n");
   const std::string date = "Date: Wed, 14 Jan 2026 10:20:00 +0100\r\n";
-  site.write("nb/00000001.cnb", "From: board@acme.example\r\n" + kForgedSubject + "\r\n" + date +
-                                    "\r\nBody\r\n");
+  site.write("nb/00000001.cnb",
+             "From: board@acme.example\r\n" + kForgedSubject + "\r\n" + date + "\r\nBody\r\n");
   site.write("nb/00000002.cnb", "From: board@acme.example\r\n" + kReferences254 +
                                     "\r\nExpiry-Date: Mon, 1 Jan 1990 00:00:00\r\n" + date +
                                     "\r\nBody\r\n");

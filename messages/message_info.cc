@@ -26,10 +26,11 @@ std::vector<std::string_view> attachmentPieces(std::string_view enclosures) {
 }
 
 void printTabular(ConsoleOutput& out, const Options& options, const HeaderSummary& summary) {
-  out.outputLine(std::string(" ").append(fitColumn(shownText(summary.from), options.columnWidths[0])) +
-                 fitColumn(shownText(summary.subject), options.columnWidths[1]) +
-                 fitColumn(shownText(summary.date), options.columnWidths[2]) +
-                 attachmentMark(summary.totalEnclosures, summary.enclosures));
+  out.outputLine(
+      std::string(" ").append(fitColumn(shownText(summary.from), options.columnWidths[0])) +
+      fitColumn(shownText(summary.subject), options.columnWidths[1]) +
+      fitColumn(shownText(summary.date), options.columnWidths[2]) +
+      attachmentMark(summary.totalEnclosures, summary.enclosures));
 }
 
 void printBlock(ConsoleOutput& out, const Options& options, const HeaderSummary& summary) {
@@ -64,8 +65,9 @@ std::string fitColumn(std::string_view text, std::size_t width) {
 
 std::string attachmentMark(std::int16_t totalEnclosures, std::string_view enclosures) {
   if (totalEnclosures != 0)
-    return totalEnclosures <= kLargestShownTotal ? std::string("+").append(std::to_string(totalEnclosures))
-                                                 : "+>";
+    return totalEnclosures <= kLargestShownTotal
+               ? std::string("+").append(std::to_string(totalEnclosures))
+               : "+>";
   return enclosures.empty() ? "" : "+ ";
 }
 

@@ -22,8 +22,8 @@ TEST(AttachmentMark, TotalOrWhetherAttachmentsWereListed) {
     const char* enclosures;
     const char* mark;
   } cases[] = {
-      {3, "", "+3"},     {3, "A.TXT", "+3"}, {99, "", "+99"}, {100, "", "+>"},
-      {-5, "", "+-5"},   {0, "A.TXT", "+ "}, {0, "", ""},
+      {3, "", "+3"},   {3, "A.TXT", "+3"}, {99, "", "+99"}, {100, "", "+>"},
+      {-5, "", "+-5"}, {0, "A.TXT", "+ "}, {0, "", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(attachmentMark(c.total, c.enclosures), c.mark) << c.total << " " << c.enclosures;
@@ -87,9 +87,9 @@ TEST_F(PrintMessageInfo, ControlCharactersOfTheHeaderAreShownAsQuestionMarks) {
   hostile.from = std::string("x\0y", 3);
   hostile.date = "\x1B]0;title\x07";
   hostile.enclosures = "A\x1B.TXT";
-  EXPECT_EQ(print(hostile), (std::vector<std::string>{" ", "Subject:    a?[2Jb?c?d?? e",
-                                                     "From:       x?y", "Attachment: A?.TXT",
-                                                     "Date:       ?]0;title?"}));
+  EXPECT_EQ(print(hostile),
+            (std::vector<std::string>{" ", "Subject:    a?[2Jb?c?d?? e", "From:       x?y",
+                                      "Attachment: A?.TXT", "Date:       ?]0;title?"}));
   fake.options.tabular = true;
   fake.options.columnWidths = {6, 14, 10};
   EXPECT_EQ(print(hostile), std::vector<std::string>{" x?y   a?[2Jb?c?d??  ?]0;titl  + "});
@@ -107,7 +107,8 @@ TEST_F(PrintMessageInfo, TabularLineInColumns) {
   // A message that could not be read gives a line of blanks.
   EXPECT_EQ(print(HeaderSummary{}), std::vector<std::string>{std::string(75, ' ')});
   fake.options.columnWidths = {0, 66, 0};  // -gS
-  EXPECT_EQ(print(summary), std::vector<std::string>{" Meeting moved" + std::string(53, ' ') + "+2"});
+  EXPECT_EQ(print(summary),
+            std::vector<std::string>{" Meeting moved" + std::string(53, ' ') + "+2"});
 }
 
 TEST_F(PrintMessageInfo, BlockThatDoesNotFitStartsTheNextPageWithoutItsBlankLine) {
@@ -118,7 +119,9 @@ TEST_F(PrintMessageInfo, BlockThatDoesNotFitStartsTheNextPageWithoutItsBlankLine
   fake.takeLines();
   // Three lines and the blank one do not fit in the 3 left: the page is filled.
   const std::vector<std::string> expected = {
-      " ", " ", " ",
+      " ",
+      " ",
+      " ",
       "Press any key for continue...",
       "Subject:    Meeting moved",
       "From:       Front Desk",

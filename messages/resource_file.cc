@@ -13,13 +13,14 @@ std::uint16_t unsigned16(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-std::int16_t signed16(const std::uint8_t* bytes) { return static_cast<std::int16_t>(unsigned16(bytes)); }
+std::int16_t signed16(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(unsigned16(bytes));
+}
 
 std::int32_t signed32(const std::uint8_t* bytes) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[0]) |
-                                   static_cast<std::uint32_t>(bytes[1]) << 8 |
-                                   static_cast<std::uint32_t>(bytes[2]) << 16 |
-                                   static_cast<std::uint32_t>(bytes[3]) << 24);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+      static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 bool readExactly(ByteSource& file, std::int64_t offset, std::span<std::uint8_t> buffer) {
@@ -62,7 +63,8 @@ std::optional<CharsetDirectory> findCharsetDirectory(ByteSource& file) {
     directory.entry = *entry;
     // A lowered index always comes back past the end, so the walk ends by
     // N - 1 at the latest.
-    if (entry->kind == kCharsetDirectoryKind || entry->pastEnd || entry->length < 0) return directory;
+    if (entry->kind == kCharsetDirectoryKind || entry->pastEnd || entry->length < 0)
+      return directory;
   }
 }
 

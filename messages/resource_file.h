@@ -45,7 +45,7 @@ inline constexpr std::size_t kCharsetRecordsRead = 10;
 inline constexpr std::size_t kTranslationTableSize = 128;
 
 struct ResourceEntry {
-  std::int16_t length = 0;      // as stored
+  std::int16_t length = 0;  // as stored
   std::uint8_t kind = 0;
   std::int64_t dataOffset = 0;  // from the start of the file; may lie outside it
   bool pastEnd = false;         // the index asked for lay beyond N - 2 and was lowered

@@ -65,10 +65,10 @@ TEST(ResourceFileTest, UnusableFilesGiveNoEntry) {
   const std::string cases[] = {
       "",
       "\x01",
-      std::string("\0\0\0\0", 4),                  // N = 0
-      one.bytes(),                                 // N = 1
-      whole.substr(0, 4 + 7 * 3 - 1),              // shorter than its directory
-      std::string("\0\0\xFF\xFF", 4) + "short",   // N = 65535, no such directory
+      std::string("\0\0\0\0", 4),                // N = 0
+      one.bytes(),                               // N = 1
+      whole.substr(0, 4 + 7 * 3 - 1),            // shorter than its directory
+      std::string("\0\0\xFF\xFF", 4) + "short",  // N = 65535, no such directory
   };
   for (const std::string& bytes : cases) {
     StringSource file(bytes);

@@ -103,8 +103,7 @@ std::uint8_t NetWare::readProperty(std::string_view objectName, std::uint16_t ob
 PropertyValue NetWare::readPropertyBytes(std::string_view objectName, std::uint16_t objectType,
                                          std::string_view propertyName, std::uint8_t segment) {
   PropertyValue value;
-  if (readProperty(objectName, objectType, propertyName, segment) != kSuccess)
-    return value;
+  if (readProperty(objectName, objectType, propertyName, segment) != kSuccess) return value;
   for (std::uint8_t& byte : value.bytes) byte = reply_.readByte();
   value.moreSegments = reply_.readByte();
   value.propertyFlags = reply_.readByte();
@@ -114,8 +113,7 @@ PropertyValue NetWare::readPropertyBytes(std::string_view objectName, std::uint1
 PropertyText NetWare::readPropertyText(std::string_view objectName, std::uint16_t objectType,
                                        std::string_view propertyName, std::uint8_t segment) {
   PropertyText value;
-  if (readProperty(objectName, objectType, propertyName, segment) != kSuccess)
-    return value;
+  if (readProperty(objectName, objectType, propertyName, segment) != kSuccess) return value;
   value.text = reply_.readText(bindery::kSegmentSize);
   value.moreSegments = reply_.readByte();
   value.propertyFlags = reply_.readByte();
@@ -137,8 +135,7 @@ std::uint8_t NetWare::isObjectInSet(std::string_view objectName, std::uint16_t o
 std::string NetWare::loginName() { return connectionInfo(connectionNumber()).objectName; }
 
 bool NetWare::isUserInGroup(std::string_view user, std::string_view group) {
-  return isObjectInSet(user, kObjectTypeUser, "GROUPS_I'M_IN", group, kObjectTypeGroup) ==
-         kSuccess;
+  return isObjectInSet(user, kObjectTypeUser, "GROUPS_I'M_IN", group, kObjectTypeGroup) == kSuccess;
 }
 
 bool NetWare::isSupervisorEquivalent(std::string_view user) {

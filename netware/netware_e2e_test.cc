@@ -26,9 +26,7 @@ bool holds(const std::string& text, const std::string& part) {
 
 class NetWareStationRun : public ::testing::Test {
  protected:
-  NetWareStationRun() {
-    testing::copyStation(station.path());
-  }
+  NetWareStationRun() { testing::copyStation(station.path()); }
 
   ProgramResult run(std::vector<std::string> arguments,
                     const std::map<std::string, std::string>& extra = {}) {
@@ -133,9 +131,9 @@ TEST_F(NetWareStationRun, StationFileThatCannotBeReadIsOneLineAndTheRunIsStandal
   for (const std::string& name : {std::string("no\x1Bpe.ini"), std::string("fs1")}) {
     std::string shown = station / name;
     std::replace(shown.begin(), shown.end(), '\x1B', '?');
-    const ProgramResult result =
-        run({"-x", "-u:john"}, {{"NW_STATION", station / name}, {"DOS_DRIVE_C", station.path()},
-                                {"DOS_DRIVE_N", station.path()}});
+    const ProgramResult result = run({"-x", "-u:john"}, {{"NW_STATION", station / name},
+                                                         {"DOS_DRIVE_C", station.path()},
+                                                         {"DOS_DRIVE_N", station.path()}});
     const std::string prefix = "tessaryn: NW_STATION " + shown + ": ";
     EXPECT_EQ(result.standardError.substr(0, prefix.size()), prefix) << name;
     EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)

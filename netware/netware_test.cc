@@ -142,7 +142,8 @@ TEST_F(NetWareTest, ConnectionInfoFallsBackFromNewToOldRequest) {
     if (request[platform::netware::kRequestSubfunctionAt] == bindery::kConnectionInformation)
       return completion::kNoSuchProperty;
     put(reply, bindery::kConnectionObjectIdAt, "\x01\xA0\x00\x2F\x00\x01"sv);
-    put(reply, bindery::kConnectionObjectNameAt, "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");  // 30 characters
+    put(reply, bindery::kConnectionObjectNameAt,
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");  // 30 characters
     put(reply, bindery::kConnectionLoginTimeAt, "\x61\x03\x0C\x0A\x14\x1E\x03");
     return completion::kSuccess;
   });
@@ -215,9 +216,7 @@ TEST_F(NetWareTest, SelectServerByTableName) {
       case function::kDefaultConnection:
         r.ax = (function::kDefaultConnection & 0xFF00) | 3;  // the default is connection 3
         return true;
-      case function::kSetPreferredConnection:
-        preferred = r.dx & 0xFF;
-        return true;
+      case function::kSetPreferredConnection: preferred = r.dx & 0xFF; return true;
       case function::kServerNameTable: {
         constexpr std::size_t kEntry = server_name_table::kEntrySize;
         if (reply.size() < platform::netware::kShellTableSlots * kEntry) return false;

@@ -19,7 +19,7 @@ struct RequestBuffer {
 
   std::array<std::uint8_t, kSize> bytes{};
   std::size_t cursor = platform::netware::kRequestSubfunctionAt;  // where the next field goes
-  bool refused = false;    // a field did not fit, or a name was too long
+  bool refused = false;  // a field did not fit, or a name was too long
 
   // Clears all bytes, puts the cursor after the length word and writes the
   // subfunction.

@@ -139,7 +139,8 @@ TEST_F(StationShellTest, PropertyValues) {
   EXPECT_EQ(mhs.moreSegments, 0);
 
   PropertyValue groups = netware.readPropertyBytes("JOHN", kObjectTypeUser, "GROUPS_I'M_IN", 1);
-  EXPECT_EQ(groups.propertyFlags, platform::netware::bindery::kPropertySet);  // a set: member IDs, high byte first
+  EXPECT_EQ(groups.propertyFlags,
+            platform::netware::bindery::kPropertySet);  // a set: member IDs, high byte first
   EXPECT_EQ(std::vector<std::uint8_t>(groups.bytes.begin(), groups.bytes.begin() + 9),
             (std::vector<std::uint8_t>{0x02, 0x00, 0x00, 0x10, 0x02, 0x00, 0x00, 0x01, 0x00}));
 

@@ -17,19 +17,14 @@ Alphabet alphabetOfCodePage(std::uint16_t codePage, std::uint16_t countryCode,
                             const std::string& currencySymbol) {
   switch (codePage) {
     case 437:
-    case 853:
-      return Alphabet::Pc;
+    case 853: return Alphabet::Pc;
     case 442:
     case 867:
-    case 895:
-      return Alphabet::Kamenicky;
-    case 852:
-      return Alphabet::Latin2;
+    case 895: return Alphabet::Kamenicky;
+    case 852: return Alphabet::Latin2;
     case 855:
-    case 866:
-      return Alphabet::Ascii;
-    case 896:
-      return Alphabet::Mazovia;
+    case 866: return Alphabet::Ascii;
+    case 896: return Alphabet::Mazovia;
     case 850:
       // A Czech country block in code page 850 whose currency is written
       // with the Latin-2 č comes from a Latin-2 setup; otherwise the screen
@@ -149,7 +144,8 @@ Alphabet Nls::selectSourceAlphabet(Alphabet alphabet) {
         copyFrom128(outputTable_, latin2ToKamenicky);
         for (std::size_t i = 128; i < 256; ++i) {
           const std::uint8_t v = outputTable_[i];
-          if (v >= 128 && v < 128 + kamenickyToAscii.size()) outputTable_[i] = kamenickyToAscii[v - 128];
+          if (v >= 128 && v < 128 + kamenickyToAscii.size())
+            outputTable_[i] = kamenickyToAscii[v - 128];
         }
         break;
       case Alphabet::Pc: copyFrom128(outputTable_, latin2ToPc); break;

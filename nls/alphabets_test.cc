@@ -64,8 +64,9 @@ TEST(ConsoleAlphabet, FromCodePageCountryAndAlphabetVariable) {
       {{1250, 49, "$", "L"}, Alphabet::Latin2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.setup.codePage << " country " << c.setup.country << " ALPHABET "
-                                    << c.setup.alphabetVariable.value_or("(unset)"));
+    SCOPED_TRACE(::testing::Message()
+                 << c.setup.codePage << " country " << c.setup.country << " ALPHABET "
+                 << c.setup.alphabetVariable.value_or("(unset)"));
     NlsOn on(c.setup);
     EXPECT_EQ(on.nls.consoleAlphabet(), c.expected);
   }
@@ -147,7 +148,11 @@ TEST(Conversion, Latin2TextsOnEachConsole) {
       // č becomes c on a PC console; é exists there and stays.
       {{437}, "\x9F\x82", "c\x82"},
       // The PC alphabet on code page 850: what 850 holds stays (ý), the rest as on 437.
-      {{850, 49}, "T\xEC" "m \x9F\x82", "T\xEC" "m c\x82"},
+      {{850, 49},
+       "T\xEC"
+       "m \x9F\x82",
+       "T\xEC"
+       "m c\x82"},
       {{866}, "\x9F\xD8\xA0\xFD\xA6", "cearZ"},  // č ě á ř Ž without accents
       {{1250, 42}, "\x9F\xD8", "ce"},
       {{895}, "\x9F\xD8\xA0", "\x87\x88\xA0"},
@@ -156,7 +161,10 @@ TEST(Conversion, Latin2TextsOnEachConsole) {
       // An undetermined alphabet: no byte of code page 852 reaches a console
       // of another code page; each letter is its own byte there, or plain.
       {{1250, 49}, "\x9F\xD8", "ce"},  // a code page without a table: plain
-      {{865, 47}, "T\xECm \x82\x9F", "Tym \x82" "c"},  // é is in 865, ý and č are not
+      {{865, 47},
+       "T\xECm \x82\x9F",
+       "Tym \x82"
+       "c"},  // é is in 865, ý and č are not
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.setup.codePage << " country " << c.setup.country);
@@ -229,7 +237,7 @@ TEST(ConsoleCodePage, IsTheCodePageOfTheConsoleAlphabet) {
       {{852, 42, "K\x9F", "k"}, dos::kCodePageKamenicky},
       {{437, 1, "$", "Mazovia"}, dos::kCodePageMazovia},
       {{865, 47, "Kr", "P"}, 437},
-      {{866, 7}, 866},  // plain ASCII: the active code page
+      {{866, 7}, 866},   // plain ASCII: the active code page
       {{865, 47}, 865},  // undetermined: the active code page
       {{867}, 867},      // Kamenicky under another number
   };

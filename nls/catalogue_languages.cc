@@ -28,10 +28,20 @@ constexpr KnownLanguage kCatalan{1, nullptr, 437, "RSC", "CA", false, {}};
 
 std::span<const KnownLanguage* const> knownLanguages() {
   static const std::array<const KnownLanguage*, 14> kLanguages = {
-      &englishLanguage(),   &czechLanguage(),   &germanLanguage(), &hungarianLanguage(),
-      &norwegianLanguage(), &spanishLanguage(), &kDutch,           &kFrench,
-      &kSwedish,            &kDanish,           &polishLanguage(), &russianLanguage(),
-      &italianLanguage(),   &kCatalan,
+      &englishLanguage(),
+      &czechLanguage(),
+      &germanLanguage(),
+      &hungarianLanguage(),
+      &norwegianLanguage(),
+      &spanishLanguage(),
+      &kDutch,
+      &kFrench,
+      &kSwedish,
+      &kDanish,
+      &polishLanguage(),
+      &russianLanguage(),
+      &italianLanguage(),
+      &kCatalan,
   };
   return kLanguages;
 }
@@ -40,9 +50,11 @@ std::span<const CatalogueLanguage> catalogueLanguages() {
   static const std::vector<CatalogueLanguage> kWithTexts = [] {
     std::vector<CatalogueLanguage> withTexts;
     for (const KnownLanguage* language : knownLanguages())
-      if (language->texts) withTexts.push_back({language->slot, language->texts, language->codePage});
-    std::sort(withTexts.begin(), withTexts.end(),
-              [](const CatalogueLanguage& a, const CatalogueLanguage& b) { return a.slot < b.slot; });
+      if (language->texts)
+        withTexts.push_back({language->slot, language->texts, language->codePage});
+    std::sort(
+        withTexts.begin(), withTexts.end(),
+        [](const CatalogueLanguage& a, const CatalogueLanguage& b) { return a.slot < b.slot; });
     return withTexts;
   }();
   return kWithTexts;

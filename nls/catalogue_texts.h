@@ -36,12 +36,12 @@ struct CountryMatch {
 // resource language code, and what chooses it. A language without texts of
 // its own shows the English messages (slot 1) with its own resource code.
 struct KnownLanguage {
-  int slot;                           // 1 to 13, never 7 to 10: the messages shown
-  const CatalogueTexts& (*texts)();   // null: the English texts
-  std::uint16_t codePage;             // the code page its texts are stored in
-  std::string_view resourceCode;      // "RSC" when the resource has no language of its own
-  std::string_view pmrsc;             // the PMRSC value that names it; empty: none does
-  bool pmrscIsPrefix;                 // PMRSC names it by beginning with `pmrsc` (CZL, PLxx)
+  int slot;                          // 1 to 13, never 7 to 10: the messages shown
+  const CatalogueTexts& (*texts)();  // null: the English texts
+  std::uint16_t codePage;            // the code page its texts are stored in
+  std::string_view resourceCode;     // "RSC" when the resource has no language of its own
+  std::string_view pmrsc;            // the PMRSC value that names it; empty: none does
+  bool pmrscIsPrefix;                // PMRSC names it by beginning with `pmrsc` (CZL, PLxx)
   std::span<const CountryMatch> countries;
 };
 

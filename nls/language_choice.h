@@ -12,8 +12,8 @@
 namespace tessaryn {
 
 struct LanguageChoice {
-  int languageSlot = 1;              // 1 to 13; never 7 to 10
-  std::string resourceCode = "RSC";  // the resource language code
+  int languageSlot = 1;                 // 1 to 13; never 7 to 10
+  std::string resourceCode = "RSC";     // the resource language code
   std::uint16_t tracedCountryCode = 1;  // the country code, or 1 when not known
 };
 

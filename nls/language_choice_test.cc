@@ -83,7 +83,8 @@ TEST(LanguageChoice, OnlyCzechHungarianAndPolishAreStoredInLatin2) {
 }
 
 TEST(LanguageChoice, TraceLineNamesEveryInputInDecimal) {
-  EXPECT_EQ(languageTraceLine(421, 852, "CZK", 2), "# CountryCode=421 CodePage=852 PMRSC=CZK LangVersion=2");
+  EXPECT_EQ(languageTraceLine(421, 852, "CZK", 2),
+            "# CountryCode=421 CodePage=852 PMRSC=CZK LangVersion=2");
   EXPECT_EQ(languageTraceLine(1, 437, "", 1), "# CountryCode=1 CodePage=437 PMRSC= LangVersion=1");
 }
 

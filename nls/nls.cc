@@ -47,7 +47,8 @@ platform::CountryInfo Nls::countryInformation() const {
 std::uint16_t Nls::countryCode() const { return countryInformation().countryCode; }
 
 std::uint16_t Nls::codePage() const {
-  if (!codePage_) codePage_ = dosVersionAtLeast(kDos330) ? country_.codePage() : kCodePageBeforeDos330;
+  if (!codePage_)
+    codePage_ = dosVersionAtLeast(kDos330) ? country_.codePage() : kCodePageBeforeDos330;
   return *codePage_;
 }
 
@@ -70,8 +71,12 @@ std::string Nls::currencySymbol() const {
   return fieldText(countryInformation().currencySymbol, kMaxCurrencySymbol);
 }
 
-std::string Nls::dateSeparator() const { return fieldText(countryInformation().dateSeparator, kMaxSeparator); }
+std::string Nls::dateSeparator() const {
+  return fieldText(countryInformation().dateSeparator, kMaxSeparator);
+}
 
-std::string Nls::timeSeparator() const { return fieldText(countryInformation().timeSeparator, kMaxSeparator); }
+std::string Nls::timeSeparator() const {
+  return fieldText(countryInformation().timeSeparator, kMaxSeparator);
+}
 
 }  // namespace tessaryn

@@ -33,8 +33,8 @@ bool listGrantsAccess(std::string_view list, std::string_view userName,
   std::size_t start = 0;
   for (;;) {
     std::size_t comma = list.find(',', start);
-    std::string_view item = list.substr(start, comma == std::string_view::npos ? std::string_view::npos
-                                                                               : comma - start);
+    std::string_view item = list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (!item.empty()) {
       if (item.front() == '#') {
         if (item.size() > 1 && isMember(item.substr(1))) return true;

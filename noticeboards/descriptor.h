@@ -25,11 +25,11 @@ namespace tessaryn {
 struct NoticeboardDescriptor {
   bool opened = false;
   dos::DosError openError = dos::kSuccess;  // why "nb.id" did not open
-  std::optional<std::string> shortName;  // set only by a SHORTNAME line
-  std::optional<std::string> longName;   // set only by a LONGNAME line
-  std::int16_t expiryDays = -1;          // -1 without an EXPIRY line
-  bool browseListed = false;             // a BROWSE line was seen (never in the expiry mode)
-  bool access = false;                   // the user may see the noticeboard
+  std::optional<std::string> shortName;     // set only by a SHORTNAME line
+  std::optional<std::string> longName;      // set only by a LONGNAME line
+  std::int16_t expiryDays = -1;             // -1 without an EXPIRY line
+  bool browseListed = false;                // a BROWSE line was seen (never in the expiry mode)
+  bool access = false;                      // the user may see the noticeboard
 };
 
 // Whether the user is a member of the named group.

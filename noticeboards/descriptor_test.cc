@@ -74,10 +74,10 @@ TEST_F(DescriptorTest, AccessRule) {
       {"BROWSE:\r\nPOST: mary, john\r\n", "JOHN", false, false, true},
       {"BROWSE:\r\nADMINISTRATOR:John\r\n", "JOHN", false, false, true},
       {"BROWSE: jones, #staff\r\n", "JONES", false, false, true},
-      {"BROWSE: jones, #staff\r\n", "JOHN", false, false, true},   // a member of STAFF
+      {"BROWSE: jones, #staff\r\n", "JOHN", false, false, true},  // a member of STAFF
       {"BROWSE: jones, #board\r\n", "JOHN", false, false, false},
       {"BROWSE: jo, johnny, ,#\r\n", "JOHN", false, false, false},  // items match exactly
-      {"POST: mary\r\n", "JOHN", false, false, true},  // no BROWSE line: open
+      {"POST: mary\r\n", "JOHN", false, false, true},               // no BROWSE line: open
       {"BROWSE: mary\r\n", "JOHN", false, true, true},  // every noticeboard in the expiry mode
   };
   for (const Case& c : cases) {
@@ -107,9 +107,10 @@ TEST_F(DescriptorTest, MissingFileIsNoNoticeboard) {
 
 TEST_F(DescriptorTest, LongLinesAndBinaryGarbageAreReadAsFarAsTheyGo) {
   std::string garbage;
-  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 37) % 256 == 0x1A ? 0 : (i * 37) % 256);
-  std::string contents = "SHORTNAME:" + std::string(10000, 'x') + "\r\n" + garbage +
-                         "\r\nLONGNAME: after\r\n";
+  for (int i = 0; i < 4096; ++i)
+    garbage += static_cast<char>((i * 37) % 256 == 0x1A ? 0 : (i * 37) % 256);
+  std::string contents =
+      "SHORTNAME:" + std::string(10000, 'x') + "\r\n" + garbage + "\r\nLONGNAME: after\r\n";
   NoticeboardDescriptor d = read(contents);
   ASSERT_TRUE(d.shortName);
   EXPECT_EQ(*d.shortName, std::string(255 - 10, 'x'));  // the line is cut at 255

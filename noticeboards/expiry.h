@@ -19,9 +19,9 @@ std::int32_t messageAge(std::uint32_t nowPacked, std::uint32_t fileTime);
 struct ExpiryFacts {
   std::int32_t todayDayNumber = 0;
   std::uint32_t nowPacked = 0;
-  std::int32_t expiryDay = 0;           // of the message's header; 0 for none
-  std::uint32_t fileTime = 0;           // the message file's last write
-  std::int16_t noticeboardExpiry = 0;   // days, 0 for no age limit
+  std::int32_t expiryDay = 0;          // of the message's header; 0 for none
+  std::uint32_t fileTime = 0;          // the message file's last write
+  std::int16_t noticeboardExpiry = 0;  // days, 0 for no age limit
 };
 
 struct ExpiryDecision {

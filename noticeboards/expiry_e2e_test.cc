@@ -62,8 +62,8 @@ class ExpiryEndToEnd : public ::testing::Test {
   }
   void add(const std::string& path, const std::string& subject, const std::string& expiry,
            sys_seconds written) {
-    std::string header = "From: desk@acme.example\nSubject: " + subject +
-                         "\nDate: Mon, 1 Dec 2025 08:00:00 +0000\n";
+    std::string header =
+        "From: desk@acme.example\nSubject: " + subject + "\nDate: Mon, 1 Dec 2025 08:00:00 +0000\n";
     if (!expiry.empty()) header += "Expiry-Date: " + expiry + "\n";
     tmp.write(path, crlf(header + "\nBody.\n"));
     fs::last_write_time(tmp / path, file_clock::from_sys(written));
@@ -101,9 +101,9 @@ TEST_F(ExpiryEndToEnd, CountsTheExpiredMessages) {
 
 TEST_F(ExpiryEndToEnd, AgeAndHeaderDatesInTheTrace) {
   const std::string output = run("vorlund", {"-X"}).standardOutput;
-  for (const char* line : {"# >00000001 unread old=31\n", "# >00000002 unread old=30\n",
-                           "# >00000003 unread old=29\n", "# >00000011 unread \n",
-                           "#    Expiry-Date: 31 Jan 2026 23:59:59\n"})
+  for (const char* line :
+       {"# >00000001 unread old=31\n", "# >00000002 unread old=30\n", "# >00000003 unread old=29\n",
+        "# >00000011 unread \n", "#    Expiry-Date: 31 Jan 2026 23:59:59\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << output;
   // Expired by its header: no age is looked at.
   const std::size_t line = output.find("# >00000004 unread ");
@@ -125,7 +125,8 @@ TEST_F(ExpiryEndToEnd, ListsTheExpiredMessagesWithI) {
 TEST_F(ExpiryEndToEnd, KillRemovesWhatItCanAndStillCountsTheRest) {
   const ProgramResult result = run("vorlund", {"-oh", "-k"});
   EXPECT_EQ(result.exitCode, 4);
-  EXPECT_EQ(result.standardOutput, " \n    4  <Root/Top Level>\n \n4 expired noticeboard messages\n");
+  EXPECT_EQ(result.standardOutput,
+            " \n    4  <Root/Top Level>\n \n4 expired noticeboard messages\n");
   EXPECT_FALSE(exists("nb/00000001.cnb"));
   EXPECT_FALSE(exists("nb/00000004.cnb"));
   EXPECT_FALSE(exists("nb/Keep/00000012.cnb"));
@@ -172,8 +173,8 @@ TEST_F(ExpiryEndToEnd, KillDeletesOnlyFilesInsideTheTree) {
     const ProgramResult result = run("vorlund", {"-oh", "-k"});
     EXPECT_EQ(result.exitCode, c.exitCode);
     const std::string count = std::to_string(c.exitCode);
-    EXPECT_EQ(result.standardOutput,
-              " \n    " + count + "  <Root/Top Level>\n \n" + count + " expired noticeboard messages\n");
+    EXPECT_EQ(result.standardOutput, " \n    " + count + "  <Root/Top Level>\n \n" + count +
+                                         " expired noticeboard messages\n");
     EXPECT_EQ(result.standardError, c.error + "tessaryn: cannot delete the expired message " +
                                         tmp.path() + "/nb\\" + c.keep +
                                         "\\00000013.CNB: Permission denied\n");

@@ -115,10 +115,13 @@ TEST_F(KillUnderSwaps, TwoBoardsSwappingPlaces) {
   const std::string fresh = "From: desk\r\nSubject: fresh\r\n\r\nStays.\r\n";
   for (int id = 1; id <= kMessages; ++id) site.write("nb/b/" + messageName(id), fresh);
   // Where a's directory is now: by its nb.id.
-  auto boardA = [&] { return site.read("nb/a/nb.id").starts_with("SHORTNAME: A") ? "nb/a" : "nb/b"; };
+  auto boardA = [&] {
+    return site.read("nb/a/nb.id").starts_with("SHORTNAME: A") ? "nb/a" : "nb/b";
+  };
   auto boardB = [&] { return std::string(boardA()) == "nb/a" ? "nb/b" : "nb/a"; };
   auto putBackExpired = [&] {
-    for (int id = 1; id <= kMessages; ++id) site.write(std::string(boardA()) + "/" + messageName(id), "");
+    for (int id = 1; id <= kMessages; ++id)
+      site.write(std::string(boardA()) + "/" + messageName(id), "");
   };
   int runsDeleting = 0;
   auto freshLost = [&] {

@@ -47,8 +47,9 @@ class MessageInfoEndToEnd : public ::testing::Test {
         "From: \"Front Desk\" <desk@acme.example>\nSubject: Meeting moved\n"
         "Date: Wed, 11 Mar 2026 14:20:30 +0100\nX-Enclosure-Info: AGENDA.TXT\n"
         "X-FInfo: PLAN.DOC\nX-Total-Enclosures: 2\n");
-    add("nb/00000002.cnb", "From: mary@acme.example\nSubject: Lunch\n"
-                           "Date: Thu, 12 Mar 2026 12:00:00 +0100\n");
+    add("nb/00000002.cnb",
+        "From: mary@acme.example\nSubject: Lunch\n"
+        "Date: Thu, 12 Mar 2026 12:00:00 +0100\n");
   }
   void add(const std::string& path, const std::string& header) {
     tmp.write(path, crlf(header + "\nBody.\n"));
@@ -67,43 +68,44 @@ class MessageInfoEndToEnd : public ::testing::Test {
 TEST_F(MessageInfoEndToEnd, BlocksUnderTheirNoticeboards) {
   const ProgramResult result = run({"-oh", "-i", "-l:1"});
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_EQ(linesOf(result.standardOutput),
-            (std::vector<std::string>{
-                " ",
-                " ",
-                "Subject:     Fire drill",
-                "From:        Helen Park",
-                "Date:        Mon, 2 Mar 2026 07:05:00 +0100",
-                kRule,
-                "    1  Staff",
-                " ",
-                " ",
-                "Subject:     Meeting moved",
-                "From:        Front Desk",
-                "Attachment:  AGENDA.TXT",
-                "Attachment:  PLAN.DOC",
-                "Date:        Wed, 11 Mar 2026 14:20:30 +0100",
-                " ",
-                "Subject:     Lunch",
-                "From:        mary@acme.example",
-                "Date:        Thu, 12 Mar 2026 12:00:00 +0100",
-                kRule,
-                "    2  <Root/Top Level>",
-                " ",
-                " ",
-                "3 new or unread noticeboard messages",
-            }));
+  EXPECT_EQ(linesOf(result.standardOutput), (std::vector<std::string>{
+                                                " ",
+                                                " ",
+                                                "Subject:     Fire drill",
+                                                "From:        Helen Park",
+                                                "Date:        Mon, 2 Mar 2026 07:05:00 +0100",
+                                                kRule,
+                                                "    1  Staff",
+                                                " ",
+                                                " ",
+                                                "Subject:     Meeting moved",
+                                                "From:        Front Desk",
+                                                "Attachment:  AGENDA.TXT",
+                                                "Attachment:  PLAN.DOC",
+                                                "Date:        Wed, 11 Mar 2026 14:20:30 +0100",
+                                                " ",
+                                                "Subject:     Lunch",
+                                                "From:        mary@acme.example",
+                                                "Date:        Thu, 12 Mar 2026 12:00:00 +0100",
+                                                kRule,
+                                                "    2  <Root/Top Level>",
+                                                " ",
+                                                " ",
+                                                "3 new or unread noticeboard messages",
+                                            }));
 }
 
 TEST_F(MessageInfoEndToEnd, FieldChoice) {
   EXPECT_EQ(run({"-oh", "-iS"}).standardOutput,
             " \n \nSubject:     Fire drill\n \nSubject:     Meeting moved\n"
-            " \nSubject:     Lunch\n" + kRule + "\n    3  <Root/Top Level>\n \n \n"
-            "3 new or unread noticeboard messages\n");
+            " \nSubject:     Lunch\n" +
+                kRule +
+                "\n    3  <Root/Top Level>\n \n \n"
+                "3 new or unread noticeboard messages\n");
   // -iX: no fields, only the blank line of each block.
-  EXPECT_EQ(run({"-oh", "-iX"}).standardOutput,
-            " \n \n \n \n" + kRule + "\n    3  <Root/Top Level>\n \n \n"
-            "3 new or unread noticeboard messages\n");
+  EXPECT_EQ(run({"-oh", "-iX"}).standardOutput, " \n \n \n \n" + kRule +
+                                                    "\n    3  <Root/Top Level>\n \n \n"
+                                                    "3 new or unread noticeboard messages\n");
 }
 
 TEST_F(MessageInfoEndToEnd, LabelsInTheLanguageOfTheCountry) {
@@ -132,9 +134,9 @@ TEST_F(MessageInfoEndToEnd, BlockThatDoesNotFitStartsTheNextPage) {
   // Five blocks of four lines fill 21 of the 24 lines of a page with the
   // blank line before them; the sixth would need four more.
   for (int i = 0; i < 4; ++i)
-    add("nb/0000002" + std::to_string(i) + ".cnb",
-        "From: x@acme.example\nSubject: Filler " + std::to_string(i) +
-            "\nDate: Fri, 13 Mar 2026 09:00:00 +0100\n");
+    add("nb/0000002" + std::to_string(i) + ".cnb", "From: x@acme.example\nSubject: Filler " +
+                                                       std::to_string(i) +
+                                                       "\nDate: Fri, 13 Mar 2026 09:00:00 +0100\n");
   const std::vector<std::string> lines = linesOf(run({"-oh", "-b", "-iSFD"}).standardOutput);
   ASSERT_GE(lines.size(), 30u);
   EXPECT_EQ(lines[20], "Date:        Fri, 13 Mar 2026 09:00:00 +0100");  // the fifth block's end
@@ -157,8 +159,9 @@ TEST_F(MessageInfoEndToEnd, MessageThatCannotBeReadShowsOnlyItsBlankLine) {
 TEST_F(MessageInfoEndToEnd, ControlCharactersOfASubjectNeverReachTheTerminal) {
   add("nb/00000003.cnb", "Subject: =?UTF-8?Q?a=1B[2J=0Ab?= \x1B]0;title\x07\n");
   const ProgramResult result = run({"-oh", "-iS", "-od", "-ot"});
-  EXPECT_EQ(result.standardOutput, " \nSubject:     Fire drill\n \nSubject:     Meeting moved\n"
-                                   " \nSubject:     Lunch\n \nSubject:     a?[2J?b ?]0;title?\n");
+  EXPECT_EQ(result.standardOutput,
+            " \nSubject:     Fire drill\n \nSubject:     Meeting moved\n"
+            " \nSubject:     Lunch\n \nSubject:     a?[2J?b ?]0;title?\n");
 }
 
 // A message file of 256 GB of zero bytes (sparse: it takes no room) has a
@@ -171,8 +174,9 @@ TEST_F(MessageInfoEndToEnd, HugeFileWithoutAnEndToItsHeaderShowsItsBlankLine) {
   if (error) GTEST_SKIP() << "no sparse file of 256 GB here: " << error.message();
   setWritten(huge, ++written);
   const ProgramResult result = run({"-oh", "-iS", "-od", "-ot"});
-  EXPECT_EQ(result.standardOutput,
-            " \nSubject:     Fire drill\n \nSubject:     Meeting moved\n \nSubject:     Lunch\n \n");
+  EXPECT_EQ(
+      result.standardOutput,
+      " \nSubject:     Fire drill\n \nSubject:     Meeting moved\n \nSubject:     Lunch\n \n");
   EXPECT_EQ(result.exitCode, 4);
 }
 

@@ -35,8 +35,8 @@ std::string message(std::string_view subject) {
 
 ReadRecord readRecord(std::string_view fullName, std::uint8_t level,
                       std::initializer_list<std::uint32_t> ids) {
-  return testing::readRecordOf(nameKey(fullName), level,
-                               static_cast<std::uint8_t>(fullName.size()), ids);
+  return testing::readRecordOf(nameKey(fullName), level, static_cast<std::uint8_t>(fullName.size()),
+                               ids);
 }
 
 // The tree:                                          new or unread / all
@@ -69,7 +69,7 @@ class NoticeboardsEndToEnd : public ::testing::Test {
     tmp.write("nb/Board/Inner/00000052.cnb", message("Secret"));
     tmp.write("nb/Archive/00000009.cnb", message("Old"));
     tmp.write("pmail/john/NB.PM#", testing::readStatusBytes({readRecord("", 0, {0x1A}),
-                                                            readRecord("STAFF", 0, {0x21})}));
+                                                             readRecord("STAFF", 0, {0x21})}));
   }
 
   ProgramResult run(std::vector<std::string> arguments) {
@@ -92,7 +92,8 @@ TEST_F(NoticeboardsEndToEnd, DetailLinesDownToTheChosenLevel) {
       {{"-oh"}, {" ", "    6  <Root/Top Level>", " ", summary}},
       {{"-oh", "-v"}, {" ", "    6/8     <Root/Top Level>", " ", summaryAll}},
       {{"-oh", "-vd", "-l:1"},
-       {" ", "    1/1     Sales", "    4/5     STAFF", "    1/2     <Root/Top Level>", " ", summary}},
+       {" ", "    1/1     Sales", "    4/5     STAFF", "    1/2     <Root/Top Level>", " ",
+        summary}},
       {{"-oh", "-l:2", "-vt"},
        {" ", "    1  Sales", "    3  STAFF.News", "    1  STAFF", "    1  <Root/Top Level>", " ",
         summaryAll}},
@@ -104,7 +105,8 @@ TEST_F(NoticeboardsEndToEnd, DetailLinesDownToTheChosenLevel) {
       {{"-oh", "-ot"}, {" ", "    6  <Root/Top Level>"}},
       {{"-oh", "-1"}, {" ", "Exist new or unread noticeboard messages! "}, 1},
       {{"-oh", "-l:1", "-n:staff.news"},
-       {" ", "    4  STAFF", "    1  <Root/Top Level>", " ", "5 new or unread noticeboard messages"},
+       {" ", "    4  STAFF", "    1  <Root/Top Level>", " ",
+        "5 new or unread noticeboard messages"},
        5},
       // BOSS may browse the board and what lies below it; he has no read status.
       {{"-oh", "-l:1", "-u:boss"},
@@ -182,7 +184,8 @@ TEST_F(NoticeboardsEndToEnd, RootSwitchedOffPrintsNothing) {
 // terminal, a NUL) are shown as "?", a tab as a blank.
 TEST_F(NoticeboardsEndToEnd, NamesReachTheTerminalWithoutControlCharacters) {
   tmp.write("nb/Nb.Id", std::string("LONGNAME: \x1B]0;pwned\x07\x1B[2J\0!\r\n", 28));
-  tmp.write("nb/Sales/nb.id", crlf("SHORTNAME: Sa\tl\x1B" "es\n"));
+  tmp.write("nb/Sales/nb.id", crlf("SHORTNAME: Sa\tl\x1B"
+                                   "es\n"));
   tmp.write("nb/\x1B[2J/nb.id", "");
   tmp.write("nb/\x1B[2J/00000071.cnb", message("Escaped"));
   const std::string summary = "7 new or unread noticeboard messages";
@@ -228,14 +231,14 @@ TEST_F(NoticeboardsEndToEnd, HostileTreeNeitherCrashesNorHangs) {
 
   ProgramResult result = run({"-oh", "-l:1", "-y"});
   EXPECT_EQ(result.exitCode, 10);
-  EXPECT_NE(result.standardOutput.find("    1  " + std::string(245, 'x') + "\n"), std::string::npos);
+  EXPECT_NE(result.standardOutput.find("    1  " + std::string(245, 'x') + "\n"),
+            std::string::npos);
   // The noise is kept: its 39 whole records are written back beside the six
   // new ones (root, Garbage, Long, Sales, STAFF, STAFF.News).
   EXPECT_EQ(tmp.read(home("nb.~pm")), garbage);
   EXPECT_EQ(tmp.read(home("NB.PM#")).size(), (39 + 6) * kReadRecordSize);
   EXPECT_EQ(run({"-oh"}).exitCode, 0);
 }
-
 
 // A diamond chain: sixteen noticeboards B01 to B16 below the root, two links
 // from the root to B01, two from each to the next, and two from B16 back to

@@ -40,7 +40,8 @@ class LittleEndian32 {
   }
   constexpr operator std::uint32_t() const {
     return static_cast<std::uint32_t>(bytes_[0]) | static_cast<std::uint32_t>(bytes_[1]) << 8 |
-           static_cast<std::uint32_t>(bytes_[2]) << 16 | static_cast<std::uint32_t>(bytes_[3]) << 24;
+           static_cast<std::uint32_t>(bytes_[2]) << 16 |
+           static_cast<std::uint32_t>(bytes_[3]) << 24;
   }
 
  private:

@@ -135,8 +135,8 @@ std::size_t recordCount(const ReadStatusList::Chain& chain) {
   return chain.end - chain.first + chain.added.size();
 }
 
-const ReadRecord& recordOf(const ReadStatusList::Chain& chain,
-                           const RecordBuffer& loaded, std::size_t i) {
+const ReadRecord& recordOf(const ReadStatusList::Chain& chain, const RecordBuffer& loaded,
+                           std::size_t i) {
   const std::size_t loadedCount = chain.end - chain.first;
   return i < loadedCount ? loaded[chain.first + i] : chain.added[i - loadedCount];
 }
@@ -166,8 +166,8 @@ bool kept(const ReadStatusList::Chain& chain, std::uint32_t id) {
 // Walks on from (record, slot) as a search of the chain would: every
 // identifier met is seen (of expected ones, only those), and the first free
 // slot is where it stops.
-void indexFrom(ReadStatusList::Chain& chain, const RecordBuffer& loaded,
-               std::size_t record, std::size_t slot) {
+void indexFrom(ReadStatusList::Chain& chain, const RecordBuffer& loaded, std::size_t record,
+               std::size_t slot) {
   const bool restricted = !chain.expectedBits.empty();
   const std::uint32_t low = chain.lowestExpected, span = chain.highestExpected - low;
   for (; record < recordCount(chain); ++record, slot = 0) {

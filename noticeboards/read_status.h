@@ -192,7 +192,7 @@ class ReadStatusList::Iterator {
 
   const ReadStatusList* list_ = nullptr;
   std::list<std::unique_ptr<Chain>>::const_iterator head_;
-  std::size_t loaded_ = 0;               // next loaded record, once the heads are done
+  std::size_t loaded_ = 0;                          // next loaded record, once the heads are done
   const std::vector<ReadRecord>* added_ = nullptr;  // the added records being walked
   std::size_t addedIndex_ = 0;
   bool inHeads_ = true;

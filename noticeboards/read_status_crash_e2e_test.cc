@@ -210,7 +210,8 @@ class GeneratedSite {
       record.nameKey = 0x7F000000 + key;
       record.level = 3;
       record.nameLength = 40;
-      for (std::uint32_t slot = 0; slot < kReadSlots; ++slot) record.slots[slot] = key * 100 + slot + 1;
+      for (std::uint32_t slot = 0; slot < kReadSlots; ++slot)
+        record.slots[slot] = key * 100 + slot + 1;
       ReadRecordBytes bytes = encodeReadRecord(record);
       foreign.append(bytes.begin(), bytes.end());
     }
@@ -257,7 +258,8 @@ std::string stepReached(const std::string& trace, const GeneratedSite& site) {
 TEST(ReadStatusCrash, KilledSavesNeverLoseARecordNorLeaveAPartialFile) {
   constexpr int kTrials = 120;
   std::uint32_t seed = static_cast<std::uint32_t>(std::random_device{}());
-  if (const char* given = std::getenv("TESSARYN_CRASH_SEED")) seed = std::strtoul(given, nullptr, 10);
+  if (const char* given = std::getenv("TESSARYN_CRASH_SEED"))
+    seed = std::strtoul(given, nullptr, 10);
   std::printf("crash test seed: %u (TESSARYN_CRASH_SEED=%u repeats it)\n", seed, seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
@@ -365,9 +367,11 @@ TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
   constexpr int kRunsAtOnce = 6;
   // TESSARYN_STORM_ROUNDS=<n> makes a longer storm.
   int rounds = 15;
-  if (const char* given = std::getenv("TESSARYN_STORM_ROUNDS")) rounds = std::max(1, std::atoi(given));
+  if (const char* given = std::getenv("TESSARYN_STORM_ROUNDS"))
+    rounds = std::max(1, std::atoi(given));
   std::uint32_t seed = static_cast<std::uint32_t>(std::random_device{}());
-  if (const char* given = std::getenv("TESSARYN_CRASH_SEED")) seed = std::strtoul(given, nullptr, 10);
+  if (const char* given = std::getenv("TESSARYN_CRASH_SEED"))
+    seed = std::strtoul(given, nullptr, 10);
   std::printf("kill storm seed: %u (TESSARYN_CRASH_SEED=%u repeats it)\n", seed, seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
@@ -379,7 +383,8 @@ TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
   site.addMessages(random, 6);
   const auto started = Clock::now();
   ASSERT_GT(site.run({"-y"}), 0);
-  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+  const auto runTime =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
 
   int runs = 0, signals = 0, kills = 0, ended = 0;
   std::size_t recordsChecked = 0;
@@ -400,8 +405,8 @@ TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
       const bool killed = random() % 2 == 0;
       const std::chrono::microseconds after{
           std::uniform_int_distribution<long>(0, 2 * runTime.count())(random)};
-      storm.push_back({selection, std::make_unique<Child>(arguments, site.environment, false),
-                       std::nullopt});
+      storm.push_back(
+          {selection, std::make_unique<Child>(arguments, site.environment, false), std::nullopt});
       ASSERT_TRUE(storm.back().child->started());
       if (killed) storm.back().killAt = Clock::now() + after;
     }
@@ -409,7 +414,8 @@ TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
     std::vector<Run*> byKill;
     for (Run& run : storm)
       if (run.killAt) byKill.push_back(&run);
-    std::sort(byKill.begin(), byKill.end(), [](const Run* a, const Run* b) { return *a->killAt < *b->killAt; });
+    std::sort(byKill.begin(), byKill.end(),
+              [](const Run* a, const Run* b) { return *a->killAt < *b->killAt; });
     for (Run* run : byKill) {
       std::this_thread::sleep_until(*run->killAt);
       run->child->killNow();
@@ -434,7 +440,8 @@ TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
     for (const std::string& selection : finished) {
       std::vector<std::string> arguments;
       if (!selection.empty()) arguments.push_back(selection);
-      EXPECT_EQ(site.run(arguments), 0) << "a run of '" << selection << "' ended, yet its marks are gone";
+      EXPECT_EQ(site.run(arguments), 0)
+          << "a run of '" << selection << "' ended, yet its marks are gone";
     }
     if (::testing::Test::HasFailure()) break;
   }
@@ -445,9 +452,10 @@ TEST(ReadStatusCrash, AKillStormOfRunsAtOnceLosesNoSavedMark) {
   EXPECT_GT(site.run({"-y"}), 0);
   EXPECT_EQ(site.run({}), 0);
   EXPECT_FALSE(site.has("nb.###"));
-  std::printf("kill storm: %d runs (%d at once), %d SIGKILLs sent, %d runs killed, %d ended by "
-              "themselves; %zu saved marks checked\n",
-              runs, kRunsAtOnce, signals, kills, ended, recordsChecked);
+  std::printf(
+      "kill storm: %d runs (%d at once), %d SIGKILLs sent, %d runs killed, %d ended by "
+      "themselves; %zu saved marks checked\n",
+      runs, kRunsAtOnce, signals, kills, ended, recordsChecked);
 }
 
 TEST(ReadStatusConcurrency, TenRunsAtOnceLeaveTheResultOfOne) {
@@ -464,7 +472,8 @@ TEST(ReadStatusConcurrency, TenRunsAtOnceLeaveTheResultOfOne) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::vector<std::unique_ptr<Child>> runs;
     for (int i = 0; i < kRuns; ++i)
-      runs.push_back(std::make_unique<Child>(std::vector<std::string>{"-y"}, site.environment, false));
+      runs.push_back(
+          std::make_unique<Child>(std::vector<std::string>{"-y"}, site.environment, false));
     int saved = 0;
     for (auto& child : runs) {
       ASSERT_TRUE(child->started());

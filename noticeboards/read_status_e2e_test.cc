@@ -47,16 +47,16 @@ class UnreadableReadStatus : public ::testing::Test {
 
   ProgramResult run(std::vector<std::string> arguments) {
     if (::geteuid() == 0)
-      arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                           "--", tmp / "tessaryn"});
+      arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                           tmp / "tessaryn"});
     testing::ProgramRun invocation = testing::siteRun(tmp.path(), std::move(arguments));
     invocation.program = ::geteuid() == 0 ? kSetpriv : tmp / "tessaryn";
     return testing::run(invocation);
   }
 
-  static constexpr fs::perms allRead =
-      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  static constexpr fs::perms allRead = fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::group_write |
+                                       fs::perms::others_read | fs::perms::others_write;
   TempDir tmp;
   const std::string oldStatus = rootRecordReading(1);
 };
@@ -132,8 +132,8 @@ TEST_F(ReadStatusOnDisk, ALoneSaveReadsTheReadStatusOnce) {
 TEST_F(ReadStatusOnDisk, AReadOnlyReadStatusIsLeftAsItIs) {
   ASSERT_EQ(run({"-y"}).exitCode, 3);
   const std::string saved = tmp.read("pmail/john/NB.PM#");
-  fs::permissions(mailbox("NB.PM#"), fs::perms::owner_read | fs::perms::group_read |
-                                         fs::perms::others_read);
+  fs::permissions(mailbox("NB.PM#"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   tmp.write("nb/00000005.CNB", "Subject: five\r\n");
   for (int attempt = 1; attempt <= 2; ++attempt) {
     SCOPED_TRACE(attempt);

@@ -55,8 +55,8 @@ void traceList(Trace& trace, const ReadStatusList& list) {
 std::optional<std::uint8_t> attributesOf(platform::FileSystem& files, const std::string& path,
                                          bool* shortage = nullptr) {
   DosError error = dos::kSuccess;
-  auto search = files.findFirst(path, platform::attribute::kHidden | platform::attribute::kSystem,
-                                error);
+  auto search =
+      files.findFirst(path, platform::attribute::kHidden | platform::attribute::kSystem, error);
   if (!search && shortage) *shortage = dos::isShortage(error);
   platform::DirEntry entry;
   if (!search || !search->next(entry)) return std::nullopt;
@@ -179,8 +179,8 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
   // Locked, so that no save of another run is between its renames.
   std::unique_ptr<platform::DirectoryLock> lock;
   const DosError locked = files.lockDirectory(home, kLockWait, lock);
-  const bool unlocked = locked != dos::kSuccess && locked != dos::kPathNotFound &&
-                        locked != dos::kFileNotFound;
+  const bool unlocked =
+      locked != dos::kSuccess && locked != dos::kPathNotFound && locked != dos::kFileNotFound;
   if (locked == dos::kSuccess) {
     traceTakeOver(trace, home, *lock);
     path = recoverInterruptedSave(files, trace, home);
@@ -220,7 +220,8 @@ bool writeRecords(platform::OpenFile& file, const ReadStatusList& list) {
   for (std::span<const ReadRecord> run : list.runs()) {
     const auto bytes = std::as_bytes(run);
     if (kRecordsAreFileBytes && bytes.size() >= kGatheredBytes) {
-      if (!flush() || !writeAll({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}))
+      if (!flush() ||
+          !writeAll({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}))
         return false;
       continue;
     }
@@ -240,9 +241,9 @@ SaveResult removeTemporary(platform::FileSystem& files, Trace& trace, const std:
                            SaveResult failure) {
   trace.text("# " + temporary);
   const DosError error = files.erase(temporary);
-  trace.text(error == dos::kSuccess ? std::string(" erased after the failed save")
-                                    : " not erased after the failed save: error " +
-                                          std::to_string(error));
+  trace.text(error == dos::kSuccess
+                 ? std::string(" erased after the failed save")
+                 : " not erased after the failed save: error " + std::to_string(error));
   trace.endLine();
   return failure;
 }
@@ -339,7 +340,8 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
 
   trace.text("# " + current);
   error = files.rename(current, backup);
-  trace.text(error == dos::kSuccess ? std::string(" rename OK") : " error=" + std::to_string(error));
+  trace.text(error == dos::kSuccess ? std::string(" rename OK")
+                                    : " error=" + std::to_string(error));
   trace.text("; new nb.pm# ");
   if (error != dos::kSuccess && error != dos::kFileNotFound) {
     trace.endLine();
@@ -347,7 +349,8 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   }
   const bool hadOldFile = error == dos::kSuccess;
   error = files.rename(temporary, dir + "\\NB.PM#");
-  trace.text(error == dos::kSuccess ? std::string(" rename OK") : " error=" + std::to_string(error));
+  trace.text(error == dos::kSuccess ? std::string(" rename OK")
+                                    : " error=" + std::to_string(error));
   trace.endLine();
   if (error == dos::kSuccess) return SaveResult::Saved;
 

@@ -33,17 +33,17 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
                               std::string_view homeMailbox);
 
 // The steps of a save, so a caller can tell where one stopped.
-enum class [[nodiscard]] SaveResult {
-  Saved,
-  NotCreated,       // nb.### could not be created; NB.PM# untouched
-  NotWritten,       // nb.### could not be written whole or committed; NB.PM# untouched
-  BackupFailed,     // NB.PM# could not take the backup name; it is untouched
-  NotRenamed,       // nb.### could not become NB.PM#; an old file was put back
-  OldFileUnread,    // NB.PM# could not be read, so it is not replaced
-  ChangedUnread,    // NB.PM#, written since the load, could not be read again; not replaced
-  ReadOnly,         // NB.PM# is read-only, so it is not replaced
-  NotWritable,      // NB.PM# is one this user may not write; not replaced
-  NotLocked,        // another run held the mailbox all the while (at the load or the
+enum class [[nodiscard]] SaveResult{
+    Saved,
+    NotCreated,     // nb.### could not be created; NB.PM# untouched
+    NotWritten,     // nb.### could not be written whole or committed; NB.PM# untouched
+    BackupFailed,   // NB.PM# could not take the backup name; it is untouched
+    NotRenamed,     // nb.### could not become NB.PM#; an old file was put back
+    OldFileUnread,  // NB.PM# could not be read, so it is not replaced
+    ChangedUnread,  // NB.PM#, written since the load, could not be read again; not replaced
+    ReadOnly,       // NB.PM# is read-only, so it is not replaced
+    NotWritable,    // NB.PM# is one this user may not write; not replaced
+    NotLocked,      // another run held the mailbox all the while (at the load or the
                     // save); nothing written
 };
 

@@ -15,7 +15,6 @@
 namespace tessaryn {
 namespace {
 
-
 const std::string kDir = "C:\\PMAIL\\JOHN";
 
 // Records of the noticeboards "A" and "B" holding one identifier.

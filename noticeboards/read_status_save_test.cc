@@ -15,7 +15,6 @@
 namespace tessaryn {
 namespace {
 
-
 const std::string kDir = "C:\\PMAIL\\JOHN";
 
 constexpr std::uint32_t kKeyOfA = 0x00410041;
@@ -95,7 +94,8 @@ TEST_F(SaveReadStatusTest, AFileWrittenSinceTheLoadKeepsTheOtherRunsMarks) {
   EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes({recordOf({1, 3, 2}), ofB}));
   EXPECT_EQ(testing::firstSlots(list), (std::vector<std::uint32_t>{1, 7}));
   auto trace = fixture.takeLinesStartingWith("# " + kDir + "\\nb.pm# written");
-  EXPECT_EQ(trace, std::vector<std::string>{"# " + kDir + "\\nb.pm# written since it was read: read again"});
+  EXPECT_EQ(trace, std::vector<std::string>{"# " + kDir +
+                                            "\\nb.pm# written since it was read: read again"});
 
   // Another program's file, of other noticeboards only: the marks go to new
   // records at its head.
@@ -139,7 +139,8 @@ TEST_F(SaveReadStatusTest, AFileNotReadForWantOfAResourceIsNeverReplaced) {
   const struct {
     bool lock;  // the lock fails, else the open
     dos::DosError error;
-  } cases[] = {{false, dos::kTooManyOpenFiles}, {false, dos::kNotEnoughMemory},
+  } cases[] = {{false, dos::kTooManyOpenFiles},
+               {false, dos::kNotEnoughMemory},
                {true, dos::kTooManyOpenFiles}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lock ? "lock " : "open ") + std::to_string(c.error));
@@ -185,8 +186,7 @@ TEST_F(SaveReadStatusTest, NoFailureLosesTheOldReadStatus) {
       {"old backup cannot be erased",
        [](auto& fs) { fs.failErase(kDir + "\\nb.~pm", dos::kAccessDenied); },
        SaveResult::BackupFailed},
-      {"final rename fails",
-       [](auto& fs) { fs.failRename(kDir + "\\nb.###", dos::kAccessDenied); },
+      {"final rename fails", [](auto& fs) { fs.failRename(kDir + "\\nb.###", dos::kAccessDenied); },
        SaveResult::NotRenamed},
   };
   for (const Case& c : cases) {
@@ -214,7 +214,9 @@ TEST_F(SaveReadStatusTest, ServerPrefixOfTheMailboxIsNotPartOfThePath) {
   fixture.homeMailbox = "fs1\\SYS:MAIL\\1A0002F";
   list = loadReadStatus(fixture.files, fixture.trace, fixture.homeMailbox);
   markRead(list, 2);
-  EXPECT_EQ(saveReadStatus(fixture.files, fixture.netware, fixture.nls, fixture.trace, fixture.homeMailbox, list), SaveResult::Saved);
+  EXPECT_EQ(saveReadStatus(fixture.files, fixture.netware, fixture.nls, fixture.trace,
+                           fixture.homeMailbox, list),
+            SaveResult::Saved);
   EXPECT_EQ(fixture.files.contents("SYS:MAIL\\1A0002F\\NB.PM#"), newFile);
 }
 

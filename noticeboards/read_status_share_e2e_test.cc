@@ -38,7 +38,6 @@ void writeFile(const std::string& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
 }
 
-
 // The program started as a child with its output thrown away; killed when
 // asked, or when the object goes.
 class Child {
@@ -166,7 +165,8 @@ TEST_F(ReadStatusShareTest, ALockLeftOnAnotherWorkstationIsTakenOver) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.standardError, "");
-  EXPECT_NE(result.standardOutput.find("lock of process 4242 on ws-far (Linux) at"), std::string::npos)
+  EXPECT_NE(result.standardOutput.find("lock of process 4242 on ws-far (Linux) at"),
+            std::string::npos)
       << result.standardOutput;
   EXPECT_NE(result.standardOutput.find("taken over"), std::string::npos);
   EXPECT_EQ(unread("X"), 0);

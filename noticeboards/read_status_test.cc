@@ -91,9 +91,10 @@ TEST_F(ReadStatusTest, LargeFileLoadsInSortedOrder) {
 TEST_F(ReadStatusTest, AFileLoadsWholeWhateverSizeItReported) {
   class ReportedSize final : public platform::FileSystemWrapper {
    public:
-    ReportedSize(platform::FileSystem& files, std::int64_t size) : FileSystemWrapper(files), size_(size) {}
-    dos::DosError seek(platform::FileHandle handle, std::int64_t offset, platform::SeekOrigin origin,
-                       std::int64_t& position) override {
+    ReportedSize(platform::FileSystem& files, std::int64_t size)
+        : FileSystemWrapper(files), size_(size) {}
+    dos::DosError seek(platform::FileHandle handle, std::int64_t offset,
+                       platform::SeekOrigin origin, std::int64_t& position) override {
       const dos::DosError error = FileSystemWrapper::seek(handle, offset, origin, position);
       if (origin == platform::SeekOrigin::End) position = size_;
       return error;
@@ -196,26 +197,28 @@ TEST(CheckReadNewNoticeboard, FirstRecordGoesToTheHeadAndServesLaterMessages) {
 // order a stable sort of the whole file gives.
 TEST(ReadStatusOrder, HeadRecordsMergeIntoTheOrderedRestAsASortWould) {
   std::mt19937 random(11);
-  for (std::size_t headCount : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{300},
-                                std::size_t{70000}}) {
+  for (std::size_t headCount :
+       {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{300}, std::size_t{70000}}) {
     std::vector<ReadRecord> rest;
     for (std::uint32_t i = 0; i < 2000; ++i)
-      rest.push_back(record(random() % 500 * 0x01000193u, static_cast<std::uint8_t>(random() % 3), 4, {i + 1}));
+      rest.push_back(record(random() % 500 * 0x01000193u, static_cast<std::uint8_t>(random() % 3),
+                            4, {i + 1}));
     std::stable_sort(rest.begin(), rest.end(), [](const ReadRecord& a, const ReadRecord& b) {
       auto ka = static_cast<std::int32_t>(a.nameKey), kb = static_cast<std::int32_t>(b.nameKey);
       return ka != kb ? ka < kb : a.keyWord() < b.keyWord();
     });
     std::vector<ReadRecord> file;
     for (std::size_t i = 0; i < headCount; ++i)
-      file.push_back(record(random() % 600 * 0x01000193u, static_cast<std::uint8_t>(random() % 3), 4,
-                            {static_cast<std::uint32_t>(100000 + i)}));
+      file.push_back(record(random() % 600 * 0x01000193u, static_cast<std::uint8_t>(random() % 3),
+                            4, {static_cast<std::uint32_t>(100000 + i)}));
     file.insert(file.end(), rest.begin(), rest.end());
 
     std::vector<ReadRecord> expected = file;
-    std::stable_sort(expected.begin(), expected.end(), [](const ReadRecord& a, const ReadRecord& b) {
-      auto ka = static_cast<std::int32_t>(a.nameKey), kb = static_cast<std::int32_t>(b.nameKey);
-      return ka != kb ? ka < kb : a.keyWord() < b.keyWord();
-    });
+    std::stable_sort(
+        expected.begin(), expected.end(), [](const ReadRecord& a, const ReadRecord& b) {
+          auto ka = static_cast<std::int32_t>(a.nameKey), kb = static_cast<std::int32_t>(b.nameKey);
+          return ka != kb ? ka < kb : a.keyWord() < b.keyWord();
+        });
     ReadStatusList list;
     list.assign(file);
     std::vector<std::uint32_t> actualIds, expectedIds;
@@ -237,8 +240,8 @@ class WalkedList {
       return r.nameKey == key && r.keyWord() == keyWord;
     });
     auto last = records_.end();
-    for (auto current = first; current != records_.end() && current->nameKey == key &&
-                               current->keyWord() == keyWord;
+    for (auto current = first;
+         current != records_.end() && current->nameKey == key && current->keyWord() == keyWord;
          ++current) {
       for (std::uint32_t& slot : current->slots) {
         if (slot == 0) {
@@ -252,8 +255,10 @@ class WalkedList {
     if (markRead) {
       ReadRecord added = record(key, static_cast<std::uint8_t>(keyWord & 0xFF),
                                 static_cast<std::uint8_t>(keyWord >> 8), {id});
-      if (last != records_.end()) records_.insert(std::next(last), added);
-      else records_.push_front(added);
+      if (last != records_.end())
+        records_.insert(std::next(last), added);
+      else
+        records_.push_front(added);
     }
     return false;
   }
@@ -321,10 +326,12 @@ TEST(CheckReadIndexedChains, AnswerAndRecordAsTheWalkDoes) {
     }
     // The runs a save writes hold the same records in the same order.
     std::vector<ReadRecord> inRuns;
-    for (std::span<const ReadRecord> run : list.runs()) inRuns.insert(inRuns.end(), run.begin(), run.end());
+    for (std::span<const ReadRecord> run : list.runs())
+      inRuns.insert(inRuns.end(), run.begin(), run.end());
     ASSERT_EQ(inRuns.size(), expected.size()) << "round " << round;
     for (std::size_t i = 0; i < expected.size(); ++i)
-      EXPECT_EQ(encodeReadRecord(inRuns[i]), encodeReadRecord(actual[i])) << "round " << round << " record " << i;
+      EXPECT_EQ(encodeReadRecord(inRuns[i]), encodeReadRecord(actual[i]))
+          << "round " << round << " record " << i;
     ReadStatusList again;
     again.assign(records);
     again.recordMarks(list.marks());

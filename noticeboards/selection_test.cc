@@ -34,12 +34,14 @@ TEST_F(SelectionTest, IsWantedFollowsSelectAndUnselectEntries) {
       {{{"staff", S}}, {"", "STAFF", "Staff.News", "STAFFROOM"}, {"OTHER", "STAF"}},
       {{{"MAIN.STAFF", S}}, {"", "STAFF", "STAFF.NEWS"}, {"OTHER"}},
       // Ancestors are wanted so that the scan can reach the selected one.
-      {{{"STAFF.NEWS", S}}, {"", "STAFF", "STAFF.NEWS", "STAFF.NEWS.LOCAL"},
+      {{{"STAFF.NEWS", S}},
+       {"", "STAFF", "STAFF.NEWS", "STAFF.NEWS.LOCAL"},
        {"STAFF.OTHER", "STAF", "NEWS"}},
       {{{"STAFF", U}}, {"", "OTHER"}, {"STAFF", "STAFFROOM", "STAFF.NEWS"}},
       {{{"A.B.", U}}, {"", "A", "A.BX"}, {"A.B", "A.B.C"}},
       {{{"MAIN.STAFF", U}}, {"", "OTHER"}, {"STAFF", "STAFF.NEWS"}},
-      {{{"STAFF", S}, {"STAFF.PRIVATE", U}}, {"", "STAFF", "STAFF.NEWS"},
+      {{{"STAFF", S}, {"STAFF.PRIVATE", U}},
+       {"", "STAFF", "STAFF.NEWS"},
        {"STAFF.PRIVATE", "OTHER"}},
   };
   for (const Case& c : cases) {
@@ -78,7 +80,7 @@ TEST_F(SelectionTest, EntriesLoseBlanksAndAreUpperCased) {
 
 TEST_F(SelectionTest, OffFileUnselectsAndItsRootEntrySwitchesTheCheckOff) {
   fixture.files.addFile("C:\\PMAIL\\JOHN\\nb.off",
-                              "staff\r\n\r\n   \t\r\n  < Root >\r\n" + std::string(100, 'L') + "\r\n");
+                        "staff\r\n\r\n   \t\r\n  < Root >\r\n" + std::string(100, 'L') + "\r\n");
   selection.readOffFile(fixture.files, "C:\\PMAIL\\JOHN\\nb.off");
   EXPECT_TRUE(selection.rootSwitchedOff());
   std::vector<std::string> names;

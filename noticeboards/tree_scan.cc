@@ -119,9 +119,10 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
       rootName_ = board.shortName;
       board.shortName.clear();
     }
-    board.fullName = cutTo(parentFullName.empty() ? board.shortName
-                                                  : std::string(parentFullName) + "." + board.shortName,
-                           kMaxText);
+    board.fullName =
+        cutTo(parentFullName.empty() ? board.shortName
+                                     : std::string(parentFullName) + "." + board.shortName,
+              kMaxText);
     const Unwanted unwanted = selection_.whyUnwanted(board.fullName, rootName_);
     if (unwanted == Unwanted::No) {
       board.key = nameKey(board.fullName);
@@ -327,7 +328,8 @@ void NoticeboardScan::removeExpired(Noticeboard& board, const platform::DirEntry
   // file that another has replaced since it was judged is not the message
   // judged: it stays, and the standard error says so too.
   if (!*board.removable) return;
-  const std::string what = "cannot delete the expired message " + board.directory + "\\" + entry.name;
+  const std::string what =
+      "cannot delete the expired message " + board.directory + "\\" + entry.name;
   const JudgedFile file = judged.opened ? judged : identifyJudged(board, entry);
   if (file.error != dos::kSuccess) {
     diagnostics_.reportFailure(what, file.error);
@@ -361,9 +363,9 @@ void NoticeboardScan::finishNoticeboard(Noticeboard& board) {
   }
   if (trace_.on())
     trace_.line("# total=" + std::to_string(board.total) + ",own=" + std::to_string(board.own) +
-                    ",ownall=" + std::to_string(board.ownAll) + ",level=" +
-                    std::to_string(depth_) + ",secret=" + hexLong(board.key) +
-                    ",name=" + displayName + ",Exp=" + std::to_string(board.expiryDays));
+                ",ownall=" + std::to_string(board.ownAll) + ",level=" + std::to_string(depth_) +
+                ",secret=" + hexLong(board.key) + ",name=" + displayName +
+                ",Exp=" + std::to_string(board.expiryDays));
 
   if (board.own <= 0 || options_.detailLevel <= displayLevel || options_.noDetail) return;
   std::string line = padLeft(std::to_string(board.own), 5);
@@ -390,7 +392,7 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
     readAhead_ = startHeaderReadAhead(files_, options_, trace_);
   scanNoticeboard(root, "", count, allMessages);
   rootHeld_ = nullptr;  // it went with the root's noticeboard
-  readAhead_.reset();  // its threads end with the walk
+  readAhead_.reset();   // its threads end with the walk
   printSummary(count, allMessages);
   return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootFailure_};
 }

@@ -62,7 +62,7 @@ struct NoticeboardSummary {
 // A noticeboard the scan leaves out, with everything below it, and why.
 enum class HiddenBecause { AccessList, SwitchedOff, NotSelected };
 struct HiddenNoticeboard {
-  std::string fullName;   // dotted, the root's short name first
+  std::string fullName;  // dotted, the root's short name first
   std::string directory;
   HiddenBecause why = HiddenBecause::AccessList;
 };
@@ -88,10 +88,18 @@ class NoticeboardScan {
   // be removed, or that -k must leave) goes to `run`'s diagnostics.
   NoticeboardScan(const RunServices& run, const Screen& screen, const Options& options,
                   const NoticeboardReader& reader, HeaderDecoding& decoding)
-      : files_(run.platform.files), nls_(run.nls), catalogue_(screen.catalogue),
-        out_(screen.out), trace_(run.trace), diagnostics_(run.diagnostics), options_(options),
-        viewer_(reader.viewer), selection_(reader.selection), readStatus_(reader.readStatus),
-        decoding_(decoding), nowPacked_(reader.nowPacked) {}
+      : files_(run.platform.files),
+        nls_(run.nls),
+        catalogue_(screen.catalogue),
+        out_(screen.out),
+        trace_(run.trace),
+        diagnostics_(run.diagnostics),
+        options_(options),
+        viewer_(reader.viewer),
+        selection_(reader.selection),
+        readStatus_(reader.readStatus),
+        decoding_(decoding),
+        nowPacked_(reader.nowPacked) {}
 
   // Tells `hidden` of each noticeboard the scan leaves out from here on.
   void tellHidden(HiddenNoticeboards hidden) { hidden_ = std::move(hidden); }
@@ -125,7 +133,7 @@ class NoticeboardScan {
     bool opened = false;                  // false: judged by its listing alone
     dos::DosError error = dos::kSuccess;  // of the open
     platform::FileIdentity identity;      // as the held directory's open took it
-    bool replaced = false;  // opened, but not of the listed size: another file since
+    bool replaced = false;                // opened, but not of the listed size: another file since
   };
   JudgedFile openJudged(Noticeboard& board, const platform::DirEntry& entry,
                         platform::FileHandle& handle);
@@ -169,6 +177,5 @@ class NoticeboardScan {
   std::unique_ptr<platform::ReadAhead> readAhead_;
   HiddenNoticeboards hidden_;
 };
-
 
 }  // namespace tessaryn

@@ -27,18 +27,16 @@ TEST(MessageId, HexadecimalBaseNamePaddedToEightCharacters) {
     std::uint32_t id;
   };
   const Case cases[] = {
-      {"1A2B3C4D.CNB", 0x1A2B3C4D}, {"ABC.CNB", 0xABC},      {"MSG1.CNB", 0},
-      {"00000000.CNB", 0},          {"0000001G.CNB", 0x1},  {"123456789.CNB", 0x12345678},
-      {"FFFFFFFF.CNB", 0xFFFFFFFF}, {"1a.CNB", 0x1}, // lower case is no digit
+      {"1A2B3C4D.CNB", 0x1A2B3C4D}, {"ABC.CNB", 0xABC},    {"MSG1.CNB", 0},
+      {"00000000.CNB", 0},          {"0000001G.CNB", 0x1}, {"123456789.CNB", 0x12345678},
+      {"FFFFFFFF.CNB", 0xFFFFFFFF}, {"1a.CNB", 0x1},  // lower case is no digit
   };
   for (const Case& c : cases) EXPECT_EQ(messageIdOf(c.name), c.id) << c.name;
 }
 
 class TreeScanTest : public ::testing::Test {
  protected:
-  TreeScanTest() {
-    fixture.trace.setOn(false);
-  }
+  TreeScanTest() { fixture.trace.setOn(false); }
   void board(const std::string& directory, const std::string& descriptor = "") {
     fixture.files.addFile(directory + "\\nb.id", descriptor);
   }
@@ -171,10 +169,10 @@ TEST_F(TreeScanTest, KillDeletesWhereTheListingNumbersFilesApartFromTheirOpens) 
   fixture.options.expiryMode = true;
   fixture.options.killExpired = true;
   const platform::Platform& memory = fixture.platform;
-  platform::Platform numbered{memory.system,       files,            memory.console,
-                              memory.country,      memory.processes, memory.netwareShell,
-                              memory.reasons,      memory.speaker,   memory.tick};
-  const RunServices run{numbered,      fixture.nls,   fixture.netware, fixture.programOutput,
+  platform::Platform numbered{
+      memory.system,       files,          memory.console, memory.country, memory.processes,
+      memory.netwareShell, memory.reasons, memory.speaker, memory.tick};
+  const RunServices run{numbered,      fixture.nls,        fixture.netware, fixture.programOutput,
                         fixture.trace, fixture.diagnostics};
   NoticeboardScan scan(run, fixture.screen(), fixture.options,
                        NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
@@ -233,16 +231,15 @@ TEST_F(TreeScanTest, KillLeavesAFreshMessageMovedOntoAnEmptyOnesName) {
   fixture.files.addFile("C:\\NB\\00000041.CNB", "");  // empty: expired
   fixture.files.addFile("C:\\NB\\00000042.CNB", "");
   ChangedBeforeOpen files(fixture.files, [&](std::string_view name) {
-    if (name == "00000041.CNB")
-      fixture.files.addFile("C:\\NB\\00000041.CNB", "From: fresh\r\n");
+    if (name == "00000041.CNB") fixture.files.addFile("C:\\NB\\00000041.CNB", "From: fresh\r\n");
   });
   fixture.options.expiryMode = true;
   fixture.options.killExpired = true;
   const platform::Platform& memory = fixture.platform;
-  platform::Platform changing{memory.system,       files,            memory.console,
-                              memory.country,      memory.processes, memory.netwareShell,
-                              memory.reasons,      memory.speaker,   memory.tick};
-  const RunServices run{changing,      fixture.nls,   fixture.netware, fixture.programOutput,
+  platform::Platform changing{
+      memory.system,       files,          memory.console, memory.country, memory.processes,
+      memory.netwareShell, memory.reasons, memory.speaker, memory.tick};
+  const RunServices run{changing,      fixture.nls,        fixture.netware, fixture.programOutput,
                         fixture.trace, fixture.diagnostics};
   NoticeboardScan scan(run, fixture.screen(), fixture.options,
                        NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
@@ -278,11 +275,11 @@ TEST_F(TreeScanTest, KillDeletesInTheDirectoryItCheckedThoughItsPathNowLeadsOut)
   fixture.options.expiryMode = true;
   fixture.options.killExpired = true;
   const platform::Platform& memory = fixture.platform;
-  platform::Platform onHost{memory.system,       files,          memory.console,
-                            memory.country,      memory.processes, memory.netwareShell,
-                            memory.reasons,      memory.speaker, memory.tick};
-  const RunServices run{onHost,          fixture.nls,   fixture.netware, fixture.programOutput,
-                        fixture.trace,   fixture.diagnostics};
+  platform::Platform onHost{
+      memory.system,       files,          memory.console, memory.country, memory.processes,
+      memory.netwareShell, memory.reasons, memory.speaker, memory.tick};
+  const RunServices run{onHost,        fixture.nls,        fixture.netware, fixture.programOutput,
+                        fixture.trace, fixture.diagnostics};
   NoticeboardScan scan(run, fixture.screen(), fixture.options,
                        NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
   EXPECT_EQ(scan.runNoticeboardSummary(root).count, 1);

@@ -26,7 +26,8 @@ const std::vector<std::string>& CodePageSystem::parameters() const {
   if (charset_.raw()) return host_.parameters();
   if (parametersCodePage_ != country_.codePage()) {
     parameters_.clear();
-    for (const std::string& parameter : host_.parameters()) parameters_.push_back(converted(parameter));
+    for (const std::string& parameter : host_.parameters())
+      parameters_.push_back(converted(parameter));
     parametersCodePage_ = country_.codePage();
   }
   return parameters_;

@@ -12,7 +12,7 @@ namespace tessaryn::platform {
 // program uses.
 struct CountryInfo {
   std::uint16_t countryCode = 1;
-  std::uint16_t dateFormat = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+  std::uint16_t dateFormat = 0;      // 0 month-day-year, 1 day-month-year, 2 year-month-day
   std::string currencySymbol = "$";  // up to 4 bytes in the active code page
   std::string dateSeparator = "/";
   std::string timeSeparator = ":";

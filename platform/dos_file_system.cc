@@ -90,7 +90,8 @@ class DosFileSystem::Held final : public HeldDirectory {
     if (!dos::isPlainName(name)) return dos::kPathNotFound;
     std::string hostName;
     HostEntry entry;
-    if (dos::DosError error = files_.findAfresh(*folder_->handle, name, hostName, entry)) return error;
+    if (dos::DosError error = files_.findAfresh(*folder_->handle, name, hostName, entry))
+      return error;
     HostOpen message;
     message.message = true;
     std::unique_ptr<HostFile> file;
@@ -106,7 +107,8 @@ class DosFileSystem::Held final : public HeldDirectory {
     inside = false;
     const auto* held = dynamic_cast<const Held*>(&top);
     if (!held) return dos::kInvalidFunction;
-    const dos::DosError error = DosFileSystem::liesInside(*folder_->handle, *held->folder_->handle, inside);
+    const dos::DosError error =
+        DosFileSystem::liesInside(*folder_->handle, *held->folder_->handle, inside);
     if (error) inside = false;
     return error;
   }
@@ -115,7 +117,8 @@ class DosFileSystem::Held final : public HeldDirectory {
     if (!dos::isPlainName(name)) return dos::kPathNotFound;
     std::string hostName;
     HostEntry entry;
-    if (dos::DosError error = files_.findAfresh(*folder_->handle, name, hostName, entry)) return error;
+    if (dos::DosError error = files_.findAfresh(*folder_->handle, name, hostName, entry))
+      return error;
     if (!entry.link && entry.kind == HostKind::Directory) return dos::kAccessDenied;
     // Another file has taken the name since it was judged.
     if (entry.identity != judged) return dos::kFileNotFound;
@@ -192,7 +195,6 @@ dos::DosError DosFileSystem::folderAt(const std::string& hostPath, OpenIt open,
   folders_.emplace(hostPath, folder);
   return dos::kSuccess;
 }
-
 
 bool DosFileSystem::releaseKeptFolders() {
   const std::size_t before = folders_.size();
@@ -284,8 +286,9 @@ std::optional<std::string> DosFileSystem::listedSpelling(Folder& folder, std::st
   return match->second;
 }
 
-dos::DosError DosFileSystem::child(const std::shared_ptr<Folder>& folder, const std::string& dosName,
-                                   std::shared_ptr<Folder>& found, bool& held) {
+dos::DosError DosFileSystem::child(const std::shared_ptr<Folder>& folder,
+                                   const std::string& dosName, std::shared_ptr<Folder>& found,
+                                   bool& held) {
   auto openIn = [&folder](const std::string& name) {
     return [&folder, name](std::unique_ptr<HostDirectory>& handle) {
       return folder->handle->openDirectory(name, handle);
@@ -321,17 +324,14 @@ dos::DosError DosFileSystem::walk(const dos::DosPath& parsed, std::size_t direct
                                   Place& place) {
   std::string base;
   switch (parsed.base) {
-    case dos::PathBase::CurrentDirectory:
-      base = host_.currentDirectory();
-      break;
-    case dos::PathBase::HostRoot:
-      base = host_.rootPath();
-      break;
+    case dos::PathBase::CurrentDirectory: base = host_.currentDirectory(); break;
+    case dos::PathBase::HostRoot: base = host_.rootPath(); break;
     case dos::PathBase::Drive:
     case dos::PathBase::Volume: {
       for (const DriveMappings* source : drives_) {
-        place.mount = parsed.base == dos::PathBase::Drive ? source->drive(parsed.drive)
-                                                          : source->volume(parsed.server, parsed.volume);
+        place.mount = parsed.base == dos::PathBase::Drive
+                          ? source->drive(parsed.drive)
+                          : source->volume(parsed.server, parsed.volume);
         if (place.mount) break;
       }
       if (place.mount) {
@@ -363,7 +363,8 @@ dos::DosError DosFileSystem::walk(const dos::DosPath& parsed, std::size_t direct
   place.normalized = applyDots(parsed.components);
   std::shared_ptr<Folder> folder;
   dos::DosError error = folderAt(
-      base, [&](std::unique_ptr<HostDirectory>& handle) { return host_.openDirectory(base, handle); },
+      base,
+      [&](std::unique_ptr<HostDirectory>& handle) { return host_.openDirectory(base, handle); },
       folder, place.reused);
   if (missing(error)) return dos::kPathNotFound;
   if (error) return error;
@@ -446,7 +447,8 @@ dos::DosError DosFileSystem::locateOnce(std::string_view path, Place& place, Loo
   return dos::kSuccess;
 }
 
-dos::DosError DosFileSystem::locateDirectory(std::string_view path, std::shared_ptr<Folder>& folder) {
+dos::DosError DosFileSystem::locateDirectory(std::string_view path,
+                                             std::shared_ptr<Folder>& folder) {
   std::optional<dos::DosPath> parsed = dos::parseDosPath(path);
   if (!parsed) return dos::kPathNotFound;
   host_.noteUnmappedDrive(0);
@@ -464,7 +466,8 @@ dos::DosError DosFileSystem::openPlaced(std::string_view path, const HostOpen& h
     if (place.name.empty()) return dos::kAccessDenied;
     HostDirectory& directory = *place.folder->handle;
     dos::DosError error = directory.openFile(place.name, how, file);
-    if (dos::isShortage(error) && releaseKeptFolders()) error = directory.openFile(place.name, how, file);
+    if (dos::isShortage(error) && releaseKeptFolders())
+      error = directory.openFile(place.name, how, file);
     if (!missing(error)) return error;
     // Only a name that is not there is looked up again, letter case aside;
     // any other failure (no handle or memory to be had, say) is the answer.
@@ -694,8 +697,9 @@ std::unique_ptr<DirectorySearch> DosFileSystem::search(Folder& folder, std::stri
   const Listing& listing = held ? afresh : listingOf(folder);
   if (listing.error) {
     // Short of a handle or memory, the directory is not missing.
-    error = listing.error == dos::kAccessDenied || dos::isShortage(listing.error) ? listing.error
-                                                                                 : dos::kPathNotFound;
+    error = listing.error == dos::kAccessDenied || dos::isShortage(listing.error)
+                ? listing.error
+                : dos::kPathNotFound;
     return nullptr;
   }
   const std::vector<std::string>& hostNames = listing.names;
@@ -806,7 +810,8 @@ std::optional<std::string> DosFileSystem::hostPath(std::string_view path) {
   std::optional<dos::DosPath> parsed = dos::parseDosPath(path);
   if (!place.ownDrive || !parsed) return std::nullopt;
   std::string text = place.base;
-  for (const std::string& name : parsed->components) text = joined(text, name == ".." ? name : hostNameOf(name));
+  for (const std::string& name : parsed->components)
+    text = joined(text, name == ".." ? name : hostNameOf(name));
   return text;
 }
 
@@ -824,7 +829,8 @@ dos::DosError DosFileSystem::identify(std::string_view path, FileIdentity& ident
   return dos::kSuccess;
 }
 
-dos::DosError DosFileSystem::liesInside(HostDirectory& directory, HostDirectory& top, bool& inside) {
+dos::DosError DosFileSystem::liesInside(HostDirectory& directory, HostDirectory& top,
+                                        bool& inside) {
   inside = false;
   FileIdentity wanted, here;
   if (dos::DosError error = top.identity(wanted)) return error;

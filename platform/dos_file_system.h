@@ -175,8 +175,7 @@ class DosFileSystem : public FileSystem {
   // The entries of `folder` matching `wildcard`, as findFirst lists them;
   // `held`: its names read afresh and each entry with its identity.
   std::unique_ptr<DirectorySearch> search(Folder& folder, std::string_view wildcard,
-                                          std::uint8_t attributes, bool held,
-                                          dos::DosError& error);
+                                          std::uint8_t attributes, bool held, dos::DosError& error);
   // The host name of the DOS name `name` in `directory`, read afresh, and
   // what it is (links followed); kFileNotFound when there is none.
   dos::DosError findAfresh(HostDirectory& directory, std::string_view name, std::string& hostName,
@@ -188,7 +187,7 @@ class DosFileSystem : public FileSystem {
   Options options_;
   std::uint16_t listingsCodePage_ = 0;
   std::map<std::string, std::shared_ptr<Folder>> folders_;  // by host path
-  std::map<std::string, Listing> listings_;                // by host path
+  std::map<std::string, Listing> listings_;                 // by host path
   Listing unkept_;  // the last listing that failed for want of a resource
   // Directories found on the way of earlier paths: the parent's host path
   // and the folded DOS name -> the host name. A walk down a tree looks each

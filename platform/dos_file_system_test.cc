@@ -14,11 +14,11 @@
 namespace tessaryn::testing {
 namespace {
 
-using platform::attribute::kDirectory;
 using platform::DirEntry;
 using platform::FileAccess;
 using platform::FileSharing;
 using platform::OpenFile;
+using platform::attribute::kDirectory;
 
 // Drive C: is the scratch directory.
 class ScratchDrive final : public platform::DriveMappings {
@@ -50,7 +50,8 @@ class DosRulesOver : public DosRules {
     if (openFile(files, path, FileAccess::Read, FileSharing::DenyNone, file)) return "(none)";
     std::string text(256, '\0');
     std::size_t count = 0;
-    static_cast<void>(file.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), count));
+    static_cast<void>(
+        file.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), count));
     text.resize(count);
     return text;
   }
@@ -71,15 +72,14 @@ TEST_P(DosRulesOver, ANameIsFoundWhateverItsLetterCase) {
     const char* path;
     dos::DosError expected;
   } cases[] = {
-      {"C:\\BOX\\MIXED.CNM", dos::kSuccess},
-      {"c:/box/mixed.cnm", dos::kSuccess},
+      {"C:\\BOX\\MIXED.CNM", dos::kSuccess},        {"c:/box/mixed.cnm", dos::kSuccess},
       {"C:\\Box\\Mixed.Cnm.", dos::kSuccess},  // DOS drops a name's last dot
-      {"C:\\BOX\\MISSING.CNM", dos::kFileNotFound},
-      {"C:\\NOBOX\\MIXED.CNM", dos::kPathNotFound},
+      {"C:\\BOX\\MISSING.CNM", dos::kFileNotFound}, {"C:\\NOBOX\\MIXED.CNM", dos::kPathNotFound},
       {"D:\\BOX\\MIXED.CNM", dos::kPathNotFound},  // no such drive
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(files.open(c.path, FileAccess::Read, FileSharing::DenyNone, handle), c.expected) << c.path;
+    EXPECT_EQ(files.open(c.path, FileAccess::Read, FileSharing::DenyNone, handle), c.expected)
+        << c.path;
     if (c.expected == dos::kSuccess) {
       EXPECT_EQ(files.close(handle), dos::kSuccess);
     }
@@ -107,9 +107,8 @@ TEST_P(DosRulesOver, TheSearchListsDirectoriesByNameThenFilesAndFollowsPatternAn
   };
   for (const Case& c : cases) {
     std::vector<std::string> found = names(c.pattern, c.attributes);
-    auto files = std::find_if(found.begin(), found.end(), [](const std::string& n) {
-      return n != "ALPHA" && n != "ZETA";
-    });
+    auto files = std::find_if(found.begin(), found.end(),
+                              [](const std::string& n) { return n != "ALPHA" && n != "ZETA"; });
     std::sort(files, found.end());
     EXPECT_EQ(found, c.expected) << c.pattern;
   }
@@ -139,7 +138,9 @@ TEST_P(DosRulesOver, AHeldDirectoryIsInsideTheRootOnlyWhereItReallyLies) {
   struct Case {
     const char* path;
     bool inside;
-  } cases[] = {{"C:\\ROOT\\BOARD", true}, {"C:\\ROOT", true}, {"C:\\OUTSIDE", false},
+  } cases[] = {{"C:\\ROOT\\BOARD", true},
+               {"C:\\ROOT", true},
+               {"C:\\OUTSIDE", false},
                {"C:\\ROOT\\AWAY", false}};
   for (const Case& c : cases) {
     if (!links && std::string_view(c.path).ends_with("AWAY")) continue;
@@ -189,8 +190,8 @@ TEST_P(DosRulesOver, EraseRenameAndCreateKeepDosRules) {
       {"erase a read-only file", files.erase("C:\\KEEP\\READONLY.TXT"), dos::kAccessDenied},
       {"erase a directory", files.erase("C:\\KEEP\\DIR"), dos::kAccessDenied},
       {"erase a missing file", files.erase("C:\\KEEP\\MISSING.TXT"), dos::kFileNotFound},
-      {"rename onto a name differing in case", files.rename("C:\\KEEP\\FROM.TXT", "c:\\keep\\taken.TXT"),
-       dos::kAccessDenied},
+      {"rename onto a name differing in case",
+       files.rename("C:\\KEEP\\FROM.TXT", "c:\\keep\\taken.TXT"), dos::kAccessDenied},
       {"rename a missing file", files.rename("C:\\KEEP\\MISSING.TXT", "C:\\KEEP\\NEW.TXT"),
        dos::kFileNotFound},
       {"rename", files.rename("c:\\keep\\from.txt", "C:\\KEEP\\TO.TXT"), dos::kSuccess},
@@ -209,12 +210,15 @@ TEST_P(DosRulesOver, EraseRenameAndCreateKeepDosRules) {
 
 TEST_P(DosRulesOver, APrivateFileReplacesALinkAtItsNameAndNeverWritesThroughIt) {
   under->file("Status/Target.txt", "target");
-  if (!under->link("Status/NB.###", at("Status/Target.txt"))) GTEST_SKIP() << "no links on this host";
+  if (!under->link("Status/NB.###", at("Status/Target.txt")))
+    GTEST_SKIP() << "no links on this host";
   OpenFile file;
-  ASSERT_EQ(createFile(files, "C:\\STATUS\\NB.###", FileSharing::DenyAll, file, "C:\\STATUS\\NB.PM#"),
-            dos::kSuccess);
+  ASSERT_EQ(
+      createFile(files, "C:\\STATUS\\NB.###", FileSharing::DenyAll, file, "C:\\STATUS\\NB.PM#"),
+      dos::kSuccess);
   std::size_t written = 0;
-  ASSERT_EQ(file.write(std::span(reinterpret_cast<const std::uint8_t*>("new"), 3), written), dos::kSuccess);
+  ASSERT_EQ(file.write(std::span(reinterpret_cast<const std::uint8_t*>("new"), 3), written),
+            dos::kSuccess);
   ASSERT_EQ(file.close(), dos::kSuccess);
   EXPECT_EQ(under->contents("Status/Target.txt"), "target");
   EXPECT_EQ(under->contents("Status/NB.###"), "new");
@@ -239,19 +243,19 @@ TEST_P(DosRulesOver, TrueNamesIdentitiesAndVersions) {
   platform::FileVersion before, after;
   ASSERT_EQ(files.fileVersion("C:\\MAIL\\BOX\\MSG.CNM", before), dos::kSuccess);
   OpenFile file;
-  ASSERT_EQ(openFile(files, "C:\\MAIL\\BOX\\MSG.CNM", FileAccess::ReadWrite, FileSharing::DenyNone, file),
-            dos::kSuccess);
+  ASSERT_EQ(
+      openFile(files, "C:\\MAIL\\BOX\\MSG.CNM", FileAccess::ReadWrite, FileSharing::DenyNone, file),
+      dos::kSuccess);
   std::size_t written = 0;
-  ASSERT_EQ(file.write(std::span(reinterpret_cast<const std::uint8_t*>("longer"), 6), written), dos::kSuccess);
+  ASSERT_EQ(file.write(std::span(reinterpret_cast<const std::uint8_t*>("longer"), 6), written),
+            dos::kSuccess);
   ASSERT_EQ(file.close(), dos::kSuccess);
   ASSERT_EQ(files.fileVersion("C:\\MAIL\\BOX\\MSG.CNM", after), dos::kSuccess);
   EXPECT_NE(after, before);
   EXPECT_EQ(files.fileVersion("C:\\MAIL\\BOX\\NONE", after), dos::kFileNotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, DosRulesOver,
-                         ::testing::ValuesIn(kHosts),
-                         hostName);
+INSTANTIATE_TEST_SUITE_P(Hosts, DosRulesOver, ::testing::ValuesIn(kHosts), hostName);
 
 }  // namespace
 }  // namespace tessaryn::testing

@@ -12,7 +12,9 @@ namespace tessaryn::platform {
 struct Mount {
   Mount() = default;
   Mount(std::string directory, std::string prefix, std::vector<std::string> names = {})
-      : hostDirectory(std::move(directory)), trueNamePrefix(std::move(prefix)), below(std::move(names)) {}
+      : hostDirectory(std::move(directory)),
+        trueNamePrefix(std::move(prefix)),
+        below(std::move(names)) {}
 
   std::string hostDirectory;   // absolute host path, no trailing "/"
   std::string trueNamePrefix;  // canonical DOS form of the drive's root: "C:" or "\\FS1\SYS"

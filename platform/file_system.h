@@ -53,8 +53,8 @@ struct FileIdentity {
 };
 
 struct DirEntry {
-  std::string name;             // as a FAT listing shows it: upper case
-  std::uint32_t size = 0;       // bytes; 0 for directories
+  std::string name;              // as a FAT listing shows it: upper case
+  std::uint32_t size = 0;        // bytes; 0 for directories
   std::uint32_t packedTime = 0;  // last write, DOS packed date (high word) and time (low word)
   std::uint8_t attributes = 0;
   // What the entry named when it was listed (a link's target), where the
@@ -160,7 +160,7 @@ class FileSystem {
 
   // Opens an existing file.
   virtual dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
-                        FileHandle& handle) = 0;
+                             FileHandle& handle) = 0;
   // Creates a file, or empties an existing one, open for reading and writing.
   // A new file takes the permissions of `permissionsFrom` when that names an
   // existing file, owner-only permissions when it names a missing one, and the
@@ -168,7 +168,7 @@ class FileSystem {
   // at `path` (of any kind: dangling, to a file or a directory, a loop) is
   // removed and the file made in its place, never written through.
   virtual dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
-                          std::string_view permissionsFrom = {}) = 0;
+                               std::string_view permissionsFrom = {}) = 0;
   // Opens a message file to read its header: read-only, denying nothing, and
   // taking no part in the sharing modes. A message reader could only meet a
   // holder that denies reading, and the only such holder is the program's
@@ -201,11 +201,11 @@ class FileSystem {
   // Reads up to buffer.size() bytes, fewer from a file only where it ends;
   // bytesRead 0 at the end of the file.
   virtual dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
-                        std::size_t& bytesRead) = 0;
+                             std::size_t& bytesRead) = 0;
   virtual dos::DosError write(FileHandle handle, std::span<const std::uint8_t> data,
-                         std::size_t& bytesWritten) = 0;
+                              std::size_t& bytesWritten) = 0;
   virtual dos::DosError seek(FileHandle handle, std::int64_t offset, SeekOrigin origin,
-                        std::int64_t& position) = 0;
+                             std::int64_t& position) = 0;
   // Forces what was written to the disk (DOS commit file).
   virtual dos::DosError commit(FileHandle handle) = 0;
   virtual dos::DosError close(FileHandle handle) = 0;
@@ -237,7 +237,8 @@ class FileSystem {
   // `attributes` among hidden, system and directory are left out. Order:
   // the directories by name, then the files by last write, oldest first, and
   // files of the same moment by name; so messages list in arrival order and
-  // a tree keeps its order while they arrive. On failure `error` is set (kPathNotFound, kNoMoreFiles, ...) and the result is null.
+  // a tree keeps its order while they arrive. On failure `error` is set (kPathNotFound,
+  // kNoMoreFiles, ...) and the result is null.
   virtual std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern,
                                                      std::uint8_t attributes,
                                                      dos::DosError& error) = 0;
@@ -287,7 +288,7 @@ class FileSystem {
   // holds between workstations and between the Linux and the Windows build.
   // Once locked, the directory's entries are looked up afresh.
   virtual dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
-                                 std::unique_ptr<DirectoryLock>& lock) {
+                                      std::unique_ptr<DirectoryLock>& lock) {
     (void)path;
     (void)wait;
     lock = std::make_unique<DirectoryLock>();

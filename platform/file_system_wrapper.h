@@ -51,7 +51,9 @@ class FileSystemWrapper : public FileSystem {
   dos::DosError rename(std::string_view from, std::string_view to) override {
     return target_.rename(from, to);
   }
-  dos::DosError makeDirectory(std::string_view path) override { return target_.makeDirectory(path); }
+  dos::DosError makeDirectory(std::string_view path) override {
+    return target_.makeDirectory(path);
+  }
   dos::DosError removeDirectory(std::string_view path) override {
     return target_.removeDirectory(path);
   }
@@ -65,13 +67,12 @@ class FileSystemWrapper : public FileSystem {
   std::optional<std::string> hostPath(std::string_view path) override {
     return target_.hostPath(path);
   }
-  bool readOnlyOnPurpose(std::string_view path) override {
-    return target_.readOnlyOnPurpose(path);
-  }
+  bool readOnlyOnPurpose(std::string_view path) override { return target_.readOnlyOnPurpose(path); }
   dos::DosError identify(std::string_view path, FileIdentity& identity) override {
     return target_.identify(path, identity);
   }
-  dos::DosError holdDirectory(std::string_view path, std::unique_ptr<HeldDirectory>& held) override {
+  dos::DosError holdDirectory(std::string_view path,
+                              std::unique_ptr<HeldDirectory>& held) override {
     return target_.holdDirectory(path, held);
   }
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override {

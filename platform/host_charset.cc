@@ -35,11 +35,12 @@ HostCharset HostCharset::fromEnvironment(const System& system) {
 std::string HostCharset::toHost(std::string_view bytes, std::uint16_t codePage) const {
   if (raw()) return std::string(bytes);
   if (!text_) return dos::decodeToUtf8(bytes, codePage);
-  return *text_->fromUnicode(dos::decodeToUnicode(bytes, codePage), [](char32_t c, std::string& out) {
-    const std::string_view plain = dos::plainForm(c);
-    // A plain form is ASCII, which every host character set carries.
-    out += plain.empty() ? std::string_view("?") : plain;
-  });
+  return *text_->fromUnicode(dos::decodeToUnicode(bytes, codePage),
+                             [](char32_t c, std::string& out) {
+                               const std::string_view plain = dos::plainForm(c);
+                               // A plain form is ASCII, which every host character set carries.
+                               out += plain.empty() ? std::string_view("?") : plain;
+                             });
 }
 
 std::string HostCharset::toCodePage(std::string_view text, std::uint16_t codePage,

@@ -35,7 +35,10 @@ TEST(HostCharset, ConvertsBothWaysThroughTheCodePage) {
 TEST(HostCharset, WhatCannotBeConvertedGetsASubstitute) {
   HostCharset utf8("UTF-8");
   EXPECT_EQ(utf8.toCodePage("日記.txt", 852), "__.txt");
-  EXPECT_EQ(utf8.toCodePage("a\xFF" "b", 852), "a_b");  // no UTF-8
+  EXPECT_EQ(utf8.toCodePage("a\xFF"
+                            "b",
+                            852),
+            "a_b");  // no UTF-8
   EXPECT_EQ(utf8.toCodePage("日記", 852, '?'), "??");
   EXPECT_EQ(utf8.toHost("a\x80", 1250), "a\xEF\xBF\xBD");  // a code page without a table
   EXPECT_EQ(HostCharset("ISO-8859-2").toHost("a\x80", 1250), "a?");
@@ -57,9 +60,16 @@ TEST(HostNames, FoldAndConvertByTheCodePage) {
   testing::FakeCountry country;
   country.activeCodePage = 852;
   HostNames names(utf8, country);
-  EXPECT_EQ(names.toDos("Výbor"), "V\xEC" "bor");
-  EXPECT_EQ(names.folded("V\xEC" "bor"), "V\xED" "BOR");  // Ý
-  EXPECT_EQ(names.toHost("V\xED" "BOR"), "VÝBOR");
+  EXPECT_EQ(names.toDos("Výbor"),
+            "V\xEC"
+            "bor");
+  EXPECT_EQ(names.folded("V\xEC"
+                         "bor"),
+            "V\xED"
+            "BOR");  // Ý
+  EXPECT_EQ(names.toHost("V\xED"
+                         "BOR"),
+            "VÝBOR");
   EXPECT_EQ(names.folded(names.toDos("日記")), "__");
 
   HostNames bytes;  // no character set: ASCII letters only, bytes as they are
@@ -79,7 +89,7 @@ TEST(CodePageSystem, ParametersAndEnvironmentInTheActiveCodePage) {
   EXPECT_EQ(system.environment("NOTSET"), std::nullopt);
   EXPECT_EQ(system.parameters(), (std::vector<std::string>{"-u:" + kJiri852, "-q"}));
   EXPECT_EQ(system.programPath(), "/opt/pm/tessaryn");
-  country.activeCodePage = 850;  // adopted later: the parameters follow
+  country.activeCodePage = 850;                     // adopted later: the parameters follow
   EXPECT_EQ(system.parameters()[0], "-u:jir\xA1");  // ř lacks in 850: r
   HostCharset raw;
   CodePageSystem bytes(host, country, raw);

@@ -48,7 +48,9 @@ class MemoryUnderTest final : public HostUnderTest {
   MemoryHost memory_;
 };
 
-fs::path utf8Path(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+fs::path utf8Path(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 class BuildUnderTest final : public HostUnderTest {
  public:
@@ -130,15 +132,16 @@ TEST_P(HostContract, EachPrimitiveSucceedsOrGivesItsDosError) {
     dos::DosError result, expected;
   } cases[] = {
       {"open a missing directory", here->openDirectory("Missing", directory), dos::kPathNotFound},
-      {"open a file as a directory", here->openDirectory("THERE.TXT", directory), dos::kPathNotFound},
+      {"open a file as a directory", here->openDirectory("THERE.TXT", directory),
+       dos::kPathNotFound},
       {"examine a missing name", here->examine("MISSING", entry), dos::kFileNotFound},
       {"open a missing file", here->openFile("MISSING", how(FileAccess::Read), file),
        dos::kFileNotFound},
       {"open a directory as a file", here->openFile("Dir", how(FileAccess::Read), file),
        dos::kAccessDenied},
       {"create an existing file",
-       here->openFile("THERE.TXT", how(FileAccess::ReadWrite, FileSharing::DenyNone, HostCreation::New),
-                      file),
+       here->openFile("THERE.TXT",
+                      how(FileAccess::ReadWrite, FileSharing::DenyNone, HostCreation::New), file),
        dos::kFileExists},
       {"remove a missing name", here->remove("MISSING"), dos::kFileNotFound},
       {"remove a directory", dir->remove("Sub"), dos::kAccessDenied},
@@ -157,9 +160,10 @@ TEST_P(HostContract, AFileIsMadeWrittenReadRenamedAndRemovedInItsDirectory) {
   std::unique_ptr<HostDirectory> box;
   ASSERT_EQ(here->openDirectory("Box", box), dos::kSuccess);
   std::unique_ptr<HostFile> file;
-  ASSERT_EQ(box->openFile("new.cnm", how(FileAccess::ReadWrite, FileSharing::DenyAll, HostCreation::New),
-                          file),
-            dos::kSuccess);
+  ASSERT_EQ(
+      box->openFile("new.cnm", how(FileAccess::ReadWrite, FileSharing::DenyAll, HostCreation::New),
+                    file),
+      dos::kSuccess);
   const std::string text = "hello";
   std::size_t written = 0;
   ASSERT_EQ(file->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
@@ -275,9 +279,10 @@ TEST_P(HostContract, ADirectoryIsRenamedNeverOverAnotherAndRemovedOnlyEmpty) {
   std::unique_ptr<HostDirectory> held;
   ASSERT_EQ(here->openDirectory("Held", held), dos::kSuccess);
   std::unique_ptr<HostFile> file;
-  ASSERT_EQ(held->openFile("HOLDER", how(FileAccess::ReadWrite, FileSharing::DenyNone, HostCreation::New),
-                           file),
-            dos::kSuccess);
+  ASSERT_EQ(
+      held->openFile("HOLDER", how(FileAccess::ReadWrite, FileSharing::DenyNone, HostCreation::New),
+                     file),
+      dos::kSuccess);
   ASSERT_EQ(file->close(), dos::kSuccess);
   file.reset();
   held.reset();  // a directory held open is not removed on Windows
@@ -288,9 +293,7 @@ TEST_P(HostContract, ADirectoryIsRenamedNeverOverAnotherAndRemovedOnlyEmpty) {
   EXPECT_EQ(here->removeDirectory("Renamed"), dos::kFileNotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, HostContract,
-                         ::testing::ValuesIn(kHosts),
-                         hostName);
+INSTANTIATE_TEST_SUITE_P(Hosts, HostContract, ::testing::ValuesIn(kHosts), hostName);
 
 }  // namespace
 }  // namespace tessaryn::testing

@@ -32,7 +32,9 @@ class ScratchDrive final : public DriveMappings {
     if (letter != 'C') return std::nullopt;
     return Mount{directory_, "C:"};
   }
-  std::optional<Mount> volume(std::string_view, std::string_view) const override { return std::nullopt; }
+  std::optional<Mount> volume(std::string_view, std::string_view) const override {
+    return std::nullopt;
+  }
 
  private:
   std::string directory_;
@@ -45,7 +47,8 @@ class HostFileSystemContract : public ::testing::Test {
     tmp.write(relative, text);
     fs::last_write_time(fs::path(tmp / relative), file_clock::from_sys(when));
   }
-  std::vector<DirEntry> search(std::string_view pattern, std::uint8_t attributes, dos::DosError& error) {
+  std::vector<DirEntry> search(std::string_view pattern, std::uint8_t attributes,
+                               dos::DosError& error) {
     std::vector<DirEntry> entries;
     if (auto found = files->findFirst(pattern, attributes, error))
       for (DirEntry entry; found->next(entry);) entries.push_back(entry);
@@ -66,15 +69,17 @@ TEST_F(HostFileSystemContract, SearchListsDirectoriesByNameThenFilesByLastWrite)
   writeAt("box/C.CNM", "ccc", kMarch5);
   writeAt("box/A.CNM", "a", kMarch5 + 2min);  // the same moment as B: by name
   writeAt("box/READONLY.CNM", "r", kMarch5 + 5min);
-  fs::permissions(fs::path(tmp / "box/READONLY.CNM"), fs::perms::owner_write | fs::perms::group_write |
-                  fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(fs::path(tmp / "box/READONLY.CNM"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
 
   dos::DosError error = dos::kSuccess;
   std::vector<DirEntry> all = search("C:\\BOX\\*.*", attribute::kDirectory, error);
   ASSERT_EQ(error, dos::kSuccess);
   std::vector<std::string> names;
   for (const DirEntry& entry : all) names.push_back(entry.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "ZETA", "C.CNM", "A.CNM", "B.CNM", "READONLY.CNM"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"ALPHA", "ZETA", "C.CNM", "A.CNM", "B.CNM", "READONLY.CNM"}));
   EXPECT_TRUE(all[0].attributes & attribute::kDirectory);
   EXPECT_EQ(all[3].size, 1u);
   EXPECT_FALSE(all[3].attributes & attribute::kReadOnly);
@@ -83,7 +88,8 @@ TEST_F(HostFileSystemContract, SearchListsDirectoriesByNameThenFilesByLastWrite)
   // Without the directory bit the directories are left out; a pattern picks.
   EXPECT_EQ(search("C:\\BOX\\*.*", 0, error).size(), 4u);
   EXPECT_EQ(search("c:\\box\\b*.cnm", 0, error).size(), 1u);
-  fs::permissions(fs::path(tmp / "box/READONLY.CNM"), fs::perms::owner_write, fs::perm_options::add);
+  fs::permissions(fs::path(tmp / "box/READONLY.CNM"), fs::perms::owner_write,
+                  fs::perm_options::add);
 }
 
 TEST_F(HostFileSystemContract, LastWriteIsThePackedLocalDateAndTime) {
@@ -130,16 +136,20 @@ TEST_F(HostFileSystemContract, FailuresAreTheDosErrors) {
   dos::DosError searchedMissing = dos::kSuccess;
   static_cast<void>(search("C:\\MISSING\\*.*", 0, searchedMissing));
   const Case cases[] = {
-      {"open a missing file", files->open("C:\\MISSING.TXT", FileAccess::Read, FileSharing::DenyNone, handle),
+      {"open a missing file",
+       files->open("C:\\MISSING.TXT", FileAccess::Read, FileSharing::DenyNone, handle),
        dos::kFileNotFound},
       {"open in a missing directory",
-       files->open("C:\\MISSING\\X.TXT", FileAccess::Read, FileSharing::DenyNone, handle), dos::kPathNotFound},
+       files->open("C:\\MISSING\\X.TXT", FileAccess::Read, FileSharing::DenyNone, handle),
+       dos::kPathNotFound},
       {"open a directory", files->open("C:\\DIR", FileAccess::Read, FileSharing::DenyNone, handle),
        dos::kAccessDenied},
       {"search without a match", searched, dos::kNoMoreFiles},
       {"search in a missing directory", searchedMissing, dos::kPathNotFound},
-      {"rename onto an existing name", files->rename("C:\\THERE.TXT", "C:\\other.txt"), dos::kAccessDenied},
-      {"rename a missing file", files->rename("C:\\MISSING.TXT", "C:\\NEW.TXT"), dos::kFileNotFound},
+      {"rename onto an existing name", files->rename("C:\\THERE.TXT", "C:\\other.txt"),
+       dos::kAccessDenied},
+      {"rename a missing file", files->rename("C:\\MISSING.TXT", "C:\\NEW.TXT"),
+       dos::kFileNotFound},
       {"erase a missing file", files->erase("C:\\MISSING.TXT"), dos::kFileNotFound},
       {"erase a directory", files->erase("C:\\DIR"), dos::kAccessDenied},
   };
@@ -164,8 +174,9 @@ TEST_F(HostFileSystemContract, AHeldDirectoryListsOpensAndErasesTheFilesListed) 
   tmp.write("nb/B/00000041.CNB", "expired");
   tmp.write("nb/B/00000042.CNB", "expired too");
   tmp.write("nb/B/0000001A.CNB", "read-only");
-  fs::permissions(fs::path(tmp / "nb/B/0000001A.CNB"), fs::perms::owner_write | fs::perms::group_write |
-                  fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(fs::path(tmp / "nb/B/0000001A.CNB"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   tmp.makeDir("nb/B/SUB.CNB");
   tmp.makeDir("outside");
   tmp.write("nb/00000041.CNB", "of the root");
@@ -180,8 +191,10 @@ TEST_F(HostFileSystemContract, AHeldDirectoryListsOpensAndErasesTheFilesListed) 
     HeldDirectory* directory;
     HeldDirectory* top;
     bool inside;
-  } places[] = {{board.get(), root.get(), true}, {root.get(), root.get(), true},
-                {root.get(), board.get(), false}, {outside.get(), root.get(), false}};
+  } places[] = {{board.get(), root.get(), true},
+                {root.get(), root.get(), true},
+                {root.get(), board.get(), false},
+                {outside.get(), root.get(), false}};
   for (const auto& place : places) {
     bool inside = !place.inside;
     EXPECT_EQ(place.directory->liesInside(*place.top, inside), dos::kSuccess);
@@ -214,10 +227,8 @@ TEST_F(HostFileSystemContract, AHeldDirectoryListsOpensAndErasesTheFilesListed) 
     dos::DosError result;
   } erases[] = {
       {"00000042.CNB", dos::kFileNotFound},  // another file has the name now
-      {"00000041.CNB", dos::kSuccess},
-      {"00000041.CNB", dos::kFileNotFound},
-      {"0000001A.CNB", dos::kAccessDenied},
-      {"SUB.CNB", dos::kAccessDenied},
+      {"00000041.CNB", dos::kSuccess},          {"00000041.CNB", dos::kFileNotFound},
+      {"0000001A.CNB", dos::kAccessDenied},     {"SUB.CNB", dos::kAccessDenied},
       {"..\\00000041.CNB", dos::kPathNotFound},
   };
   for (const auto& erase : erases)

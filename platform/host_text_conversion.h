@@ -40,7 +40,8 @@ class CharsetText {
   // Unicode text in the character set; nullopt when the host does not know it.
   // A character the set lacks is handed to `lacking` (which should append
   // ASCII, which every set the program meets has).
-  std::optional<std::string> fromUnicode(std::u32string_view text, const LackingCharacter& lacking) const;
+  std::optional<std::string> fromUnicode(std::u32string_view text,
+                                         const LackingCharacter& lacking) const;
 
  private:
   struct Conversions;

@@ -89,12 +89,12 @@ bool removeLock(FileSystem& files, const std::string& lockDirectory) {
 std::string whyStale(const Sighting& now, std::chrono::steady_clock::time_point first,
                      const LockOwner& owner, LockTimes times) {
   const std::optional<LockRecord> record = parseLockText(now.text);
-  const HolderState holder =
-      record && owner.holder ? owner.holder(*record) : HolderState::Unknown;
+  const HolderState holder = record && owner.holder ? owner.holder(*record) : HolderState::Unknown;
   if (holder == HolderState::Ended) return "its process has ended";
   if (record && secondsNow() - record->taken > kStaleAfter.count())
     return "taken more than " + std::to_string(kStaleAfter.count() / 60) + " minutes ago";
-  if (holder == HolderState::Unknown && std::chrono::steady_clock::now() - first >= times.longestSave)
+  if (holder == HolderState::Unknown &&
+      std::chrono::steady_clock::now() - first >= times.longestSave)
     return "unchanged for " + std::to_string(times.longestSave.count()) + " ms";
   return {};
 }
@@ -124,11 +124,16 @@ std::optional<LockRecord> parseLockText(std::string_view text) {
     const std::size_t space = line.find(' ');
     if (space == std::string_view::npos) return std::nullopt;
     const std::string_view key = line.substr(0, space), value = line.substr(space + 1);
-    if (key == "process" && parseNumber(value, record.process)) fields |= 1;
-    else if (key == "host") record.host = value, fields |= 2;
-    else if (key == "system") record.system = value, fields |= 4;
-    else if (key == "taken" && parseNumber(value, record.taken)) fields |= 8;
-    else return std::nullopt;
+    if (key == "process" && parseNumber(value, record.process))
+      fields |= 1;
+    else if (key == "host")
+      record.host = value, fields |= 2;
+    else if (key == "system")
+      record.system = value, fields |= 4;
+    else if (key == "taken" && parseNumber(value, record.taken))
+      fields |= 8;
+    else
+      return std::nullopt;
   }
   if (fields != 15) return std::nullopt;
   return record;
@@ -141,7 +146,10 @@ std::string describeLock(const LockRecord& record) {
 
 FileLock::FileLock(FileSystem& files, std::string directory, std::optional<FileHandle> handle,
                    std::string text, std::string tookOver)
-    : files_(files), directory_(std::move(directory)), handle_(handle), text_(std::move(text)),
+    : files_(files),
+      directory_(std::move(directory)),
+      handle_(handle),
+      text_(std::move(text)),
       tookOver_(std::move(tookOver)) {}
 
 FileLock::~FileLock() {
@@ -171,14 +179,15 @@ dos::DosError prepareLock(FileSystem& files, std::string_view directory, const s
   std::random_device entropy;
   for (;;) {
     std::array<char, 16> name{};
-    std::snprintf(name.data(), name.size(), "TL%06X.TMP", static_cast<unsigned>(entropy() & 0xFFFFFF));
+    std::snprintf(name.data(), name.size(), "TL%06X.TMP",
+                  static_cast<unsigned>(entropy() & 0xFFFFFF));
     prepared = std::string(directory) + "\\" + name.data();
     const dos::DosError made = files.makeDirectory(prepared);
     if (made == dos::kFileExists) continue;
     if (made != dos::kSuccess) return made;
     FileHandle handle = 0;
-    dos::DosError error = files.create(prepared + "\\" + std::string(kHolderName),
-                                       FileSharing::DenyAll, handle);
+    dos::DosError error =
+        files.create(prepared + "\\" + std::string(kHolderName), FileSharing::DenyAll, handle);
     if (error == dos::kSuccess) {
       std::size_t written = 0;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -250,7 +259,8 @@ dos::DosError lockWithFile(FileSystem& files, std::string_view directory, const 
       const std::string why = whyStale(now, seen->second, owner, times);
       // Looked at once more right before the removal, so that a lock
       // another waiter took over meanwhile is not removed too.
-      if (!why.empty() && sightLock(files, lockDirectory) == now && removeLock(files, lockDirectory)) {
+      if (!why.empty() && sightLock(files, lockDirectory) == now &&
+          removeLock(files, lockDirectory)) {
         tookOver = describeSighting(now) + ", " + why;
         seen.reset();
         continue;

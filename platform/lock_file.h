@@ -39,8 +39,8 @@ inline constexpr std::chrono::seconds kStaleAfter{600};
 // Who holds a lock, as its file tells it.
 struct LockRecord {
   std::uint64_t process = 0;
-  std::string host;    // the workstation's name
-  std::string system;  // "Linux", "Windows": whose process numbers these are
+  std::string host;        // the workstation's name
+  std::string system;      // "Linux", "Windows": whose process numbers these are
   std::int64_t taken = 0;  // seconds since 1970-01-01 00:00 UTC
   bool operator==(const LockRecord&) const = default;
 };
@@ -74,7 +74,7 @@ struct LockOwner {
 LockOwner thisProcess();
 
 struct LockTimes {
-  std::chrono::milliseconds wait{0};             // how long to wait for a holder
+  std::chrono::milliseconds wait{0};  // how long to wait for a holder
   std::chrono::milliseconds longestSave = kLongestSave;
 };
 

@@ -51,8 +51,9 @@ class LockFileTest : public ::testing::Test {
 
 TEST_F(LockFileTest, TheTextTellsWhoTookItAndWhenAndReadsBack) {
   const LockRecord record{1234, "ws1", "Linux", 1767497412};
-  EXPECT_EQ(lockText(record),
-            "process 1234\r\nhost ws1\r\nsystem Linux\r\ntaken 1767497412 2026-01-04 03:30:12 UTC\r\n");
+  EXPECT_EQ(
+      lockText(record),
+      "process 1234\r\nhost ws1\r\nsystem Linux\r\ntaken 1767497412 2026-01-04 03:30:12 UTC\r\n");
   EXPECT_EQ(parseLockText(lockText(record)), record);
   EXPECT_EQ(describeLock(record), "process 1234 on ws1 (Linux) at 2026-01-04 03:30:12 UTC");
   for (std::string_view notALock :
@@ -88,8 +89,8 @@ TEST_F(LockFileTest, AStaleLockIsTakenOverAndTheTakerSaysWhose) {
     std::string tookOver;  // what the taker names
   } cases[] = {
       {"its process ended", fresh, HolderState::Ended, "process 77 on ws2 (Linux) at"},
-      {"taken long ago", lockText({77, "ws2", "Linux", secondsNow() - 3600}),
-       HolderState::Running, "taken more than 10 minutes ago"},
+      {"taken long ago", lockText({77, "ws2", "Linux", secondsNow() - 3600}), HolderState::Running,
+       "taken more than 10 minutes ago"},
       {"its taker killed before it wrote", "", HolderState::Unknown,
        "an unreadable lock, unchanged for 40 ms"},
       {"its taker killed before it made the file", std::nullopt, HolderState::Unknown,

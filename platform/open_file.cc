@@ -47,7 +47,7 @@ dos::DosError OpenFile::close() {
 }
 
 dos::DosError openFile(FileSystem& files, std::string_view path, FileAccess access,
-                  FileSharing sharing, OpenFile& file) {
+                       FileSharing sharing, OpenFile& file) {
   static_cast<void>(file.close());
   FileHandle handle = -1;
   const dos::DosError error = files.open(path, access, sharing, handle);
@@ -64,7 +64,7 @@ dos::DosError openMessageFile(FileSystem& files, std::string_view path, OpenFile
 }
 
 dos::DosError createFile(FileSystem& files, std::string_view path, FileSharing sharing,
-                    OpenFile& file, std::string_view permissionsFrom) {
+                         OpenFile& file, std::string_view permissionsFrom) {
   static_cast<void>(file.close());
   FileHandle handle = -1;
   const dos::DosError error = files.create(path, sharing, handle, permissionsFrom);

@@ -27,7 +27,8 @@ class ProcessLauncher {
  public:
   virtual ~ProcessLauncher() = default;
   // A buffer of `size` zero bytes; null with `error` set when none can be made.
-  virtual std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) = 0;
+  virtual std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size,
+                                                           dos::DosError& error) = 0;
   // Runs `program` (a DOS path naming the executable itself: no command
   // interpreter, no search along PATH) with `commandTail` split into its
   // arguments (queryProgramArguments: the user's name stays one argument),
@@ -38,7 +39,7 @@ class ProcessLauncher {
   // HostFailure::unmappedDrive), kSuccess once it ran; its exit code
   // is not looked at. `answer` must come from this launcher.
   virtual dos::DosError run(std::string_view program, std::string_view commandTail,
-                       const AnswerBuffer& answer) = 0;
+                            const AnswerBuffer& answer) = 0;
 };
 
 }  // namespace tessaryn::platform

@@ -31,16 +31,19 @@ TEST(SiteEnvironment, ReadsNameValueLinesAsTheyStand) {
        "\tNB = \"C:\\NB\" \nDOS_SPEAKER='none'\nPMRSC=\"DE\n",
        {{"NB", "C:\\NB"}, {"DOS_SPEAKER", "none"}, {"PMRSC", "\"DE"}},
        {}},
-      {"a value may hold = and # and be empty", "DOS_DRIVE_H=/srv/a=b#c\nDOS_CONSOLE=\n",
+      {"a value may hold = and # and be empty",
+       "DOS_DRIVE_H=/srv/a=b#c\nDOS_CONSOLE=\n",
        {{"DOS_DRIVE_H", "/srv/a=b#c"}, {"DOS_CONSOLE", ""}},
        {}},
       {"the last of a name wins", "NB=C:\\OLD\nNB=C:\\NB\n", {{"NB", "C:\\NB"}}, {}},
-      {"a byte-order mark is no part of the first name", "\xEF\xBB\xBFNB=C:\\NB\n",
+      {"a byte-order mark is no part of the first name",
+       "\xEF\xBB\xBFNB=C:\\NB\n",
        {{"NB", "C:\\NB"}},
        {}},
       {"only site variables, each line that gives nothing named",
        "PMUSER=ann\nexport NB=C:\\NB\nnb=C:\\NB\nDOS_DRIVE_AA=/x\nDOS_DRIVE_=/x\nNB\n=x\n"
-       "NB=C:\\" + std::string(1, '\0') + "NB\nDOS_COUNTRY=49\nDOS_KEYBOARD=gr\n",
+       "NB=C:\\" +
+           std::string(1, '\0') + "NB\nDOS_COUNTRY=49\nDOS_KEYBOARD=gr\n",
        {{"DOS_COUNTRY", "49"}},
        {"line 1: \"PMUSER\" is not a variable site.env sets",
         "line 2: \"export NB\" is not a variable site.env sets",
@@ -58,11 +61,11 @@ TEST(SiteEnvironment, ReadsNameValueLinesAsTheyStand) {
 }
 
 TEST(SiteEnvironment, TheSiteVariablesAreTheOnesThatNameTheSite) {
-  for (const char* name : {"NB", "PMRSC", "NW_STATION", "DOS_DRIVE_A", "DOS_DRIVE_Z",
-                           "DOS_COUNTRY", "DOS_CODEPAGE", "DOS_CONSOLE", "DOS_SPEAKER"})
+  for (const char* name : {"NB", "PMRSC", "NW_STATION", "DOS_DRIVE_A", "DOS_DRIVE_Z", "DOS_COUNTRY",
+                           "DOS_CODEPAGE", "DOS_CONSOLE", "DOS_SPEAKER"})
     EXPECT_TRUE(isSiteVariable(name)) << name;
-  for (const char* name : {"PMUSER", "MV", "DOS_KEYBOARD", "DOS_DRIVE_a", "DOS_DRIVE_1", "PATH",
-                           "nb", ""})
+  for (const char* name :
+       {"PMUSER", "MV", "DOS_KEYBOARD", "DOS_DRIVE_a", "DOS_DRIVE_1", "PATH", "nb", ""})
     EXPECT_FALSE(isSiteVariable(name)) << name;
 }
 

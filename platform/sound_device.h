@@ -30,8 +30,7 @@ class SoundDevice : public Speaker {
 // could not be opened, so does the failure.
 class SilentDevice final : public SoundDevice {
  public:
-  explicit SilentDevice(std::string description,
-                        std::optional<HostFailure> failure = std::nullopt)
+  explicit SilentDevice(std::string description, std::optional<HostFailure> failure = std::nullopt)
       : description_(std::move(description)), failure_(failure) {}
   bool audible() const override { return false; }
   void sound(std::uint16_t) override {}

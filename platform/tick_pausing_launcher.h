@@ -11,9 +11,11 @@ namespace tessaryn::platform {
 template <typename Sound>
 class TickPausingLauncher final : public ProcessLauncher {
  public:
-  TickPausingLauncher(ProcessLauncher& launcher, Sound& sound) : launcher_(launcher), sound_(sound) {}
+  TickPausingLauncher(ProcessLauncher& launcher, Sound& sound)
+      : launcher_(launcher), sound_(sound) {}
 
-  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) override {
+  std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size,
+                                                   dos::DosError& error) override {
     return launcher_.createAnswerBuffer(size, error);
   }
   dos::DosError run(std::string_view program, std::string_view commandTail,

@@ -92,7 +92,8 @@ void Catalogue::chooseLanguage(Nls& nls, const platform::System& system, Trace& 
     consoleCodePageOf_[index] = nls.consoleCodePage();
     encoded_[index].reset();
   }
-  trace.line(languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_));
+  trace.line(
+      languageTraceLine(choice.tracedCountryCode, nls.codePage(), pmrscCode_, languageSlot_));
 }
 
 }  // namespace tessaryn

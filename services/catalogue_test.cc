@@ -19,7 +19,10 @@ const Catalogue& catalogue() {
 }
 
 TEST(EnglishCatalogue, TextsAreTheSystemsOwn) {
-  struct Case { int n; std::string_view text; };
+  struct Case {
+    int n;
+    std::string_view text;
+  };
   const Case cases[] = {
       {1, "Usage:    Tessaryn [options]   or   Skelmor [options]   or   Quelp [options]"},
       {19, " -%s:<Server>        %Identifies the preferred server with user's mailbox."},
@@ -39,7 +42,8 @@ TEST(EnglishCatalogue, TextsAreTheSystemsOwn) {
   for (int n = 1; n <= kMessageCount; ++n) {
     const std::string& text = catalogue().message(1, n);
     EXPECT_FALSE(text.empty()) << "message " << n;
-    EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         << "message " << n << " is not plain ASCII";
   }
 }
@@ -55,10 +59,11 @@ TEST(Catalogue, OutOfRangeReadsAsEmpty) {
 }
 
 TEST(Catalogue, EveryLanguageIsStoredInItsCodePage) {
-  const std::map<int, std::uint16_t> expected = {{1, 437}, {2, 852}, {3, 850},  {4, 852}, {5, 865},
+  const std::map<int, std::uint16_t> expected = {{1, 437}, {2, 852},  {3, 850},  {4, 852}, {5, 865},
                                                  {6, 850}, {11, 852}, {12, 866}, {13, 850}};
   std::map<int, std::uint16_t> actual;
-  for (const CatalogueLanguage& language : catalogueLanguages()) actual[language.slot] = language.codePage;
+  for (const CatalogueLanguage& language : catalogueLanguages())
+    actual[language.slot] = language.codePage;
   EXPECT_EQ(actual, expected);
 }
 
@@ -75,7 +80,8 @@ TEST(Catalogue, TextsEncodeWithoutLoss) {
 // Usage-screen lines as printed: in 19 to 26 the two placeholders become
 // one character between them.
 std::size_t printedLength(int n, const std::string& text) {
-  return n >= 19 && n <= 26 && std::count(text.begin(), text.end(), '%') == 2 ? text.size() - 1 : text.size();
+  return n >= 19 && n <= 26 && std::count(text.begin(), text.end(), '%') == 2 ? text.size() - 1
+                                                                              : text.size();
 }
 
 // Where an option line's description starts: the first character that is no
@@ -87,7 +93,8 @@ std::size_t optionColumn(std::string_view english) {
 }
 
 bool isOptionLine(int n) {
-  return (n >= 3 && n <= 16) || (n >= 19 && n <= 28) || (n >= 32 && n <= 40) || (n >= 48 && n <= 65);
+  return (n >= 3 && n <= 16) || (n >= 19 && n <= 28) || (n >= 32 && n <= 40) ||
+         (n >= 48 && n <= 65);
 }
 
 TEST(Translations, KeepPlaceholdersOptionsAndLayout) {
@@ -98,7 +105,8 @@ TEST(Translations, KeepPlaceholdersOptionsAndLayout) {
       const std::string& english = catalogue().message(1, n);
       const std::string& text = catalogue().message(language.slot, n);
       ASSERT_FALSE(text.empty());
-      EXPECT_EQ(std::count(text.begin(), text.end(), '%'), std::count(english.begin(), english.end(), '%'));
+      EXPECT_EQ(std::count(text.begin(), text.end(), '%'),
+                std::count(english.begin(), english.end(), '%'));
       if (n <= 70) {
         EXPECT_LE(printedLength(n, text), 79u);
       }
@@ -115,7 +123,8 @@ TEST(Translations, SummariesKeepTheirTotalAfterTheSemicolon) {
   for (const CatalogueLanguage& language : catalogueLanguages())
     for (int n = 76; n <= 79; ++n) {
       const std::string& text = catalogue().message(language.slot, n);
-      SCOPED_TRACE(::testing::Message() << "slot " << language.slot << " message " << n << ": " << text);
+      SCOPED_TRACE(::testing::Message()
+                   << "slot " << language.slot << " message " << n << ": " << text);
       ASSERT_EQ(std::count(text.begin(), text.end(), ';'), 1);
       EXPECT_GT(text.rfind('%'), text.find(';'));
       if (n == 76 || n == 78) {
@@ -139,10 +148,12 @@ TEST(Catalogue, ChoosesLanguageFromTheSystem) {
   const ChoiceCase cases[] = {
       {1, 437, std::nullopt, 1, "", "RSC", Alphabet::Ascii,
        "# CountryCode=1 CodePage=437 PMRSC= LangVersion=1"},
-      {1, 437, "de", 3, "DE", "DE", Alphabet::Ascii, "# CountryCode=1 CodePage=437 PMRSC=DE LangVersion=3"},
+      {1, 437, "de", 3, "DE", "DE", Alphabet::Ascii,
+       "# CountryCode=1 CodePage=437 PMRSC=DE LangVersion=3"},
       {49, 850, "czkxyz", 2, "CZKX", "RSC", Alphabet::Latin2,
        "# CountryCode=49 CodePage=850 PMRSC=CZKX LangVersion=2"},
-      {42, 852, "", 2, "", "CZL", Alphabet::Latin2, "# CountryCode=42 CodePage=852 PMRSC= LangVersion=2"},
+      {42, 852, "", 2, "", "CZL", Alphabet::Latin2,
+       "# CountryCode=42 CodePage=852 PMRSC= LangVersion=2"},
       {36, 852, std::nullopt, 4, "", "HU", Alphabet::Latin2,
        "# CountryCode=36 CodePage=852 PMRSC= LangVersion=4"},
       {7, 866, std::nullopt, 12, "", "RU", Alphabet::Ascii,

@@ -16,9 +16,7 @@ void ConsoleOutput::consoleWriteLine(std::string_view text) {
   output_.writeLine(nls_.toConsole(text));
 }
 
-void ConsoleOutput::consoleWrite(std::string_view text) {
-  output_.write(nls_.toConsole(text));
-}
+void ConsoleOutput::consoleWrite(std::string_view text) { output_.write(nls_.toConsole(text)); }
 
 void ConsoleOutput::outputText(std::string_view text) {
   if (!options_.noOutput) consoleWrite(text);

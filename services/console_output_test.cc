@@ -32,8 +32,8 @@ TEST_F(Paging, PromptsBeforeTheLineAfterAFullPageAndStartsTheNextPageAtOne) {
   fake.console.keys = {'a', 'b', 'c'};
   printLines(50);
   std::string prompt = std::string(kPrompt) + "\n";
-  EXPECT_EQ(fake.output(), numberedLines(1, 24) + prompt + numberedLines(25, 48) + prompt +
-                               numberedLines(49, 50));
+  EXPECT_EQ(fake.output(),
+            numberedLines(1, 24) + prompt + numberedLines(25, 48) + prompt + numberedLines(49, 50));
   EXPECT_EQ(fake.console.keys.size(), 1u) << "each prompt consumes one key";
   EXPECT_EQ(fake.out.pageLineCounter(), 2);
 }
@@ -89,8 +89,8 @@ class KeyWait : public ::testing::Test {
  protected:
   TickingSystem system;
   FakeServices fake;
-  platform::Platform platform{system, fake.files, fake.console, fake.country, fake.launcher,
-                              fake.noShell, fake.reasons};
+  platform::Platform platform{system,        fake.files,   fake.console, fake.country,
+                              fake.launcher, fake.noShell, fake.reasons};
   ConsoleOutput out{platform, fake.programOutput, fake.nls, fake.catalogue, fake.options};
 };
 

@@ -37,8 +37,7 @@ bool reportUnlistableDirectory(platform::FileSystem& files, Diagnostics& diagnos
   dos::DosError error = dos::kSuccess;
   // A search for names of one character reads the directory as "*.*" would,
   // without the status of each of its files (a mailbox may hold thousands).
-  if (files.findFirst(path + "\\?", platform::attribute::kAll, error) ||
-      error == dos::kNoMoreFiles)
+  if (files.findFirst(path + "\\?", platform::attribute::kAll, error) || error == dos::kNoMoreFiles)
     return false;
   const platform::HostFailure failure = diagnostics.reasons().failureFor(error);
   // A directory not found is not there, unless its drive is not mapped or

@@ -5,8 +5,7 @@ namespace tessaryn {
 namespace {
 
 bool missingName(dos::DosError error) {
-  return error == dos::kFileNotFound || error == dos::kPathNotFound ||
-         error == dos::kNoMoreFiles;
+  return error == dos::kFileNotFound || error == dos::kPathNotFound || error == dos::kNoMoreFiles;
 }
 
 }  // namespace
@@ -43,8 +42,7 @@ dos::DosError FailureWitness::read(platform::FileHandle handle, std::span<std::u
   return witness(target().read(handle, buffer, bytesRead));
 }
 
-dos::DosError FailureWitness::write(platform::FileHandle handle,
-                                    std::span<const std::uint8_t> data,
+dos::DosError FailureWitness::write(platform::FileHandle handle, std::span<const std::uint8_t> data,
                                     std::size_t& bytesWritten) {
   return witness(target().write(handle, data, bytesWritten));
 }
@@ -71,7 +69,8 @@ dos::DosError FailureWitness::rename(std::string_view from, std::string_view to)
 std::unique_ptr<platform::DirectorySearch> FailureWitness::findFirst(std::string_view pattern,
                                                                      std::uint8_t attributes,
                                                                      dos::DosError& error) {
-  std::unique_ptr<platform::DirectorySearch> search = target().findFirst(pattern, attributes, error);
+  std::unique_ptr<platform::DirectorySearch> search =
+      target().findFirst(pattern, attributes, error);
   if (!search) static_cast<void>(witness(error));  // `error` carries it to the caller
   return search;
 }

@@ -35,8 +35,8 @@ class FailureWitness final : public platform::FileSystemWrapper {
                      std::size_t& bytesRead) override;
   dos::DosError write(platform::FileHandle handle, std::span<const std::uint8_t> data,
                       std::size_t& bytesWritten) override;
-  dos::DosError seek(platform::FileHandle handle, std::int64_t offset,
-                     platform::SeekOrigin origin, std::int64_t& position) override;
+  dos::DosError seek(platform::FileHandle handle, std::int64_t offset, platform::SeekOrigin origin,
+                     std::int64_t& position) override;
   dos::DosError commit(platform::FileHandle handle) override;
   dos::DosError close(platform::FileHandle handle) override;
   dos::DosError erase(std::string_view path) override;

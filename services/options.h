@@ -25,38 +25,38 @@ inline constexpr std::size_t kMaxMailboxDir = 67;
 struct Options {
   RunMode runMode = RunMode::NoticeboardInfo;
   bool expiryMode = false;
-  bool skelmorCompat = false;     // new-mail-count behaviour
+  bool skelmorCompat = false;  // new-mail-count behaviour
   // The listing mode's letter table reads the options (until its -n turns
   // the run into a new-mail count); expiryMode chooses the expiry table.
   bool mailListingTable = false;
   bool networked = false;
 
   // The user as the options name it; the User starts from these.
-  std::string userName;  // -u: at most kMaxUserName characters, upper case
+  std::string userName;    // -u: at most kMaxUserName characters, upper case
   std::string serverName;  // -s, else the preferred server
 
-  std::string noticeboardRoot;  // at most kMaxRootPath characters
+  std::string noticeboardRoot;     // at most kMaxRootPath characters
   bool currentServerOnly = false;  // -c
 
-  bool pauseIfFound = false;  // -p
-  bool pauseAlways = false;   // -a of the listing mode
-  bool quiet = false;         // -q
-  bool noOutput = false;      // -o
-  bool noHeading = false;     // -oh, -ob
-  bool noDetail = false;      // -od
-  bool noTotal = false;       // -ot
-  bool silentIfNone = false;  // -o0
-  bool stopAtFirst = false;   // -1
-  bool longNames = false;     // -f
-  bool showAllInTotal = false;   // -vt
-  bool showAllInDetail = false;  // -vd
-  bool checkMailbox = false;  // -m
-  bool skipReadKept = false;  // -r, -mn
+  bool pauseIfFound = false;             // -p
+  bool pauseAlways = false;              // -a of the listing mode
+  bool quiet = false;                    // -q
+  bool noOutput = false;                 // -o
+  bool noHeading = false;                // -oh, -ob
+  bool noDetail = false;                 // -od
+  bool noTotal = false;                  // -ot
+  bool silentIfNone = false;             // -o0
+  bool stopAtFirst = false;              // -1
+  bool longNames = false;                // -f
+  bool showAllInTotal = false;           // -vt
+  bool showAllInDetail = false;          // -vd
+  bool checkMailbox = false;             // -m
+  bool skipReadKept = false;             // -r, -mn
   std::uint16_t pageLength = kNoPaging;  // -b
   std::int16_t detailLevel = 0;          // -l
-  bool killExpired = false;   // -k
-  bool markRead = false;      // -y
-  bool expiryCheck = false;   // -e, -@
+  bool killExpired = false;              // -k
+  bool markRead = false;                 // -y
+  bool expiryCheck = false;              // -e, -@
   std::int32_t todayDayNumber = 0;
 
   bool messageInfo = false;  // -i, -g

@@ -20,7 +20,8 @@ struct ProgramLocation {
 
 // `systemConfiguration` is the OS's own place for the configuration
 // (System::configurationDirectory), for a program in no bin directory.
-ProgramLocation locateProgram(std::string_view programPath, std::string_view systemConfiguration = {});
+ProgramLocation locateProgram(std::string_view programPath,
+                              std::string_view systemConfiguration = {});
 
 // The path of the file or directory `name` beside the program. When it is
 // missing there and present in the configuration directory, the path there.

@@ -49,15 +49,18 @@ TEST(ProgramLocationEndToEnd, AnInstalledProgramFallsBackToItsPrefixsConfigurati
   run.workingDirectory = dir.path();
   tt::ProgramResult fromEtc = tt::run(run);
   for (const std::string& line :
-       {"# " + dir / "etc/tessaryn/pmsystem.ini 0\n", "# " + dir / "etc/tessaryn/skelmor.cfg open=0\n",
-        std::string("for user ETCUSER\n"), "# RootDir=" + dir / "etc/tessaryn/NB\n"})
-    EXPECT_NE(fromEtc.standardOutput.find(line), std::string::npos) << line << fromEtc.standardOutput;
+       {"# " + dir / "etc/tessaryn/pmsystem.ini 0\n",
+        "# " + dir / "etc/tessaryn/skelmor.cfg open=0\n", std::string("for user ETCUSER\n"),
+        "# RootDir=" + dir / "etc/tessaryn/NB\n"})
+    EXPECT_NE(fromEtc.standardOutput.find(line), std::string::npos)
+        << line << fromEtc.standardOutput;
 
   // A file beside the program wins; one missing everywhere is looked for beside it.
   dir.write("bin/skelmor.cfg", "-u:binuser\r\n");
   tt::ProgramResult beside = tt::run(run);
-  for (const std::string& line : {"# " + dir / "bin/skelmor.cfg open=0\n", std::string("for user BINUSER\n"),
-                                  "# " + dir / "bin/pmail.cfg ioresult=2\n"})
+  for (const std::string& line :
+       {"# " + dir / "bin/skelmor.cfg open=0\n", std::string("for user BINUSER\n"),
+        "# " + dir / "bin/pmail.cfg ioresult=2\n"})
     EXPECT_NE(beside.standardOutput.find(line), std::string::npos) << line << beside.standardOutput;
 }
 

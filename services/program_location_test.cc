@@ -47,7 +47,8 @@ TEST(LocateProgram, AnInstalledProgramHasTheConfigurationDirectoryOfItsPrefix) {
       {"C:\\PM\\BIN\\TESSARYN.EXE", ""},
       {"tessaryn", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(locateProgram(c.path).configDirectory, c.configDirectory) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(locateProgram(c.path).configDirectory, c.configDirectory) << c.path;
 }
 
 TEST(FileBesideProgram, PrefersTheProgramDirectoryThenTheConfigurationDirectory) {
@@ -67,7 +68,8 @@ TEST(FileBesideProgram, PrefersTheProgramDirectoryThenTheConfigurationDirectory)
     files.addDirectory("/etc/tessaryn");
     if (c.beside) files.addFile("/usr/bin/pmsystem.ini", "");
     if (c.configured) files.addFile("/etc/tessaryn/pmsystem.ini", "");
-    EXPECT_EQ(fileBesideProgram(locateProgram("/usr/bin/tessaryn"), files, "pmsystem.ini"), c.expected)
+    EXPECT_EQ(fileBesideProgram(locateProgram("/usr/bin/tessaryn"), files, "pmsystem.ini"),
+              c.expected)
         << c.label;
   }
 }

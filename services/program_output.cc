@@ -50,12 +50,8 @@ bool ProgramOutput::write(std::string_view bytes) { return writeAll(bytes) == do
 
 DosError ProgramOutput::writeAll(std::string_view bytes) {
   switch (target_) {
-    case Target::StandardOutput:
-      platform_.console.writeStandardOutput(bytes);
-      return dos::kSuccess;
-    case Target::Screen:
-      platform_.console.writeScreen(bytes);
-      return dos::kSuccess;
+    case Target::StandardOutput: platform_.console.writeStandardOutput(bytes); return dos::kSuccess;
+    case Target::Screen: platform_.console.writeScreen(bytes); return dos::kSuccess;
     case Target::File: {
       std::string encoded = platform_.console.encode(bytes);
       std::size_t written = 0;

@@ -20,7 +20,8 @@ class ShortageWatch final : public platform::FileSystemWrapper {
   dos::DosError open(std::string_view path, platform::FileAccess access,
                      platform::FileSharing sharing, platform::FileHandle& handle) override;
   dos::DosError create(std::string_view path, platform::FileSharing sharing,
-                       platform::FileHandle& handle, std::string_view permissionsFrom = {}) override;
+                       platform::FileHandle& handle,
+                       std::string_view permissionsFrom = {}) override;
   dos::DosError openMessage(std::string_view path, platform::FileHandle& handle) override;
   dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
   std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,

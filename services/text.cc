@@ -30,7 +30,8 @@ std::string trimBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   std::size_t last = text.size();
-  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t' || text[last - 1] == '\0'))
+  while (last > first &&
+         (text[last - 1] == ' ' || text[last - 1] == '\t' || text[last - 1] == '\0'))
     --last;
   return std::string(text.substr(first, last - first));
 }

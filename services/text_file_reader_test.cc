@@ -44,9 +44,11 @@ TEST(TextFileReaderTest, LineEndsAndLimits) {
       {"empty lines stay lines", "-q\r\n\r\n\n-y", {"-q", "", "", "-y"}},
       {"empty file", "", {}},
       {"Ctrl-Z ends the file", "-q\r\n\x1A-u:x\r\n", {"-q"}},
-      {"long line cut to the limit, its rest skipped", longLine + "\r\n-y",
+      {"long line cut to the limit, its rest skipped",
+       longLine + "\r\n-y",
        {std::string(255, 'x'), "-y"}},
-      {"a line of exactly the limit comes out whole", std::string(255, 'b') + "\r\n",
+      {"a line of exactly the limit comes out whole",
+       std::string(255, 'b') + "\r\n",
        {std::string(255, 'b')}},
       {"CR LF split between reads", split + "\r\n-y", {std::string(255, 'a'), "-y"}},
   };

@@ -32,12 +32,8 @@ TEST(TrimBlanks, RemovesBlanksAndTabsAndTrailingNuls) {
   struct Case {
     std::string text, expected;
   } cases[] = {
-      {" \tname\t ", "name"},
-      {" \t \t", ""},
-      {"", ""},
-      {"name \0\0"s, "name"},
-      {"name\0 \0"s, "name"},
-      {"\0name"s, "\0name"s},  // leading NULs stay
+      {" \tname\t ", "name"}, {" \t \t", ""},         {"", ""},
+      {"name \0\0"s, "name"}, {"name\0 \0"s, "name"}, {"\0name"s, "\0name"s},  // leading NULs stay
       {"in side", "in side"},
   };
   for (const auto& c : cases) EXPECT_EQ(trimBlanks(c.text), c.expected);

@@ -35,7 +35,7 @@ TEST(TraceOption, ChoosesTheTraceAndTheProgramOutput) {
     FakeServices fake;
     fake.startAs("C:\\PM\\TESSARYN.EXE", c.parameters);
     openTraceAndOutput(fake.system.parameters(), fake.nls, fake.programOutput, fake.trace,
-                     fake.diagnostics);
+                       fake.diagnostics);
     EXPECT_EQ(fake.trace.on(), c.traceOn);
     fake.programOutput.writeLine("seen");
     std::string where = c.parameters.empty() ? "" : c.parameters[0];

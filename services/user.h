@@ -19,9 +19,9 @@ enum class UserNameSource {
 };
 
 struct User {
-  std::string name;                // upper case, at most kMaxUserName characters
+  std::string name;  // upper case, at most kMaxUserName characters
   UserNameSource nameSource = UserNameSource::None;
-  std::string serverName;          // the server the user is looked up on; -s, else the preferred one
+  std::string serverName;  // the server the user is looked up on; -s, else the preferred one
   bool currentServerOnly = false;  // -c, or a server named by the new-mail-directory query
   std::uint32_t objectId = 0;      // the bindery object; 0 without NetWare or when not known
   bool supervisorEquivalent = false;

@@ -97,7 +97,8 @@ void TunePlayer::waitUntilIdle() const {
 
 TunePlayer::State TunePlayer::load() const {
   State state;
-  state.position = position_.load(std::memory_order_acquire);  // first: see the rest of the hand-over
+  state.position =
+      position_.load(std::memory_order_acquire);  // first: see the rest of the hand-over
   state.soundTicks = soundTicks_.load(kRelaxed);
   state.silenceTicks = silenceTicks_.load(kRelaxed);
   state.length = length_.load(kRelaxed);
@@ -167,9 +168,15 @@ void TunePlayer::interpret(State& state) {
         speaker_.silence();
         setDuration(state);
         return;
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': case '<': case '>':
-        playNote(state, command);
-        return;
+      case 'A':
+      case 'B':
+      case 'C':
+      case 'D':
+      case 'E':
+      case 'F':
+      case 'G':
+      case '<':
+      case '>': playNote(state, command); return;
       case 'N': {
         const int note = number(state, 1, kNoteCount, 0);
         speaker_.silence();

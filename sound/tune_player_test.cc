@@ -41,7 +41,8 @@ std::string ticksOf(std::string_view tune, int maxTicks = 1000) {
   auto flush = [&] {
     if (count == 0) return;
     if (!runs.empty()) runs += ' ';
-    runs += (current == -1 ? std::string("-") : std::to_string(current)) + "x" + std::to_string(count);
+    runs +=
+        (current == -1 ? std::string("-") : std::to_string(current)) + "x" + std::to_string(count);
   };
   for (int tick = 0; tick < maxTicks && player.playing(); ++tick) {
     player.tuneTick();
@@ -107,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "41x5 -x9 41x5 -x1"},
         TickCase{"empty tune ends on the first tick", "", "-x1"},
         TickCase{"no note: ends on the second tick", "t200o3l8", "-x2"},
-        TickCase{"normal articulation", "c4", "48x8 -x2"},
-        TickCase{"staccato", "msc4", "48x7 -x3"},
+        TickCase{"normal articulation", "c4", "48x8 -x2"}, TickCase{"staccato", "msc4", "48x7 -x3"},
         TickCase{"legato", "mlc4", "48x9 -x1"},
         TickCase{"M with another letter takes it and keeps staccato", "msmxc4", "48x7 -x3"},
         TickCase{"M takes X, which then skips nothing", "mxc4;d4", "48x8 -x1 50x8 -x2"},
@@ -126,15 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"'>' no higher than octave 7", "o6>c4", "72x8 -x2"},
         TickCase{"'<' no lower than octave 0", "o0<c4", "0x8 -x2"},
         TickCase{"'>' then '<'", "o4><c4", "48x8 -x2"},
-        TickCase{"sharp with '+' and '#', flat with '-'", "c+4c#4d-4c+-4", "49x8 -x1 49x8 -x1 49x8 -x1 48x8 -x2"},
-        TickCase{"no sharp above the top, no flat below the bottom", "o6b+4o0c-4", "83x8 -x1 0x8 -x2"},
+        TickCase{"sharp with '+' and '#', flat with '-'", "c+4c#4d-4c+-4",
+                 "49x8 -x1 49x8 -x1 49x8 -x1 48x8 -x2"},
+        TickCase{"no sharp above the top, no flat below the bottom", "o6b+4o0c-4",
+                 "83x8 -x1 0x8 -x2"},
         TickCase{"octave 7 reaches past the table: a rest", "o7d4", "-x10"},
         TickCase{"dots take a quarter off each", "c4.c4..", "48x11 -x1 48x14 -x3"},
         TickCase{"N counts from 1", "n1n49n84", "0x8 -x1 48x8 -x1 83x8 -x2"},
         TickCase{"N0 and N out of range are rests", "n0n85", "-x19"},
         TickCase{"N takes the default length and dots", "n49l8n49.", "48x8 -x1 48x6 -x1"},
         TickCase{"a pause", "p4c", "-x9 48x8 -x2"},
-        TickCase{"tempo 255, length 64: zero ticks last until the next", "t255l64cd", "48x1 50x1 -x1"},
+        TickCase{"tempo 255, length 64: zero ticks last until the next", "t255l64cd",
+                 "48x1 50x1 -x1"},
         TickCase{"upper and lower case alike", "O3C8", "36x5 -x1"}),
     caseName);
 

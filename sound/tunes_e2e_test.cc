@@ -116,14 +116,16 @@ std::vector<Note> notesOfSamples(const std::vector<std::int16_t>& samples) {
     }
     std::size_t end = i + 1, span = runs[i].length;
     while (end < runs.size() && runs[end].sign != 0 &&
-           std::labs(static_cast<long>(runs[end].length) - static_cast<long>(runs[end - 1].length)) <= 2) {
+           std::labs(static_cast<long>(runs[end].length) -
+                     static_cast<long>(runs[end - 1].length)) <= 2) {
       span += runs[end].length;
       ++end;
     }
     const std::size_t halfPeriods = end - i;
     if (halfPeriods >= 6) {
       const double hertz = halfPeriods / 2.0 / (span / kSampleRate);
-      notes.push_back({static_cast<int>(std::lround(kTimerClockHz / hertz)), span / kSamplesPerTick});
+      notes.push_back(
+          {static_cast<int>(std::lround(kTimerClockHz / hertz)), span / kSamplesPerTick});
     }
     i = end;
   }
@@ -149,7 +151,8 @@ TEST_F(TunesEndToEnd, TheFoundTuneTickByTickUnlessQuiet) {
   ProgramResult result = run("log:" + (tmp / "tune.log"), {"-o", "-x"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.standardError, "");
-  EXPECT_NE(result.standardOutput.find("# Speaker=log " + (tmp / "tune.log") + "\n"), std::string::npos)
+  EXPECT_NE(result.standardOutput.find("# Speaker=log " + (tmp / "tune.log") + "\n"),
+            std::string::npos)
       << result.standardOutput;
   const std::vector<Note> notes = loggedNotes("tune.log");
   ASSERT_EQ(notes.size(), 3u) << tmp.read("tune.log");

@@ -8,7 +8,8 @@ std::string buildPath(const std::string& name) {
   std::string path = std::string(TESSARYN_BUILD_DIR) + "/" + name;
 #ifdef _WIN32
   // The program and its modes are .exe files on Windows.
-  if (std::error_code ignored; std::filesystem::exists(path + ".exe", ignored)) return path + ".exe";
+  if (std::error_code ignored; std::filesystem::exists(path + ".exe", ignored))
+    return path + ".exe";
 #endif
   return path;
 }

@@ -23,16 +23,15 @@ struct ProgramRun {
   // The child's whole environment is this map: nothing is inherited, so a
   // developer's own NB or PMUSER cannot leak into a test. PATH is supplied
   // when missing. The defaults give an English, raw-byte console.
-  std::map<std::string, std::string> environment = {
-      {"LANG", "C"}, {"DOS_CONSOLE", "raw"}};
+  std::map<std::string, std::string> environment = {{"LANG", "C"}, {"DOS_CONSOLE", "raw"}};
   std::string workingDirectory;  // empty: the test's own
   std::string standardInput;     // fed to the child, then closed
 };
 
 struct ProgramResult {
-  int exitCode = -1;  // the child's exit status; -1 when it did not exit normally
-  std::string standardOutput;  // on Windows with each CR LF as "\n"
-  std::string standardError;   // the same
+  int exitCode = -1;              // the child's exit status; -1 when it did not exit normally
+  std::string standardOutput;     // on Windows with each CR LF as "\n"
+  std::string standardError;      // the same
   std::string rawStandardOutput;  // as written, line ends included (Windows only)
 };
 

@@ -21,14 +21,16 @@ namespace {
 
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring text(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
   return text;
 }
 
 std::wstring quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+    return argument;
   std::wstring out = L"\"";
   std::size_t backslashes = 0;
   for (wchar_t c : argument) {
@@ -82,7 +84,8 @@ ProgramResult run(const ProgramRun& child) {
   ProgramResult result;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE inRead, inWrite, outRead, outWrite, errRead, errWrite;
-  if (!CreatePipe(&inRead, &inWrite, &inherit, 0) || !CreatePipe(&outRead, &outWrite, &inherit, 0) ||
+  if (!CreatePipe(&inRead, &inWrite, &inherit, 0) ||
+      !CreatePipe(&outRead, &outWrite, &inherit, 0) ||
       !CreatePipe(&errRead, &errWrite, &inherit, 0)) {
     ADD_FAILURE() << "CreatePipe: " << GetLastError();
     return result;
@@ -111,10 +114,10 @@ ProgramResult run(const ProgramRun& child) {
   PROCESS_INFORMATION process = {};
   const std::wstring directory = wide(child.workingDirectory);
   const std::string program = programToStart(child);
-  const BOOL started = CreateProcessW(
-      wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-      CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, block.data(),
-      directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+  const BOOL started =
+      CreateProcessW(wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS, block.data(),
+                     directory.empty() ? nullptr : directory.c_str(), &startup, &process);
   const DWORD startError = GetLastError();
   CloseHandle(inRead);
   CloseHandle(outWrite);

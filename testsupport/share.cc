@@ -41,9 +41,10 @@ void ShareTest::SetUp() {
   // Short, so that the program's paths through a mount stay within DOS's
   // lengths; the test's name is in the log beside it.
   char name[16];
-  std::snprintf(name, sizeof name, "t%06zx",
-                std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name()) &
-                    0xFFFFFF);
+  std::snprintf(
+      name, sizeof name, "t%06zx",
+      std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name()) &
+          0xFFFFFF);
   name_ = name;
   std::printf("share folder %s\n", name_.c_str());
   std::filesystem::remove_all(server_ + "/" + name_);

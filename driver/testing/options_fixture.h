@@ -24,7 +24,8 @@ class OptionsTest : public ::testing::Test {
   }
 
   // Reads the options; the exit status when the run ended there.
-  std::optional<int> readAs(std::string_view programPath, std::vector<std::string> parameters = {}) {
+  std::optional<int> readAs(std::string_view programPath,
+                            std::vector<std::string> parameters = {}) {
     fake.startAs(programPath, std::move(parameters));
     OptionsRead read = readOptions(fake.services(), fake.screen(), fake.location, queryUserName,
                                    fake.options, selection);

@@ -17,7 +17,8 @@ void put32(std::string& out, std::uint32_t value) {
 }  // namespace
 
 int ResourceFileBuilder::add(const std::string& bytes, std::uint8_t kind) {
-  entries.push_back({static_cast<std::int32_t>(data.size()), static_cast<std::int16_t>(bytes.size()), kind});
+  entries.push_back(
+      {static_cast<std::int32_t>(data.size()), static_cast<std::int16_t>(bytes.size()), kind});
   data += bytes;
   return static_cast<int>(entries.size()) - 1;
 }

@@ -39,9 +39,15 @@ class PlatformAssembly {
         pieces_(SiteBasis{system_, charset_, station_}),
         programSystem_(pieces_.programBase, pieces_.country, charset_),
         launcher_(pieces_.processes, pieces_.sound),
-        platform_{programSystem_,   pieces_.files,   pieces_.console,
-                  pieces_.country,  launcher_,       station_.shell(),
-                  pieces_.reasons,  pieces_.sound.speaker(), pieces_.sound.tick(),
+        platform_{programSystem_,
+                  pieces_.files,
+                  pieces_.console,
+                  pieces_.country,
+                  launcher_,
+                  station_.shell(),
+                  pieces_.reasons,
+                  pieces_.sound.speaker(),
+                  pieces_.sound.tick(),
                   problems()} {}
   PlatformAssembly(const PlatformAssembly&) = delete;
   PlatformAssembly& operator=(const PlatformAssembly&) = delete;
@@ -52,7 +58,8 @@ class PlatformAssembly {
  private:
   std::vector<StartupProblem> problems() const {
     std::vector<StartupProblem> found;
-    if (const std::optional<StartupProblem>& problem = station_.problem()) found.push_back(*problem);
+    if (const std::optional<StartupProblem>& problem = station_.problem())
+      found.push_back(*problem);
     return found;
   }
 

@@ -82,7 +82,7 @@ void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 std::uint64_t framesIn(Clock::duration elapsed) {
   return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
+             std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count()) *
          kSampleRate / 1'000'000;
 }
 

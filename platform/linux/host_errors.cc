@@ -11,45 +11,34 @@ thread_local HostFailure latestFailure;
 
 dos::DosError mappedError(int error, HostOperation operation) {
   switch (error) {
-    case 0:
-      return dos::kSuccess;
+    case 0: return dos::kSuccess;
     case ENOENT:
       return operation == HostOperation::OpenDirectory ? dos::kPathNotFound : dos::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return dos::kPathNotFound;
+    case ELOOP: return dos::kPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return dos::kTooManyOpenFiles;
+    case ENFILE: return dos::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case EEXIST:
     case ENOTEMPTY:
-    case EBUSY:
-      return dos::kAccessDenied;
-    case EBADF:
-      return dos::kInvalidHandle;
-    case ENOMEM:
-      return dos::kNotEnoughMemory;
-    case EINVAL:
-      return dos::kInvalidFunction;
-    case EXDEV:
-      return dos::kNotSameDevice;
-    case ETXTBSY:
-      return dos::kSharingViolation;
+    case EBUSY: return dos::kAccessDenied;
+    case EBADF: return dos::kInvalidHandle;
+    case ENOMEM: return dos::kNotEnoughMemory;
+    case EINVAL: return dos::kInvalidFunction;
+    case EXDEV: return dos::kNotSameDevice;
+    case ETXTBSY: return dos::kSharingViolation;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return dos::kDiskFull;
+    case EFBIG: return dos::kDiskFull;
     case EIO:
       if (operation == HostOperation::Read) return dos::kReadFault;
       if (operation == HostOperation::Write) return dos::kWriteFault;
       return dos::kGeneralFailure;
-    default:
-      return dos::kGeneralFailure;
+    default: return dos::kGeneralFailure;
   }
 }
 

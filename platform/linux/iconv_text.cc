@@ -16,8 +16,10 @@ constexpr const char* kUnicode = "UTF-32BE";
 bool plainCharsetName(std::string_view name) {
   if (name.empty() || name.size() > 40) return false;
   for (char c : name) {
-    const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!letterOrDigit && std::string_view("-_.:+()").find(c) == std::string_view::npos) return false;
+    const bool letterOrDigit =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && std::string_view("-_.:+()").find(c) == std::string_view::npos)
+      return false;
   }
   return true;
 }
@@ -83,7 +85,9 @@ class Conversion {
 std::u32string fromUtf32(std::string_view bytes) {
   std::u32string text;
   for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-    const auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<std::uint8_t>(bytes[i + k])); };
+    const auto byte = [&](std::size_t k) {
+      return static_cast<char32_t>(static_cast<std::uint8_t>(bytes[i + k]));
+    };
     text += static_cast<char32_t>(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
   }
   return text;
@@ -163,7 +167,8 @@ std::optional<std::u32string> toUnicode(std::string_view charset, std::string_vi
 
 std::optional<std::string> fromUnicode(std::string_view charset, std::u32string_view text,
                                        char replacement) {
-  return CharsetText(charset).fromUnicode(text, [replacement](char32_t, std::string& out) { out += replacement; });
+  return CharsetText(charset).fromUnicode(
+      text, [replacement](char32_t, std::string& out) { out += replacement; });
 }
 
 }  // namespace tessaryn::platform

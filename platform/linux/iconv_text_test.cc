@@ -13,14 +13,14 @@ TEST(IconvTextTest, ToUnicode) {
   };
   const Case cases[] = {
       {"UTF-8", "P\xC5\x99\xC3\xADloha", U"Příloha"},
-      {"utf-8", "\xE2\x82\xAC", U"€"},                  // names in any case
-      {"UTF-8", "a\xC3(b", U"a\uFFFD(b"},              // an invalid sequence
-      {"UTF-8", "ab\xE2\x82", U"ab\uFFFD\uFFFD"},      // cut short at the end
+      {"utf-8", "\xE2\x82\xAC", U"€"},             // names in any case
+      {"UTF-8", "a\xC3(b", U"a\uFFFD(b"},          // an invalid sequence
+      {"UTF-8", "ab\xE2\x82", U"ab\uFFFD\uFFFD"},  // cut short at the end
       {"ISO-8859-2", "P\xF8\xEDloha", U"Příloha"},
       {"KOI8-R", "\xF0\xD2\xC9\xD7\xC5\xD4", U"Привет"},
       {"WINDOWS-1250", "\x9A", U"š"},
       {"US-ASCII", "plain", U"plain"},
-      {"ISO-2022-JP", "\x1B$B$3\x1B(B!", U"こ!"},     // a stateful set
+      {"ISO-2022-JP", "\x1B$B$3\x1B(B!", U"こ!"},  // a stateful set
       {"UTF-8", "", U""},
   };
   for (const Case& c : cases) {

@@ -111,8 +111,7 @@ struct LinuxConsole::Terminal {
 };
 
 LinuxConsole::LinuxConsole(const System& system, std::uint16_t codePage)
-    : codePage_(codePage),
-      charset_(HostCharset::fromEnvironment(system)) {
+    : codePage_(codePage), charset_(HostCharset::fromEnvironment(system)) {
   if (::isatty(STDOUT_FILENO) == 0) {
     collected_ = std::make_unique<CollectedOutput>();
     installOutputSignalHandlers();

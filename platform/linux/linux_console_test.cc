@@ -26,7 +26,7 @@ TEST(LinuxConsole, TranscodesToTheLocalesCharacterSet) {
       {{{"LANG", "ru_RU.KOI8-R@latin"}}, "KOI8-R", "Konce \x80"},
       {{{"LANG", "xx_YY.NO-SUCH-SET"}}, "", latin2},  // iconv cannot convert to it
       {{{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, "UTF-8", "Končě ─"},
-      {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}}, "", latin2},  // LC_ALL wins
+      {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}}, "", latin2},     // LC_ALL wins
       {{{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, "UTF-8", "Končě ─"},  // empty counts as unset
       {{{"DOS_CONSOLE", "raw"}, {"LANG", "en_US.UTF-8"}}, "", latin2},
       {{{"DOS_CONSOLE", "UTF8"}, {"LANG", "C"}}, "UTF-8", "Končě ─"},

@@ -71,8 +71,7 @@ bool LinuxCountry::adoptCodePage(std::uint16_t codePage) {
   if (!codePageNamed_) {
     codePage_ = codePage;
     const std::string encoded = dos::encodeFromUtf8(currency_, codePage_, '\0');
-    info_.currencySymbol =
-        encoded.find('\0') == std::string::npos ? encoded : currencyFallback_;
+    info_.currencySymbol = encoded.find('\0') == std::string::npos ? encoded : currencyFallback_;
   }
   return codePage_ == codePage;
 }

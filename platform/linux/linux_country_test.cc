@@ -43,14 +43,36 @@ TEST(LinuxCountry, LocaleTerritories) {
     std::string_view locale;
     std::optional<std::uint16_t> expected;
   } cases[] = {
-      {"de_DE", 49},          {"cs_CZ.UTF-8", 42}, {"sk_SK", 421},   {"hu_HU.ISO-8859-2", 36},
-      {"pl_PL", 48},          {"ru_RU", 7},        {"it_IT", 39},    {"es_ES", 34},
-      {"nb_NO", 47},          {"nn_NO", 47},       {"no_NO", 47},    {"fr_FR", 33},
-      {"nl_NL", 31},          {"en_US", 1},        {"en_GB", 44},    {"sv_SE", 46},
-      {"da_DK", 45},          {"de_CH", 41},       {"fr_CH", 41},    {"de_AT", 43},
-      {"de_DE.UTF-8@euro", 49}, {"de_de", 49},     {"fr_CA", 2},     {"en_CA", std::nullopt},
-      {"es_MX", 52},          {"es_PE", 3},        {"C", std::nullopt}, {"", std::nullopt},
-      {"de_DEU", std::nullopt}, {"_", std::nullopt},
+      {"de_DE", 49},
+      {"cs_CZ.UTF-8", 42},
+      {"sk_SK", 421},
+      {"hu_HU.ISO-8859-2", 36},
+      {"pl_PL", 48},
+      {"ru_RU", 7},
+      {"it_IT", 39},
+      {"es_ES", 34},
+      {"nb_NO", 47},
+      {"nn_NO", 47},
+      {"no_NO", 47},
+      {"fr_FR", 33},
+      {"nl_NL", 31},
+      {"en_US", 1},
+      {"en_GB", 44},
+      {"sv_SE", 46},
+      {"da_DK", 45},
+      {"de_CH", 41},
+      {"fr_CH", 41},
+      {"de_AT", 43},
+      {"de_DE.UTF-8@euro", 49},
+      {"de_de", 49},
+      {"fr_CA", 2},
+      {"en_CA", std::nullopt},
+      {"es_MX", 52},
+      {"es_PE", 3},
+      {"C", std::nullopt},
+      {"", std::nullopt},
+      {"de_DEU", std::nullopt},
+      {"_", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -81,7 +103,8 @@ TEST(LinuxCountry, CountryDataAndUsualCodePage) {
       {{{"DOS_COUNTRY", "49"}, {"DOS_CODEPAGE", "0"}}, {49, 1, "DM", ".", ":", 1}, 850},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "country " << c.info.countryCode << " code page " << c.codePage);
+    SCOPED_TRACE(::testing::Message()
+                 << "country " << c.info.countryCode << " code page " << c.codePage);
     testing::FakeSystem system(c.environment);
     LinuxCountry country(system);
     const CountryInfo info = country.countryInfo();
@@ -100,7 +123,8 @@ TEST(LinuxCountry, KeyboardLayoutIsTwoLettersUpperCased) {
     std::optional<std::string> variable;
     std::string expected;
   } cases[] = {
-      {std::nullopt, ""}, {"sf", "SF"}, {"GR", "GR"}, {"cz243", "CZ"}, {"s", ""}, {"12", ""}, {"", ""},
+      {std::nullopt, ""}, {"sf", "SF"}, {"GR", "GR"}, {"cz243", "CZ"},
+      {"s", ""},          {"12", ""},   {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable.value_or("(unset)"));
@@ -139,7 +163,8 @@ TEST(LinuxCountry, UpperCaseTableFollowsTheCodePage) {
     ASSERT_EQ(lower.find('?'), std::string::npos);
     for (std::size_t i = 0; i < lower.size(); ++i) {
       const auto from = static_cast<std::uint8_t>(lower[i]);
-      EXPECT_EQ(int(upperOf(*table, from)), int(static_cast<std::uint8_t>(upper[i]))) << "byte " << int(from);
+      EXPECT_EQ(int(upperOf(*table, from)), int(static_cast<std::uint8_t>(upper[i])))
+          << "byte " << int(from);
       // Upper-case letters, and everything else, stay as they are.
       const auto to = static_cast<std::uint8_t>(upper[i]);
       if (to >= 128) {
@@ -153,7 +178,8 @@ TEST(LinuxCountry, UpperCaseTableLeavesSymbolsAndSharpS) {
   testing::FakeSystem system(Environment{{"DOS_CODEPAGE", "437"}});
   const auto table = LinuxCountry(system).upperCaseTable();
   ASSERT_TRUE(table.has_value());
-  for (std::uint8_t byte : {0xE1 /* ß */, 0xC4 /* ─ */, 0xB3 /* │ */, 0x9C /* £ */, 0xE6 /* µ */, 0xFF})
+  for (std::uint8_t byte :
+       {0xE1 /* ß */, 0xC4 /* ─ */, 0xB3 /* │ */, 0x9C /* £ */, 0xE6 /* µ */, 0xFF})
     EXPECT_EQ(upperOf(*table, byte), byte) << int(byte);
 }
 

@@ -29,20 +29,17 @@ int errnoNearest(dos::DosError error) {
   switch (error) {
     case dos::kFileNotFound:
     case dos::kPathNotFound:
-    case dos::kInvalidDrive:
-      return ENOENT;
+    case dos::kInvalidDrive: return ENOENT;
     case dos::kTooManyOpenFiles: return EMFILE;
     case dos::kAccessDenied:
     case dos::kInvalidAccess:
-    case dos::kCannotMake:
-      return EACCES;
+    case dos::kCannotMake: return EACCES;
     case dos::kInvalidHandle: return EBADF;
     case dos::kNotEnoughMemory: return ENOMEM;
     case dos::kInvalidFunction: return EINVAL;
     case dos::kNotSameDevice: return EXDEV;
     case dos::kSharingViolation:
-    case dos::kLockViolation:
-      return EWOULDBLOCK;
+    case dos::kLockViolation: return EWOULDBLOCK;
     case dos::kDiskFull: return ENOSPC;
     case dos::kFileExists: return EEXIST;
     case dos::kBadFormat: return ENOEXEC;

@@ -10,8 +10,8 @@ std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(const ReadAheadExtent
                       std::string& name) {
     return placeForReading(path, directory, name) == dos::kSuccess;
   };
-  auto readAhead = std::make_unique<ThreadedReadAhead>(place, extent,
-                                                      ThreadedReadAhead::kDefaultThreads, &readAheads_);
+  auto readAhead = std::make_unique<ThreadedReadAhead>(
+      place, extent, ThreadedReadAhead::kDefaultThreads, &readAheads_);
   if (readAhead->threads() == 0) return nullptr;
   return readAhead;
 }

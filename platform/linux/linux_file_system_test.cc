@@ -64,7 +64,7 @@ class LinuxFileSystemTest : public ::testing::Test {
   }
 
   dos::DosError openWith(std::string_view path, FileAccess access, FileSharing sharing,
-                    FileHandle& handle) {
+                         FileHandle& handle) {
     return files.open(path, access, sharing, handle);
   }
 
@@ -127,14 +127,16 @@ TEST_F(LinuxFileSystemTest, TheLockOfAKilledHolderIsTakenOverAtOnce) {
   }
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  EXPECT_NE(tmp.read("Site/Pmail/John/TESSARYN.LCK/HOLDER").find("process " + std::to_string(child)),
-            std::string::npos);
+  EXPECT_NE(
+      tmp.read("Site/Pmail/John/TESSARYN.LCK/HOLDER").find("process " + std::to_string(child)),
+      std::string::npos);
   std::unique_ptr<DirectoryLock> lock;
   EXPECT_EQ(files.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(50), lock),
             dos::kLockViolation);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
-  ASSERT_EQ(files.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(0), lock), dos::kSuccess);
+  ASSERT_EQ(files.lockDirectory("C:\\PMAIL\\JOHN", std::chrono::milliseconds(0), lock),
+            dos::kSuccess);
   EXPECT_NE(lock->tookOver().find("process " + std::to_string(child) + " on "), std::string::npos);
   EXPECT_NE(lock->tookOver().find("its process has ended"), std::string::npos);
   lock.reset();
@@ -358,7 +360,7 @@ class DirectorySearchTest : public LinuxFileSystemTest {
   }
   // Sets a file's last write to `seconds` past 2021-07-04 09:30:00 UTC and `nanoseconds`.
   void setLastWrite(const std::string& relative, long seconds, long nanoseconds = 0) {
-    const struct timespec moment{1625391000 + seconds, nanoseconds};
+    const struct timespec moment { 1625391000 + seconds, nanoseconds };
     const struct timespec times[2] = {moment, moment};
     ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / relative).c_str(), times, 0), 0) << relative;
   }
@@ -391,7 +393,8 @@ TEST_F(DirectorySearchTest, ListsWithPatternsAndAttributes) {
       {"C:\\NB\\nb.?d", attribute::kAll, {"NB.ID"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(namesOf(search(c.pattern, c.attributes)), c.names) << c.pattern << " " << int(c.attributes);
+    EXPECT_EQ(namesOf(search(c.pattern, c.attributes)), c.names)
+        << c.pattern << " " << int(c.attributes);
   }
 
   std::vector<DirEntry> all = search("C:\\NB\\*.*", attribute::kAll);
@@ -411,11 +414,10 @@ TEST_F(DirectorySearchTest, ListsDirectoriesByNameThenFilesByLastWrite) {
     const char* name;
     long seconds, nanoseconds;
   } files[] = {
-      {"00000001.CNM", 9, 0},         // the newest
-      {"00000002.CNM", 5, 0},         // the same moment as !0000004: by name
-      {"!0000004.CNM", 5, 0},
-      {"00000003.CNM", 0, 0},         // the oldest
-      {"00000005.CNM", 5, 500000000}, // half a second later: finer than a packed time
+      {"00000001.CNM", 9, 0},  // the newest
+      {"00000002.CNM", 5, 0},  // the same moment as !0000004: by name
+      {"!0000004.CNM", 5, 0},         {"00000003.CNM", 0, 0},  // the oldest
+      {"00000005.CNM", 5, 500000000},  // half a second later: finer than a packed time
   };
   for (const auto& file : files) {
     tmp.write(std::string("Site/mail/") + file.name, "x");
@@ -463,8 +465,8 @@ TEST_F(DirectorySearchTest, LeavesOutNamesThatNoDosNameCanHold) {
   tmp.makeDir("Site/nb/sub");
   tmp.makeDir("Site/nb/sub.");
   tmp.makeDir("Site/nb/...");
-  for (const char* name : {"sub\\00000001.CNB", "..\\..\\X.CNB", "SYS:00000002.CNB", "00000003.CNB",
-                           "00000004.CNB."})
+  for (const char* name :
+       {"sub\\00000001.CNB", "..\\..\\X.CNB", "SYS:00000002.CNB", "00000003.CNB", "00000004.CNB."})
     tmp.write(std::string("Site/nb/") + name, "");
   EXPECT_EQ(namesOf(search("C:\\NB\\*.*", attribute::kAll)),
             (std::vector<std::string>{"...", "SUB", "00000003.CNB"}));
@@ -524,8 +526,9 @@ TEST_F(DirectorySearchTest, LeavesOutLinksThatLeadBackUpTheTree) {
     }
   };
   walk("C:\\NB");
-  EXPECT_EQ(visited, (Names{"C:\\NB", "C:\\NB\\STAFF", "C:\\NB\\STAFF\\NEWS", "C:\\NB\\STAFF\\OTHER",
-                            "C:\\NB\\X", "C:\\NB\\X\\TOY", "C:\\NB\\Y", "C:\\NB\\Y\\TOX"}));
+  EXPECT_EQ(visited,
+            (Names{"C:\\NB", "C:\\NB\\STAFF", "C:\\NB\\STAFF\\NEWS", "C:\\NB\\STAFF\\OTHER",
+                   "C:\\NB\\X", "C:\\NB\\X\\TOY", "C:\\NB\\Y", "C:\\NB\\Y\\TOX"}));
 }
 
 TEST_F(DirectorySearchTest, ReportsMissingDirectoriesAndEmptyMatches) {
@@ -601,7 +604,7 @@ TEST_F(LinuxFileSystemTest, IdentitiesAndRealPlacesFollowLinks) {
       {"C:\\NB", "C:\\NB", true},
       {"C:\\NB\\STAFF\\NEWS", "C:\\NB", true},
       {"C:\\NB\\TOSTAFF\\NEWS", "C:\\NB", true},
-      {"C:\\NBLINK\\STAFF", "C:\\NB", true},    // the root by another way
+      {"C:\\NBLINK\\STAFF", "C:\\NB", true},  // the root by another way
       {"C:\\NB\\STAFF", "C:\\NBLINK", true},
       {"C:\\NB\\STAFF\\OUT", "C:\\NB", false},  // the link leads to NB2
       {"C:\\NB2", "C:\\NB", false},

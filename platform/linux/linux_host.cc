@@ -31,8 +31,7 @@ bool isNetworkFileSystem(unsigned long type) {
     case 0x00C36400:  // Ceph
     case 0x6B414653:  // AFS
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -133,7 +132,8 @@ dos::DosError openChecked(int directoryFd, const std::string& name, int flags, m
   struct stat status;
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode) || S_ISFIFO(status.st_mode) ||
       S_ISSOCK(status.st_mode) ||
-      (reads && !(flags & (O_WRONLY | O_RDWR)) && (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))) {
+      (reads && !(flags & (O_WRONLY | O_RDWR)) &&
+       (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)))) {
     ::close(fd);
     fd = -1;
     return dos::kAccessDenied;
@@ -197,9 +197,9 @@ class LinuxDirectory final : public HostDirectory {
     if (entry.kind == HostKind::File) {
       entry.size = static_cast<std::uint64_t>(status.st_size);
       // A link's target may lie on another volume: its own check decides.
-      const bool readOnly = entry.link ? isReadOnlyHostFileAt(fd_, name)
-                                       : isReadOnlyHostStatus(
-                                             status, volumes_.of(status.st_dev, fd_));
+      const bool readOnly = entry.link
+                                ? isReadOnlyHostFileAt(fd_, name)
+                                : isReadOnlyHostStatus(status, volumes_.of(status.st_dev, fd_));
       if (readOnly) entry.attributes |= attribute::kReadOnly;
     }
     if (name.front() == '.') entry.attributes |= attribute::kHidden;
@@ -238,8 +238,7 @@ class LinuxDirectory final : public HostDirectory {
     const bool reads = how.access != FileAccess::Write;
     if (how.creation == HostCreation::New) {
       const mode_t mode = how.permissions ? static_cast<mode_t>(*how.permissions) : 0666;
-      if (dos::DosError error =
-              openChecked(fd_, name, O_RDWR | O_CREAT | O_EXCL, mode, reads, fd))
+      if (dos::DosError error = openChecked(fd_, name, O_RDWR | O_CREAT | O_EXCL, mode, reads, fd))
         return errno == EEXIST ? dos::kFileExists : error;
       if (how.permissions) fchmod(fd, mode);
     } else {
@@ -253,9 +252,8 @@ class LinuxDirectory final : public HostDirectory {
         error = openChecked(fd_, name, O_WRONLY | follow, 0, reads, fd);
       if (error) return error;
     }
-    if (dos::DosError shared = how.apartFromSharing
-                                   ? dos::kSuccess
-                                   : acquireSharing(fd, how.access, how.sharing)) {
+    if (dos::DosError shared =
+            how.apartFromSharing ? dos::kSuccess : acquireSharing(fd, how.access, how.sharing)) {
       ::close(fd);
       return shared;
     }
@@ -279,7 +277,8 @@ class LinuxDirectory final : public HostDirectory {
                        static_cast<std::uint64_t>(status.st_ino)} != *expected)
         return dos::kFileNotFound;
     }
-    if (unlinkat(fd_, name.c_str(), 0) != 0) return dosErrorFromErrno(errno, HostOperation::OpenFile);
+    if (unlinkat(fd_, name.c_str(), 0) != 0)
+      return dosErrorFromErrno(errno, HostOperation::OpenFile);
     return dos::kSuccess;
   }
 
@@ -300,7 +299,8 @@ class LinuxDirectory final : public HostDirectory {
   dos::DosError removeDirectory(const std::string& name) override {
     if (unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0) return dos::kSuccess;
     if (errno == ENOTEMPTY || errno == EEXIST) return dos::kAccessDenied;
-    return errno == ENOENT ? dos::kFileNotFound : dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    return errno == ENOENT ? dos::kFileNotFound
+                           : dosErrorFromErrno(errno, HostOperation::OpenDirectory);
   }
 
   bool cachesStates() override {
@@ -323,7 +323,8 @@ class LinuxDirectory final : public HostDirectory {
     std::string buffer(PATH_MAX, '\0');
     const std::string link = "/proc/self/fd/" + std::to_string(fd_);
     const ssize_t length = readlink(link.c_str(), buffer.data(), buffer.size());
-    if (length <= 0 || buffer[0] != '/') return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    if (length <= 0 || buffer[0] != '/')
+      return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
     buffer.resize(static_cast<std::size_t>(length));
     path = std::move(buffer);
     return dos::kSuccess;

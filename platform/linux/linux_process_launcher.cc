@@ -37,8 +37,8 @@ class LinuxAnswerBuffer final : public AnswerBuffer {
     std::string bytes(size_, '\0');
     std::size_t total = 0;
     while (total < size_) {
-      ssize_t got = ::pread(descriptor_, bytes.data() + total, size_ - total,
-                            static_cast<off_t>(total));
+      ssize_t got =
+          ::pread(descriptor_, bytes.data() + total, size_ - total, static_cast<off_t>(total));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       total += static_cast<std::size_t>(got);
@@ -99,7 +99,7 @@ dos::DosError dosErrorOfStart(int hostError) {
 }
 
 std::unique_ptr<AnswerBuffer> LinuxProcessLauncher::createAnswerBuffer(std::size_t size,
-                                                                      dos::DosError& error) {
+                                                                       dos::DosError& error) {
   int created = ::memfd_create("tessaryn-answer", MFD_CLOEXEC);
   if (created < 0) {
     error = dosErrorOfStart(errno);
@@ -123,7 +123,7 @@ std::unique_ptr<AnswerBuffer> LinuxProcessLauncher::createAnswerBuffer(std::size
 }
 
 dos::DosError LinuxProcessLauncher::run(std::string_view program, std::string_view commandTail,
-                                   const AnswerBuffer& answer) {
+                                        const AnswerBuffer& answer) {
   const auto* buffer = dynamic_cast<const LinuxAnswerBuffer*>(&answer);
   if (buffer == nullptr) return dos::kInvalidHandle;
   std::optional<std::string> hostProgram = files_.hostPath(program);
@@ -131,7 +131,8 @@ dos::DosError LinuxProcessLauncher::run(std::string_view program, std::string_vi
 
   std::vector<std::string> words;
   words.push_back(*hostProgram);
-  for (const std::string& word : queryProgramArguments(commandTail)) words.push_back(text_.toHost(word));
+  for (const std::string& word : queryProgramArguments(commandTail))
+    words.push_back(text_.toHost(word));
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -139,7 +140,8 @@ dos::DosError LinuxProcessLauncher::run(std::string_view program, std::string_vi
   SpawnSetup setup;
   // The buffer appears on kAnswerDescriptor; every descriptor above it is
   // closed, whether or not it was opened close-on-exec.
-  if (posix_spawn_file_actions_adddup2(&setup.actions, buffer->descriptor(), kAnswerDescriptor) != 0 ||
+  if (posix_spawn_file_actions_adddup2(&setup.actions, buffer->descriptor(), kAnswerDescriptor) !=
+          0 ||
       posix_spawn_file_actions_addclosefrom_np(&setup.actions, kAnswerDescriptor + 1) != 0)
     return dos::kNotEnoughMemory;
   // The child starts with the signal state a freshly started program has.

@@ -29,7 +29,7 @@ class LinuxProcessLauncher : public ProcessLauncher {
 
   std::unique_ptr<AnswerBuffer> createAnswerBuffer(std::size_t size, dos::DosError& error) override;
   dos::DosError run(std::string_view program, std::string_view commandTail,
-               const AnswerBuffer& answer) override;
+                    const AnswerBuffer& answer) override;
 
  private:
   FileSystem& files_;

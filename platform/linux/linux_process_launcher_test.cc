@@ -23,16 +23,27 @@ class HostPathsOnly final : public FileSystem {
     if (path.starts_with("UNMAPPED:")) return std::nullopt;
     return std::string(path);
   }
-  dos::DosError open(std::string_view, FileAccess, FileSharing, FileHandle&) override { return dos::kAccessDenied; }
-  dos::DosError create(std::string_view, FileSharing, FileHandle&, std::string_view) override { return dos::kAccessDenied; }
-  dos::DosError read(FileHandle, std::span<std::uint8_t>, std::size_t&) override { return dos::kInvalidHandle; }
-  dos::DosError write(FileHandle, std::span<const std::uint8_t>, std::size_t&) override { return dos::kInvalidHandle; }
-  dos::DosError seek(FileHandle, std::int64_t, SeekOrigin, std::int64_t&) override { return dos::kInvalidHandle; }
+  dos::DosError open(std::string_view, FileAccess, FileSharing, FileHandle&) override {
+    return dos::kAccessDenied;
+  }
+  dos::DosError create(std::string_view, FileSharing, FileHandle&, std::string_view) override {
+    return dos::kAccessDenied;
+  }
+  dos::DosError read(FileHandle, std::span<std::uint8_t>, std::size_t&) override {
+    return dos::kInvalidHandle;
+  }
+  dos::DosError write(FileHandle, std::span<const std::uint8_t>, std::size_t&) override {
+    return dos::kInvalidHandle;
+  }
+  dos::DosError seek(FileHandle, std::int64_t, SeekOrigin, std::int64_t&) override {
+    return dos::kInvalidHandle;
+  }
   dos::DosError commit(FileHandle) override { return dos::kInvalidHandle; }
   dos::DosError close(FileHandle) override { return dos::kInvalidHandle; }
   dos::DosError erase(std::string_view) override { return dos::kAccessDenied; }
   dos::DosError rename(std::string_view, std::string_view) override { return dos::kAccessDenied; }
-  std::unique_ptr<DirectorySearch> findFirst(std::string_view, std::uint8_t, dos::DosError& error) override {
+  std::unique_ptr<DirectorySearch> findFirst(std::string_view, std::uint8_t,
+                                             dos::DosError& error) override {
     error = dos::kNoMoreFiles;
     return nullptr;
   }
@@ -71,8 +82,8 @@ class LinuxProcessLauncherTest : public ::testing::Test {
 constexpr const char* kAnswerLine = "eval fd=\\${$(($# - 1))}\n";
 
 TEST_F(LinuxProcessLauncherTest, ChildWritesItsAnswerIntoTheBuffer) {
-  auto program = script("user.sh", std::string("#!/bin/sh\n") + kAnswerLine +
-                                       "printf 'JOHN\\0' 1<>/dev/fd/$fd\n");
+  auto program = script(
+      "user.sh", std::string("#!/bin/sh\n") + kAnswerLine + "printf 'JOHN\\0' 1<>/dev/fd/$fd\n");
   EXPECT_EQ(answerOf(program, "-u 3 255"), "JOHN");
 }
 
@@ -101,7 +112,9 @@ TEST_F(LinuxProcessLauncherTest, ArgumentsAndAnswerCrossTheCharacterSetBoundary)
   ASSERT_EQ(error, dos::kSuccess);
   EXPECT_EQ(converting.run(program, "ji\xFD\xA1 3 255", *buffer), dos::kSuccess);
   const std::string contents = buffer->contents();
-  EXPECT_EQ(contents.substr(0, contents.find('\0')), "ji\xFD\xA1/V\xEC" "bor");
+  EXPECT_EQ(contents.substr(0, contents.find('\0')),
+            "ji\xFD\xA1/V\xEC"
+            "bor");
 
   // Without one, bytes as they are.
   EXPECT_EQ(answerOf(program, "jiří 3 255"), "jiří/Výbor");
@@ -110,10 +123,11 @@ TEST_F(LinuxProcessLauncherTest, ArgumentsAndAnswerCrossTheCharacterSetBoundary)
 TEST_F(LinuxProcessLauncherTest, ChildSeesOnlyTheStandardDescriptorsAndTheBuffer) {
   int leaked = open("/dev/null", O_RDONLY);  // deliberately not close-on-exec
   ASSERT_GE(leaked, 0);
-  auto program = script("fds.sh", std::string("#!/bin/bash\n") + kAnswerLine +
-                                      "seen=''\n"
-                                      "for n in $(seq 0 254); do [ -e /proc/$$/fd/$n ] && seen=\"$seen$n \"; done\n"
-                                      "printf '%s\\0' \"$seen\" 1<>/dev/fd/$fd\n");
+  auto program = script(
+      "fds.sh", std::string("#!/bin/bash\n") + kAnswerLine +
+                    "seen=''\n"
+                    "for n in $(seq 0 254); do [ -e /proc/$$/fd/$n ] && seen=\"$seen$n \"; done\n"
+                    "printf '%s\\0' \"$seen\" 1<>/dev/fd/$fd\n");
   std::string seen = answerOf(program, "-u 3 255");
   close(leaked);
   // 0 to 2 may be closed in a test runner; nothing above 3 may be there.
@@ -135,7 +149,8 @@ TEST_F(LinuxProcessLauncherTest, FailedStartsGiveDosErrors) {
       {"missing", dir / "none.sh", dos::kFileNotFound},
       {"missing directory", dir / "none/q.sh", dos::kFileNotFound},
       {"not resolvable", "UNMAPPED:\\Q.EXE", dos::kFileNotFound},
-      {"no execute permission", script("plain.sh", "#!/bin/sh\nexit 0\n", 0644), dos::kAccessDenied},
+      {"no execute permission", script("plain.sh", "#!/bin/sh\nexit 0\n", 0644),
+       dos::kAccessDenied},
       {"a directory", dir / "folder", dos::kAccessDenied},
       {"not an executable", script("text.sh", "just some words\n"), dos::kBadFormat},
   };

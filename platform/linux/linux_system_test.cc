@@ -20,10 +20,16 @@ class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
   }
   ~ScopedVariable() {
-    if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -94,11 +100,8 @@ TEST(EnvironmentDrives, MapsDriveLettersFromDosDriveVariables) {
     std::optional<std::string> hostDirectory;
   };
   const Case cases[] = {
-      {"/srv/pmail", "/srv/pmail"},
-      {"/srv/pmail//", "/srv/pmail"},
-      {"/", ""},
-      {"", std::nullopt},
-      {nullptr, std::nullopt},
+      {"/srv/pmail", "/srv/pmail"}, {"/srv/pmail//", "/srv/pmail"}, {"/", ""},
+      {"", std::nullopt},           {nullptr, std::nullopt},
   };
   for (const Case& c : cases) {
     ScopedVariable drive("DOS_DRIVE_Q", c.value);

@@ -23,7 +23,9 @@ std::optional<dos::LocalDateTime> fromLibrary(std::time_t seconds, long* offset 
   return result;
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // The calendar fields of a count of seconds taken as local time.
 dos::LocalDateTime civilOf(std::int64_t localSeconds) {
@@ -33,7 +35,8 @@ dos::LocalDateTime civilOf(std::int64_t localSeconds) {
   const std::int64_t z = days + 719468;
   const std::int64_t era = floorDiv(z, 146097);
   const std::int64_t dayOfEra = z - era * 146097;
-  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
   dos::LocalDateTime result;
@@ -43,7 +46,8 @@ dos::LocalDateTime civilOf(std::int64_t localSeconds) {
   result.hour = static_cast<int>(inDay / 3600);
   result.minute = static_cast<int>(inDay / 60 % 60);
   result.second = static_cast<int>(inDay % 60);
-  result.dayOfWeek = static_cast<int>(floorDiv(days + 4, 7) * -7 + days + 4);  // 1 Jan 1970 was a Thursday
+  result.dayOfWeek =
+      static_cast<int>(floorDiv(days + 4, 7) * -7 + days + 4);  // 1 Jan 1970 was a Thursday
   return result;
 }
 
@@ -54,7 +58,9 @@ bool sameFields(const dos::LocalDateTime& a, const dos::LocalDateTime& b) {
 
 }  // namespace
 
-std::optional<dos::LocalDateTime> localDateTimeOf(std::time_t seconds) { return fromLibrary(seconds); }
+std::optional<dos::LocalDateTime> localDateTimeOf(std::time_t seconds) {
+  return fromLibrary(seconds);
+}
 
 std::optional<dos::LocalDateTime> LocalTimes::of(std::time_t seconds) {
   if (!usable_) return fromLibrary(seconds);
@@ -70,7 +76,7 @@ std::optional<long> LocalTimes::offsetThroughout(std::int64_t day) {
   const std::int64_t start = day * kSecondsPerDay;
   std::optional<dos::LocalDateTime> atStart = fromLibrary(static_cast<std::time_t>(start), &first);
   if (!atStart || !fromLibrary(static_cast<std::time_t>(start + kSecondsPerDay - 1), &last) ||
-    first != last)
+      first != last)
     return std::nullopt;
   if (!sameFields(*atStart, civilOf(start + first))) {
     usable_ = false;

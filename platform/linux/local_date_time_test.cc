@@ -19,8 +19,10 @@ class InTimeZone {
     tzset();
   }
   ~InTimeZone() {
-    if (previous_) setenv("TZ", previous_->c_str(), 1);
-    else unsetenv("TZ");
+    if (previous_)
+      setenv("TZ", previous_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -32,8 +34,12 @@ class InTimeZone {
 // changes to and from summer time, zones with quarter-hour and half-hour
 // offsets and changes, leap seconds, and times before 1970.
 TEST(LocalTimes, AgreeWithTheLibraryAcrossOffsetChanges) {
-  const char* zones[] = {"UTC",          "Europe/Prague",      "America/New_York",
-                         "Asia/Kathmandu", "Australia/Lord_Howe", "right/Europe/London",
+  const char* zones[] = {"UTC",
+                         "Europe/Prague",
+                         "America/New_York",
+                         "Asia/Kathmandu",
+                         "Australia/Lord_Howe",
+                         "right/Europe/London",
                          "Europe/Amsterdam"};
   const std::time_t starts[] = {-2'208'988'800, -86'400 * 3, 1'616'880'000, 1'711'846'800};
   for (const char* zone : zones) {

@@ -32,7 +32,8 @@ LockOwner thisProcess() {
   owner.self.system = "Linux";
   const std::string host = owner.self.host;
   owner.holder = [host](const LockRecord& record) {
-    if (record.system != "Linux" || record.host != host || host.empty()) return HolderState::Unknown;
+    if (record.system != "Linux" || record.host != host || host.empty())
+      return HolderState::Unknown;
     const auto process = static_cast<pid_t>(record.process);
     if (process <= 0 || static_cast<std::uint64_t>(process) != record.process)
       return HolderState::Ended;  // no process of this host has that number

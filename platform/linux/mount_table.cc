@@ -11,7 +11,8 @@ std::string unescape(std::string_view field) {
     if (field[i] == '\\' && i + 3 < field.size()) {
       std::string_view digits = field.substr(i + 1, 3);
       if (digits.find_first_not_of("01234567") == std::string_view::npos) {
-        text += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
+        text +=
+            static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 + (digits[2] - '0'));
         i += 3;
         continue;
       }
@@ -73,7 +74,8 @@ std::optional<std::string> networkTrueName(const std::vector<MountEntry>& mounts
   while (share.size() > 2 && share.back() == '\\') share.pop_back();
   if (!share.starts_with("\\\\")) return std::nullopt;
 
-  std::string rest(realPath.substr(innermost->mountPoint == "/" ? 0 : innermost->mountPoint.size()));
+  std::string rest(
+      realPath.substr(innermost->mountPoint == "/" ? 0 : innermost->mountPoint.size()));
   for (char& c : rest) {
     if (c == '/') c = '\\';
   }

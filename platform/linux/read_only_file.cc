@@ -40,7 +40,8 @@ bool isReadOnlyHostStatus(const struct stat& status, bool readOnlyFileSystem,
   if (who.user == 0) return false;
   if (status.st_uid == who.user) return (status.st_mode & S_IWUSR) == 0;
   const auto& groups = who.supplementaryGroups;
-  if (status.st_gid == who.group || std::find(groups.begin(), groups.end(), status.st_gid) != groups.end())
+  if (status.st_gid == who.group ||
+      std::find(groups.begin(), groups.end(), status.st_gid) != groups.end())
     return (status.st_mode & S_IWGRP) == 0;
   return (status.st_mode & S_IWOTH) == 0;
 }

@@ -37,7 +37,8 @@ TEST(ReadOnlyFile, IsListedReadOnlyAndIsNotErased) {
     LinuxFileSystem files({&drives}, tmp / "no-mounts");
 
     dos::DosError error = dos::kSuccess;
-    std::unique_ptr<DirectorySearch> search = files.findFirst("C:\\NB\\*.CNB", attribute::kAll, error);
+    std::unique_ptr<DirectorySearch> search =
+        files.findFirst("C:\\NB\\*.CNB", attribute::kAll, error);
     ASSERT_TRUE(search);
     DirEntry entry;
     ASSERT_TRUE(search->next(entry));

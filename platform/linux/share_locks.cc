@@ -51,8 +51,7 @@ dos::DosError acquireSharing(int fd, FileAccess access, FileSharing sharing) {
 
   bool clash = (reads && heldByOther(fd, kDeniesRead)) ||
                (writes && heldByOther(fd, kDeniesWrite)) ||
-               (deniesRead && heldByOther(fd, kReads)) ||
-               (deniesWrite && heldByOther(fd, kWrites));
+               (deniesRead && heldByOther(fd, kReads)) || (deniesWrite && heldByOther(fd, kWrites));
   if (!clash) return dos::kSuccess;
 
   struct flock release = markerLock(F_UNLCK, kReads);

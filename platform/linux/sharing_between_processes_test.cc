@@ -32,7 +32,8 @@ TEST(SharingBetweenProcesses, AHolderInAnotherProcessKeepsClashingOpensOut) {
       ::close(release[1]);  // so the parent's close reaches the read below
       LinuxFileSystem files({&drives}, tmp / "no-mounts");
       FileHandle handle = -1;
-      char result = files.open(path, c.heldAccess, c.heldSharing, handle) == dos::kSuccess ? 'y' : 'n';
+      char result =
+          files.open(path, c.heldAccess, c.heldSharing, handle) == dos::kSuccess ? 'y' : 'n';
       (void)!write(opened[1], &result, 1);
       (void)!read(release[0], &result, 1);  // holds the file until told
       _exit(0);

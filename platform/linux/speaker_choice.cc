@@ -40,33 +40,31 @@ std::unique_ptr<SoundDevice> openAlsaOrSay(const std::string& name) {
 std::unique_ptr<SoundDevice> openSpeaker(const SpeakerChoice& choice) {
   using Kind = SpeakerChoice::Kind;
   switch (choice.kind) {
-    case Kind::None:
-      return silent("DOS_SPEAKER=none");
-    case Kind::Unknown:
-      return silent("unknown DOS_SPEAKER=" + choice.argument);
+    case Kind::None: return silent("DOS_SPEAKER=none");
+    case Kind::Unknown: return silent("unknown DOS_SPEAKER=" + choice.argument);
     case Kind::WaveOut:  // Windows' own
       return silent("unknown DOS_SPEAKER=" + choice.setting);
     case Kind::PcSpeaker:
       if (std::unique_ptr<SoundDevice> device = PcSpeakerDevice::open()) return device;
       return silent("no writable PC speaker event device");
-    case Kind::Alsa:
-      return openAlsaOrSay(choice.argument);
+    case Kind::Alsa: return openAlsaOrSay(choice.argument);
     case Kind::Wav:
       errno = 0;
       if (std::unique_ptr<SoundDevice> device = WavDevice::create(choice.argument)) return device;
       return unopenedFile(choice.argument, errno);
     case Kind::Log:
       errno = 0;
-      if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(choice.argument)) return device;
+      if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(choice.argument))
+        return device;
       return unopenedFile(choice.argument, errno);
-    case Kind::Auto:
-      break;
+    case Kind::Auto: break;
   }
   if (std::unique_ptr<SoundDevice> device = PcSpeakerDevice::open()) return device;
   if (alsaBuiltIn())
     if (std::unique_ptr<SoundDevice> device = openAlsaDevice(std::string(kDefaultAlsaDevice)))
       return device;
-  return silent(alsaBuiltIn() ? "no PC speaker, no ALSA device" : "no PC speaker, built without ALSA");
+  return silent(alsaBuiltIn() ? "no PC speaker, no ALSA device"
+                              : "no PC speaker, built without ALSA");
 }
 
 }  // namespace tessaryn::platform

@@ -20,7 +20,10 @@ namespace tessaryn::platform {
 
 ThreadedReadAhead::ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
                                      std::size_t threads, std::set<ThreadedReadAhead*>* active)
-    : place_(std::move(place)), active_(active), extent_(extent), bytes_(extent.firstBytes),
+    : place_(std::move(place)),
+      active_(active),
+      extent_(extent),
+      bytes_(extent.firstBytes),
       slots_((kWindow + 1) * extent.firstBytes) {
   if (active_) active_->insert(this);
   // The new threads inherit the signal mask: block everything for them, so
@@ -274,7 +277,8 @@ bool ThreadedReadAhead::readStart(Item& item, std::span<std::uint8_t> slot) cons
   };
   bool succeeded = read(slot, item.length);
   std::size_t scanned = 0;
-  const std::string_view first(reinterpret_cast<const char*>(slot.data()), succeeded ? item.length : 0);
+  const std::string_view first(reinterpret_cast<const char*>(slot.data()),
+                               succeeded ? item.length : 0);
   // Rare (a header longer than the first read): memory of its own, which
   // may run short like the descriptors.
   if (succeeded && extentWantsMore(extent_, first, scanned)) {

@@ -72,7 +72,7 @@ class ThreadedReadAhead final : public ReadAhead {
  private:
   enum State : int { kWaiting, kRead, kFailed };
   struct Item {
-    std::string path;      // as the caller gave it
+    std::string path;                          // as the caller gave it
     std::shared_ptr<HostDirectory> directory;  // where it is opened; null: the taker's to read
     std::string name;                          // there
     std::atomic<int> state{kWaiting};
@@ -84,7 +84,7 @@ class ThreadedReadAhead final : public ReadAhead {
   struct Batch {
     std::unique_ptr<Item[]> items;
     std::size_t size = 0;
-    std::atomic<std::size_t> next{0};    // the first item no worker has claimed
+    std::atomic<std::size_t> next{0};      // the first item no worker has claimed
     std::atomic<std::size_t> consumed{0};  // items before it are handed out or dropped
   };
 
@@ -115,7 +115,7 @@ class ThreadedReadAhead final : public ReadAhead {
   std::set<ThreadedReadAhead*>* active_;
   bool stopped_ = false;
   const ReadAheadExtent extent_;
-  const std::size_t bytes_;  // of a slot: the extent's first read
+  const std::size_t bytes_;    // of a slot: the extent's first read
   Item* handedOut_ = nullptr;  // the item take() last showed
   // The slots, allocated once: a buffer allocated by a worker and freed by
   // the taker made the threads contend for the allocator's locks.
@@ -130,8 +130,8 @@ class ThreadedReadAhead final : public ReadAhead {
   std::atomic<Batch*> batch_{nullptr};
   std::atomic<int> busy_{0};
   std::atomic<bool> withdrawing_{false};
-  std::atomic<std::uint32_t> wake_{0};  // changes whenever there may be work
-  std::atomic<int> idle_{0};            // workers waiting on wake_
+  std::atomic<std::uint32_t> wake_{0};    // changes whenever there may be work
+  std::atomic<int> idle_{0};              // workers waiting on wake_
   std::atomic<bool> wakePending_{false};  // a worker was woken and has not yet run
   std::atomic<bool> takerWaits_{false};
   std::atomic<bool> stopping_{false};

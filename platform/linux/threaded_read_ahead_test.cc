@@ -81,11 +81,10 @@ class ThreadedReadAheadTest : public ::testing::Test {
   testing::TempDir tmp;
   OneDrive drive{tmp.path()};
   LinuxFileSystem files{{&drive}, tmp / "no-mounts"};
-  ThreadedReadAhead::Place place = [this](std::string_view path,
-                                          std::shared_ptr<HostDirectory>& directory,
-                                          std::string& name) {
-    return files.placeForReading(path, directory, name) == dos::kSuccess;
-  };
+  ThreadedReadAhead::Place place =
+      [this](std::string_view path, std::shared_ptr<HostDirectory>& directory, std::string& name) {
+        return files.placeForReading(path, directory, name) == dos::kSuccess;
+      };
 };
 
 // A file the workers have not come to yet is the caller's to read: a taker

@@ -25,6 +25,8 @@ bool writeAllFrom(int fd, std::string_view bytes, std::optional<off_t> offset) {
 
 bool writeAll(int fd, std::string_view bytes) { return writeAllFrom(fd, bytes, std::nullopt); }
 
-bool writeAllAt(int fd, std::string_view bytes, off_t offset) { return writeAllFrom(fd, bytes, offset); }
+bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
+  return writeAllFrom(fd, bytes, offset);
+}
 
 }  // namespace tessaryn::platform

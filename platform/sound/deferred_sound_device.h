@@ -20,8 +20,8 @@ namespace tessaryn::platform {
 class DeferredSoundDevice final : public SoundDevice {
  public:
   // `open` gives the device, never null; `opened` is told once it is open.
-  DeferredSoundDevice(std::function<std::unique_ptr<SoundDevice>()> open,
-                      std::function<void()> opened = [] {})
+  DeferredSoundDevice(
+      std::function<std::unique_ptr<SoundDevice>()> open, std::function<void()> opened = [] {})
       : open_(std::move(open)), opened_(std::move(opened)) {}
   bool audible() const override { return device().audible(); }
   void sound(std::uint16_t divisor) override { device().sound(divisor); }
@@ -36,6 +36,7 @@ class DeferredSoundDevice final : public SoundDevice {
   void close() override {
     if (device_) device_->close();
   }
+
  private:
   SoundDevice& device() const {
     if (!device_) {

@@ -17,7 +17,8 @@ void SquareWave::render(std::uint16_t divisor, std::size_t frames, std::vector<s
   // sample moves the phase on by kTimerClockHz.
   const std::uint64_t period = std::uint64_t{divisor} * kSampleRate;
   for (std::size_t i = 0; i < frames; ++i) {
-    out.push_back(phase_ < period / 2 ? kSquareAmplitude : static_cast<std::int16_t>(-kSquareAmplitude));
+    out.push_back(phase_ < period / 2 ? kSquareAmplitude
+                                      : static_cast<std::int16_t>(-kSquareAmplitude));
     phase_ = (phase_ + kTimerClockHz) % period;
   }
 }

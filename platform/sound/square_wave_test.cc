@@ -33,7 +33,8 @@ TEST(SquareWave, SoundsTheTimerClockOverTheDivisor) {
     // In pieces, as ticks render it: the phase runs on.
     for (int piece = 0; piece < 10; ++piece) wave.render(divisor, kSampleRate / 10, samples);
     ASSERT_EQ(samples.size(), kSampleRate);
-    EXPECT_NEAR(risingEdges(samples), static_cast<double>(kTimerClockHz) / divisor, 1) << "divisor " << divisor;
+    EXPECT_NEAR(risingEdges(samples), static_cast<double>(kTimerClockHz) / divisor, 1)
+        << "divisor " << divisor;
     for (std::int16_t sample : samples) EXPECT_EQ(std::abs(sample), kSquareAmplitude);
   }
 }

@@ -26,8 +26,6 @@ void TickLogDevice::afterTick(std::uint64_t tick) {
   if (!file_->append(std::string_view(line, static_cast<std::size_t>(size)))) close();
 }
 
-void TickLogDevice::close() {
-  file_.reset();
-}
+void TickLogDevice::close() { file_.reset(); }
 
 }  // namespace tessaryn::platform

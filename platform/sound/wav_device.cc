@@ -38,10 +38,9 @@ WavDevice::~WavDevice() { close(); }
 
 // The RIFF header of 16-bit mono PCM with `dataBytes_` bytes of samples.
 bool WavDevice::writeHeader() {
-  unsigned char header[kHeaderSize] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                       'f', 'm', 't', ' ', 0, 0, 0, 0, 0, 0, 0, 0,
-                                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       'd', 'a', 't', 'a', 0, 0, 0, 0};
+  unsigned char header[kHeaderSize] = {
+      'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0,   0,   0, 0, 0, 0,
+      0,   0,   0,   0,   0, 0, 0, 0, 0,   0,   0,   0,   0,   0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
   const std::uint16_t blockAlign = kChannels * kBitsPerSample / 8;
   put32(header + 4, static_cast<std::uint32_t>(kHeaderSize - 8) + dataBytes_);
   put32(header + 16, 16);  // size of the format chunk
@@ -73,8 +72,6 @@ void WavDevice::afterTick(std::uint64_t) {
   if (!writeHeader()) close();
 }
 
-void WavDevice::close() {
-  file_.reset();
-}
+void WavDevice::close() { file_.reset(); }
 
 }  // namespace tessaryn::platform

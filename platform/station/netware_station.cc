@@ -85,7 +85,8 @@ std::string hostDirectoryOf(std::string_view text, const std::string& baseDirect
   fs::path path(std::string{text});
   if (path.is_relative()) path = fs::path(baseDirectory) / path;
   std::string result = path.lexically_normal().string();
-  while (result.size() > 1 && (result.back() == '/' || result.back() == fs::path::preferred_separator))
+  while (result.size() > 1 &&
+         (result.back() == '/' || result.back() == fs::path::preferred_separator))
     result.pop_back();
   return result;
 }
@@ -96,13 +97,15 @@ bool validServerName(std::string_view name) {
   constexpr std::string_view kForbidden = " \\/:*?";
   return name.size() <= netware::server_name_table::kMaxNameLength &&
          std::none_of(name.begin(), name.end(), [kForbidden](char c) {
-           return static_cast<unsigned char>(c) < ' ' || kForbidden.find(c) != std::string_view::npos;
+           return static_cast<unsigned char>(c) < ' ' ||
+                  kForbidden.find(c) != std::string_view::npos;
          });
 }
 
 class StationParser {
  public:
-  StationParser(NetWareStation::Shell& shell, std::array<ConnectionSlot, NetWareStation::kSlots>& slots,
+  StationParser(NetWareStation::Shell& shell,
+                std::array<ConnectionSlot, NetWareStation::kSlots>& slots,
                 std::vector<StationServer>& servers,
                 std::array<std::optional<DriveMapping>, 26>& drives, std::uint8_t& defaultId,
                 const std::string& baseDirectory)
@@ -125,23 +128,12 @@ class StationParser {
     const std::string key = trimmed(std::string_view(text).substr(0, equals));
     const std::string value = trimmed(std::string_view(text).substr(equals + 1));
     switch (kind_) {
-      case Section::Workstation:
-        workstation(keyOf(key), value);
-        break;
-      case Section::Connection:
-        connection(keyOf(key), value);
-        break;
-      case Section::Drives:
-        drive(key, value);
-        break;
-      case Section::Volumes:
-        volume(key, value);
-        break;
-      case Section::Bindery:
-        bindery(key, value);
-        break;
-      case Section::Other:
-        break;
+      case Section::Workstation: workstation(keyOf(key), value); break;
+      case Section::Connection: connection(keyOf(key), value); break;
+      case Section::Drives: drive(key, value); break;
+      case Section::Volumes: volume(key, value); break;
+      case Section::Bindery: bindery(key, value); break;
+      case Section::Other: break;
     }
   }
 
@@ -278,7 +270,8 @@ class StationParser {
         while (start <= value.size()) {
           std::size_t comma = value.find(',', start);
           if (comma == std::string::npos) comma = value.size();
-          std::string member = dos::upperAscii(trimmed(std::string_view(value).substr(start, comma - start)));
+          std::string member =
+              dos::upperAscii(trimmed(std::string_view(value).substr(start, comma - start)));
           if (!member.empty()) property.members.push_back(member);
           start = comma + 1;
         }

@@ -133,8 +133,9 @@ bool SimulatedNetWareShell::call(ShellRegisters& registers, std::span<const std:
           static_cast<std::uint16_t>((registers.ax & 0xFF00) | binderyRequest(request, reply));
       return true;
     case function::kConnectionNumber >> 8:
-      registers.ax = static_cast<std::uint16_t>(
-          function::kConnectionNumber | (effective == 0 ? 0 : low(station_.slot(effective).number)));
+      registers.ax =
+          static_cast<std::uint16_t>(function::kConnectionNumber |
+                                     (effective == 0 ? 0 : low(station_.slot(effective).number)));
       return true;
   }
   switch (registers.ax) {

@@ -33,10 +33,12 @@ TEST(SiteStation, WithoutAStationTheRunIsStandaloneOnTheEnvironmentsDrives) {
 
 TEST(SiteStation, TheStationsDrivesComeFirstAndItsShellAnswers) {
   tessaryn::testing::TempDir dir;
-  dir.write("station.ini", "[connection 1]\nserver = FS1\n[volumes FS1]\nSYS = fs1/sys\n"
-                           "[drives]\nc = FS1/SYS:\n");
-  tessaryn::testing::FakeSystem system(
-      {{"NW_STATION", dir / "station.ini"}, {"DOS_DRIVE_C", dir.path()}, {"DOS_DRIVE_D", dir.path()}});
+  dir.write("station.ini",
+            "[connection 1]\nserver = FS1\n[volumes FS1]\nSYS = fs1/sys\n"
+            "[drives]\nc = FS1/SYS:\n");
+  tessaryn::testing::FakeSystem system({{"NW_STATION", dir / "station.ini"},
+                                        {"DOS_DRIVE_C", dir.path()},
+                                        {"DOS_DRIVE_D", dir.path()}});
   SiteStation station(system);
   const std::vector<const DriveMappings*> sources = station.driveSources();
   ASSERT_EQ(sources.size(), 2u);

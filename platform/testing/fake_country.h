@@ -27,7 +27,9 @@ class FakeCountry : public platform::Country {
   platform::CountryInfo countryInfo() const override { return info; }
   std::uint16_t codePage() const override { return activeCodePage; }
   std::string keyboardLayout() const override { return layout; }
-  std::optional<std::array<std::uint8_t, 128>> upperCaseTable() const override { return upperTable; }
+  std::optional<std::array<std::uint8_t, 128>> upperCaseTable() const override {
+    return upperTable;
+  }
 };
 
 }  // namespace tessaryn::testing

@@ -29,7 +29,7 @@ std::unique_ptr<platform::AnswerBuffer> FakeProcessLauncher::createAnswerBuffer(
 }
 
 dos::DosError FakeProcessLauncher::run(std::string_view program, std::string_view commandTail,
-                                            const platform::AnswerBuffer& answer) {
+                                       const platform::AnswerBuffer& answer) {
   starts.push_back({std::string(program), std::string(commandTail)});
   if (events) events->push_back("run");
   if (startError != dos::kSuccess) return startError;

@@ -30,7 +30,7 @@ class FakeProcessLauncher : public platform::ProcessLauncher {
   std::unique_ptr<platform::AnswerBuffer> createAnswerBuffer(std::size_t size,
                                                              dos::DosError& error) override;
   dos::DosError run(std::string_view program, std::string_view commandTail,
-                         const platform::AnswerBuffer& answer) override;
+                    const platform::AnswerBuffer& answer) override;
 };
 
 }  // namespace tessaryn::testing

@@ -52,14 +52,15 @@ dos::DosError FaultInjectingFileSystem::openToRead(std::string_view path, FileHa
 }
 
 dos::DosError FaultInjectingFileSystem::create(std::string_view path, FileSharing sharing,
-                                          FileHandle& handle, std::string_view permissionsFrom) {
+                                               FileHandle& handle,
+                                               std::string_view permissionsFrom) {
   if (auto planned = createErrors_.find(key(path)); planned != createErrors_.end())
     return planned->second;
   return target().create(path, sharing, handle, permissionsFrom);
 }
 
 dos::DosError FaultInjectingFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data,
-                                         std::size_t& bytesWritten) {
+                                              std::size_t& bytesWritten) {
   if (writeError_ != dos::kSuccess) {
     bytesWritten = 0;
     return writeError_;

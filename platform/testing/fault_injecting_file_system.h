@@ -60,7 +60,8 @@ class FaultInjectingFileSystem final : public FileSystemWrapper {
   dos::DosError close(FileHandle handle) override;
   dos::DosError erase(std::string_view path) override;
   dos::DosError rename(std::string_view from, std::string_view to) override;
-  dos::DosError holdDirectory(std::string_view path, std::unique_ptr<HeldDirectory>& held) override {
+  dos::DosError holdDirectory(std::string_view path,
+                              std::unique_ptr<HeldDirectory>& held) override {
     const dos::DosError error = FileSystemWrapper::holdDirectory(path, held);
     if (afterHolding_) afterHolding_(path);
     return error;

@@ -58,7 +58,6 @@ std::unique_ptr<HostUnderTest> memoryHostUnderTest();
 std::unique_ptr<HostUnderTest> buildHostUnderTest();
 
 // The hosts every case runs over.
-inline const NamedHost kHosts[] = {{"Memory", memoryHostUnderTest},
-                                   {"Build", buildHostUnderTest}};
+inline const NamedHost kHosts[] = {{"Memory", memoryHostUnderTest}, {"Build", buildHostUnderTest}};
 
 }  // namespace tessaryn::testing

@@ -75,7 +75,8 @@ class MemoryReadAhead final : public platform::ReadAhead {
     };
     bytes.assign(extent_.firstBytes, '\0');
     std::size_t count = 0, scanned = 0;
-    bool succeeded = read(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), count);
+    bool succeeded =
+        read(std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), count);
     bytes.resize(succeeded ? count : 0);
     platform::StringBytes growing{bytes};
     if (succeeded && platform::extentWantsMore(extent_, bytes, scanned))
@@ -128,12 +129,8 @@ std::optional<std::string> MemoryFileSystem::placed(std::string_view path, bool 
   if (!parsed) return std::nullopt;
   std::string dosText, hostDirectory;
   switch (parsed->base) {
-    case dos::PathBase::CurrentDirectory:
-      hostDirectory = kCurrentDirectory;
-      break;
-    case dos::PathBase::HostRoot:
-      dosText = "/";
-      break;
+    case dos::PathBase::CurrentDirectory: hostDirectory = kCurrentDirectory; break;
+    case dos::PathBase::HostRoot: dosText = "/"; break;
     case dos::PathBase::Drive:
       dosText = std::string(1, parsed->drive) + ":\\";
       hostDirectory = "/drive/" + std::string(1, parsed->drive);
@@ -219,12 +216,14 @@ DosError MemoryFileSystem::open(std::string_view path, platform::FileAccess acce
 }
 
 DosError MemoryFileSystem::openMessage(std::string_view path, platform::FileHandle& handle) {
-  opens_.push_back({std::string(path), platform::FileAccess::Read, platform::FileSharing::DenyNone});
+  opens_.push_back(
+      {std::string(path), platform::FileAccess::Read, platform::FileSharing::DenyNone});
   return DosFileSystem::openMessage(path, handle);
 }
 
 DosError MemoryFileSystem::openToRead(std::string_view path, platform::FileHandle& handle) {
-  opens_.push_back({std::string(path), platform::FileAccess::Read, platform::FileSharing::DenyNone});
+  opens_.push_back(
+      {std::string(path), platform::FileAccess::Read, platform::FileSharing::DenyNone});
   return DosFileSystem::openToRead(path, handle);
 }
 

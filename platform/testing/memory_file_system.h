@@ -30,7 +30,8 @@ namespace detail {
 class MemoryDrives final : public platform::DriveMappings {
  public:
   std::optional<platform::Mount> drive(char letter) const override;
-  std::optional<platform::Mount> volume(std::string_view server, std::string_view volume) const override;
+  std::optional<platform::Mount> volume(std::string_view server,
+                                        std::string_view volume) const override;
 };
 // Made before the file system that uses them.
 struct MemoryHostMember {

@@ -46,7 +46,7 @@ TEST_F(MemoryFileSystemTest, PathsFollowDosRules) {
       {"c:/pmail/JOHN/nb.pm#", dos::kSuccess},
       {"C:\\PMAIL\\JOHN\\NB.OFF", dos::kFileNotFound},
       {"C:\\PMAIL\\MARY\\NB.PM#", dos::kPathNotFound},
-      {"NB.PM#", dos::kFileNotFound},  // the current directory always exists
+      {"NB.PM#", dos::kFileNotFound},                // the current directory always exists
       {"C:\\PMAIL.\\JOHN\\NB.PM#.", dos::kSuccess},  // a "." at the end of a name is ignored
   };
   for (const Case& c : cases) EXPECT_EQ(openError(c.path), c.error) << c.path;
@@ -83,7 +83,8 @@ TEST_F(MemoryFileSystemTest, SearchesListDirectoriesThenFilesMatchingThePattern)
   files.addFile("C:\\PMAIL\\John\\00000001.CNB", "");
   dos::DosError error = dos::kGeneralFailure;
   EXPECT_EQ(listing("C:\\PMAIL\\JOHN\\*.*", platform::attribute::kAll, error),
-            (std::vector<std::string>{"STAFF", "00000001.CNB", "NB.PM#"}));  // as a FAT listing shows them
+            (std::vector<std::string>{"STAFF", "00000001.CNB",
+                                      "NB.PM#"}));  // as a FAT listing shows them
   EXPECT_EQ(error, dos::kSuccess);
   EXPECT_EQ(listing("C:\\PMAIL\\JOHN\\*.CNB", platform::attribute::kAll, error),
             std::vector<std::string>{"00000001.CNB"});
@@ -117,7 +118,8 @@ TEST_F(MemoryFileSystemTest, TrueNamesAreUpperCaseUnlessTheTestSaysOtherwise) {
   EXPECT_EQ(canonical, "\\\\FS1\\SYS\\NB");
   files.failTrueName("Q:\\", dos::kInvalidDrive);
   EXPECT_EQ(files.trueName("Q:\\", canonical), dos::kInvalidDrive);
-  EXPECT_EQ(files.trueNameQueries(), (std::vector<std::string>{"c:/pmail/john/", "f:\\nb", "Q:\\"}));
+  EXPECT_EQ(files.trueNameQueries(),
+            (std::vector<std::string>{"c:/pmail/john/", "f:\\nb", "Q:\\"}));
 }
 
 }  // namespace

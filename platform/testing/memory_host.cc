@@ -41,7 +41,8 @@ std::vector<std::string> componentsOf(std::string_view path) {
 
 class MemoryHost::File final : public platform::HostFile {
  public:
-  File(MemoryHost& host, std::shared_ptr<Node> node, bool writes, platform::SharingTable::Ticket ticket)
+  File(MemoryHost& host, std::shared_ptr<Node> node, bool writes,
+       platform::SharingTable::Ticket ticket)
       : host_(host), node_(std::move(node)), writes_(writes), ticket_(ticket) {
     ++host_.openFiles_;
   }
@@ -187,7 +188,8 @@ class MemoryHost::Directory final : public platform::HostDirectory {
       const std::shared_ptr<Node>& known = target ? target : child->second;
       if (platform::FileIdentity{0, known->number} != *expected) return dos::kFileNotFound;
     }
-    if (!child->second->link && child->second->kind == HostKind::Directory) return dos::kAccessDenied;
+    if (!child->second->link && child->second->kind == HostKind::Directory)
+      return dos::kAccessDenied;
     node_->children.erase(child);
     return dos::kSuccess;
   }
@@ -227,7 +229,8 @@ class MemoryHost::Directory final : public platform::HostDirectory {
   }
   DosError finalPath(std::string& path) override {
     std::vector<const std::string*> names;
-    for (std::shared_ptr<Node> node = node_; node && node != host_.root_; node = node->parent.lock())
+    for (std::shared_ptr<Node> node = node_; node && node != host_.root_;
+         node = node->parent.lock())
       names.push_back(&node->name);
     path.assign(names.empty() ? 1 : 0, '/');
     std::reverse(names.begin(), names.end());  // from the root down
@@ -309,7 +312,8 @@ std::shared_ptr<MemoryHost::Node> MemoryHost::parentOf(std::string_view path, st
   return node;
 }
 
-void MemoryHost::addFile(std::string_view path, std::string_view contents, std::uint32_t packedTime) {
+void MemoryHost::addFile(std::string_view path, std::string_view contents,
+                         std::uint32_t packedTime) {
   std::string name;
   std::shared_ptr<Node> parent = parentOf(path, name, true);
   std::shared_ptr<Node> node = made(parent, name, HostKind::File);

@@ -20,8 +20,18 @@ namespace tessaryn::testing {
 
 // The primitives a fault can be injected at.
 enum class HostCall {
-  OpenDirectory, Names, Examine, OpenFile, Read, Write, Sync, Close, Remove, Rename,
-  MakeDirectory, RemoveDirectory
+  OpenDirectory,
+  Names,
+  Examine,
+  OpenFile,
+  Read,
+  Write,
+  Sync,
+  Close,
+  Remove,
+  Rename,
+  MakeDirectory,
+  RemoveDirectory
 };
 
 class MemoryHost final : public platform::Host {
@@ -82,8 +92,7 @@ class MemoryHost final : public platform::Host {
   std::shared_ptr<Node> made(const std::shared_ptr<Node>& parent, const std::string& name,
                              platform::HostKind kind);
   dos::DosError fault(HostCall call, const std::string& name) const;
-  void fill(const Node& node, const std::string& name, platform::HostEntry& entry,
-            bool link) const;
+  void fill(const Node& node, const std::string& name, platform::HostEntry& entry, bool link) const;
 
   std::shared_ptr<Node> root_;
   std::string current_ = "/";

@@ -46,8 +46,7 @@ class RecordingFileSystem final : public platform::FileSystem {
   dos::DosError read(platform::FileHandle, std::span<std::uint8_t>, std::size_t&) override {
     return note("read");
   }
-  dos::DosError write(platform::FileHandle, std::span<const std::uint8_t>,
-                      std::size_t&) override {
+  dos::DosError write(platform::FileHandle, std::span<const std::uint8_t>, std::size_t&) override {
     return note("write");
   }
   dos::DosError seek(platform::FileHandle, std::int64_t, platform::SeekOrigin,
@@ -75,7 +74,8 @@ class RecordingFileSystem final : public platform::FileSystem {
   dos::DosError identify(std::string_view, platform::FileIdentity&) override {
     return note("identify");
   }
-  dos::DosError holdDirectory(std::string_view, std::unique_ptr<platform::HeldDirectory>&) override {
+  dos::DosError holdDirectory(std::string_view,
+                              std::unique_ptr<platform::HeldDirectory>&) override {
     return note("holdDirectory");
   }
   dos::DosError fileVersion(std::string_view, platform::FileVersion&) override {
@@ -184,8 +184,7 @@ inline std::vector<FileSystemCall> everyFileSystemCall() {
       {"lockDirectory",
        [](FileSystem& files) {
          std::unique_ptr<platform::DirectoryLock> lock;
-         return files.lockDirectory("C:\\D", std::chrono::milliseconds(0), lock) ==
-                kRecordedAnswer;
+         return files.lockDirectory("C:\\D", std::chrono::milliseconds(0), lock) == kRecordedAnswer;
        }},
   };
 }

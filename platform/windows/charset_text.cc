@@ -21,35 +21,81 @@ struct NamedCodePage {
 
 // The names mail headers use (the IANA names and their common aliases).
 constexpr NamedCodePage kCodePages[] = {
-    {"UTF-8", 65001},        {"UTF8", 65001},         {"US-ASCII", 20127},
-    {"ASCII", 20127},        {"ANSI_X3.4-1968", 20127}, {"ISO-8859-1", 28591},
-    {"ISO8859-1", 28591},    {"LATIN1", 28591},       {"ISO-8859-2", 28592},
-    {"ISO8859-2", 28592},    {"LATIN2", 28592},       {"ISO-8859-3", 28593},
-    {"ISO-8859-4", 28594},   {"ISO-8859-5", 28595},   {"ISO-8859-6", 28596},
-    {"ISO-8859-7", 28597},   {"ISO-8859-8", 28598},   {"ISO-8859-9", 28599},
-    {"LATIN5", 28599},       {"ISO-8859-13", 28603},  {"ISO-8859-15", 28605},
-    {"LATIN-9", 28605},      {"WINDOWS-1250", 1250},  {"WINDOWS-1251", 1251},
-    {"WINDOWS-1252", 1252},  {"WINDOWS-1253", 1253},  {"WINDOWS-1254", 1254},
-    {"WINDOWS-1255", 1255},  {"WINDOWS-1256", 1256},  {"WINDOWS-1257", 1257},
-    {"WINDOWS-1258", 1258},  {"CP1250", 1250},        {"CP1251", 1251},
-    {"CP1252", 1252},        {"CP1253", 1253},        {"CP1254", 1254},
-    {"CP1257", 1257},        {"KOI8-R", 20866},       {"KOI8-U", 21866},
-    {"IBM437", 437},         {"CP437", 437},          {"IBM850", 850},
-    {"CP850", 850},          {"IBM852", 852},         {"CP852", 852},
-    {"IBM866", 866},         {"CP866", 866},          {"IBM865", 865},
-    {"CP865", 865},          {"SHIFT_JIS", 932},      {"SJIS", 932},
-    {"CP932", 932},          {"EUC-JP", 20932},       {"ISO-2022-JP", 50220},
-    {"GB2312", 936},         {"GBK", 936},            {"CP936", 936},
-    {"GB18030", 54936},      {"BIG5", 950},           {"EUC-KR", 51949},
-    {"KS_C_5601-1987", 949}, {"UTF-16BE", 1201},      {"UTF-16LE", 1200},
-    {"MACINTOSH", 10000},    {"TIS-620", 874},        {"WINDOWS-874", 874},
+    {"UTF-8", 65001},
+    {"UTF8", 65001},
+    {"US-ASCII", 20127},
+    {"ASCII", 20127},
+    {"ANSI_X3.4-1968", 20127},
+    {"ISO-8859-1", 28591},
+    {"ISO8859-1", 28591},
+    {"LATIN1", 28591},
+    {"ISO-8859-2", 28592},
+    {"ISO8859-2", 28592},
+    {"LATIN2", 28592},
+    {"ISO-8859-3", 28593},
+    {"ISO-8859-4", 28594},
+    {"ISO-8859-5", 28595},
+    {"ISO-8859-6", 28596},
+    {"ISO-8859-7", 28597},
+    {"ISO-8859-8", 28598},
+    {"ISO-8859-9", 28599},
+    {"LATIN5", 28599},
+    {"ISO-8859-13", 28603},
+    {"ISO-8859-15", 28605},
+    {"LATIN-9", 28605},
+    {"WINDOWS-1250", 1250},
+    {"WINDOWS-1251", 1251},
+    {"WINDOWS-1252", 1252},
+    {"WINDOWS-1253", 1253},
+    {"WINDOWS-1254", 1254},
+    {"WINDOWS-1255", 1255},
+    {"WINDOWS-1256", 1256},
+    {"WINDOWS-1257", 1257},
+    {"WINDOWS-1258", 1258},
+    {"CP1250", 1250},
+    {"CP1251", 1251},
+    {"CP1252", 1252},
+    {"CP1253", 1253},
+    {"CP1254", 1254},
+    {"CP1257", 1257},
+    {"KOI8-R", 20866},
+    {"KOI8-U", 21866},
+    {"IBM437", 437},
+    {"CP437", 437},
+    {"IBM850", 850},
+    {"CP850", 850},
+    {"IBM852", 852},
+    {"CP852", 852},
+    {"IBM866", 866},
+    {"CP866", 866},
+    {"IBM865", 865},
+    {"CP865", 865},
+    {"SHIFT_JIS", 932},
+    {"SJIS", 932},
+    {"CP932", 932},
+    {"EUC-JP", 20932},
+    {"ISO-2022-JP", 50220},
+    {"GB2312", 936},
+    {"GBK", 936},
+    {"CP936", 936},
+    {"GB18030", 54936},
+    {"BIG5", 950},
+    {"EUC-KR", 51949},
+    {"KS_C_5601-1987", 949},
+    {"UTF-16BE", 1201},
+    {"UTF-16LE", 1200},
+    {"MACINTOSH", 10000},
+    {"TIS-620", 874},
+    {"WINDOWS-874", 874},
 };
 
 bool plainCharsetName(std::string_view name) {
   if (name.empty() || name.size() > 40) return false;
   for (char c : name) {
-    const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!letterOrDigit && std::string_view("-_.:+()").find(c) == std::string_view::npos) return false;
+    const bool letterOrDigit =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && std::string_view("-_.:+()").find(c) == std::string_view::npos)
+      return false;
   }
   return true;
 }
@@ -74,7 +120,8 @@ void appendCharacter(std::wstring& out, char32_t c) {
     out += static_cast<wchar_t>(0xD800 + (c >> 10));
     out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
   } else {
-    out += static_cast<wchar_t>(c > 0x10FFFF || (c >= 0xD800 && c < 0xE000) ? kReplacementCharacter : c);
+    out += static_cast<wchar_t>(c > 0x10FFFF || (c >= 0xD800 && c < 0xE000) ? kReplacementCharacter
+                                                                            : c);
   }
 }
 
@@ -82,7 +129,8 @@ std::u32string charactersOf(std::wstring_view wide) {
   std::u32string text;
   for (std::size_t i = 0; i < wide.size(); ++i) {
     const char32_t c = wide[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] < 0xE000) {
       text += 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
       ++i;
     } else {
@@ -100,7 +148,8 @@ bool encodeWide(UINT codePage, std::wstring_view wide, std::string& out) {
   const bool noFlags = takesNoFlags(codePage);
   const DWORD flags = noFlags ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL* used = noFlags ? nullptr : &usedDefault;
-  const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, used);
+  const int length =
+      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, used);
   if (length <= 0) return false;
   std::string bytes(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr, used);
@@ -166,7 +215,8 @@ std::optional<std::u32string> toUnicode(std::string_view charset, std::string_vi
 
 std::optional<std::string> fromUnicode(std::string_view charset, std::u32string_view text,
                                        char replacement) {
-  return CharsetText(charset).fromUnicode(text, [replacement](char32_t, std::string& out) { out += replacement; });
+  return CharsetText(charset).fromUnicode(
+      text, [replacement](char32_t, std::string& out) { out += replacement; });
 }
 
 }  // namespace tessaryn::platform

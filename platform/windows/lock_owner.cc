@@ -14,7 +14,8 @@ LockOwner thisProcess() {
   owner.self.process = GetCurrentProcessId();
   std::array<wchar_t, MAX_COMPUTERNAME_LENGTH + 1> name{};
   DWORD length = static_cast<DWORD>(name.size());
-  if (GetComputerNameW(name.data(), &length)) owner.self.host = utf8Of(std::wstring(name.data(), length));
+  if (GetComputerNameW(name.data(), &length))
+    owner.self.host = utf8Of(std::wstring(name.data(), length));
   owner.self.system = "Windows";
   owner.keepOpen = true;
   const std::string host = owner.self.host;

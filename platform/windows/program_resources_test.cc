@@ -34,13 +34,15 @@ TEST(ProgramResources, VersionBlockNamesTheVersionProductAndCompany) {
     const wchar_t* name;
     std::string expected;
   };
-  for (const Case& c : {Case{L"FileVersion", "2.20"}, Case{L"ProductVersion", "2.20"},
-                        Case{L"ProductName", "tessaryn"}, Case{L"CompanyName", "tessaryn developers"},
-                        Case{L"OriginalFilename", "tessaryn.exe"}}) {
+  for (const Case& c :
+       {Case{L"FileVersion", "2.20"}, Case{L"ProductVersion", "2.20"},
+        Case{L"ProductName", "tessaryn"}, Case{L"CompanyName", "tessaryn developers"},
+        Case{L"OriginalFilename", "tessaryn.exe"}}) {
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + c.name;
     wchar_t* value = nullptr;
     SCOPED_TRACE(utf8Of(path));
-    ASSERT_TRUE(VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &length));
     EXPECT_EQ(utf8Of(std::wstring_view(value, length > 0 ? length - 1 : 0)), c.expected);
   }
 }
@@ -53,7 +55,8 @@ TEST(ProgramResources, ManifestIsLongPathAwareAndAsksNoElevation) {
   const char* text = static_cast<const char*>(LockResource(LoadResource(module, found)));
   const std::string manifest(text, SizeofResource(module, found));
   FreeLibrary(module);
-  EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find("<ws2:longPathAware>true</ws2:longPathAware>"), std::string::npos)
+      << manifest;
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("version=\"2.20.0.0\""), std::string::npos) << manifest;
 }

@@ -42,8 +42,8 @@ class WindowsRecordingFile final : public RecordingFile {
 }  // namespace
 
 std::unique_ptr<RecordingFile> openRecordingFile(const std::string& path) {
-  HANDLE file = CreateFileW(wideOf(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wideOf(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   // A device or pipe (CON, a named pipe nobody reads) could block a write.
   if (GetFileType(file) != FILE_TYPE_DISK) {

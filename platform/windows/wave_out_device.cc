@@ -44,7 +44,8 @@ class WaveOutDevice final : public SoundDevice {
     buffer.header = {};
     buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.samples.data());
     buffer.header.dwBufferLength = static_cast<DWORD>(buffer.samples.size() * sizeof(std::int16_t));
-    if (waveOutPrepareHeader(device_, &buffer.header, sizeof buffer.header) != MMSYSERR_NOERROR) return;
+    if (waveOutPrepareHeader(device_, &buffer.header, sizeof buffer.header) != MMSYSERR_NOERROR)
+      return;
     waveOutWrite(device_, &buffer.header, sizeof buffer.header);
     next_ = (next_ + 1) % kBuffers;
   }
@@ -93,7 +94,8 @@ std::unique_ptr<SoundDevice> openWaveOutDevice() {
   format.nBlockAlign = 2;
   format.nAvgBytesPerSec = kSampleRate * 2;
   HWAVEOUT device = nullptr;
-  if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) return nullptr;
+  if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+    return nullptr;
   return std::make_unique<WaveOutDevice>(device);
 }
 

@@ -25,8 +25,9 @@ bool isConsole(HANDLE handle) {
 }
 
 HANDLE openConsole(const wchar_t* name) {
-  HANDLE handle = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE handle =
+      CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   if (!isConsole(handle)) {
     CloseHandle(handle);
@@ -87,7 +88,8 @@ std::atomic<WindowsConsole::Collected*> collectedForCtrl{nullptr};
 // (a pipe nobody reads) does not keep the program from ending.
 BOOL WINAPI writeOutOnCtrl(DWORD) {
   if (WindowsConsole::Collected* collected = collectedForCtrl.exchange(nullptr)) {
-    if (collected->lock.try_lock_for(std::chrono::seconds(1))) writeBytes(collected->output, collected->bytes);
+    if (collected->lock.try_lock_for(std::chrono::seconds(1)))
+      writeBytes(collected->output, collected->bytes);
   }
   // The lock stays taken: nothing more reaches the output.
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
@@ -125,12 +127,9 @@ WindowsConsole::~WindowsConsole() {
 
 std::string WindowsConsole::encode(std::string_view bytes) const {
   switch (form_) {
-    case Form::Raw:
-      return std::string(bytes);
-    case Form::Utf8:
-      return dos::decodeToUtf8(bytes, codePage_);
-    case Form::CodePage:
-      break;
+    case Form::Raw: return std::string(bytes);
+    case Form::Utf8: return dos::decodeToUtf8(bytes, codePage_);
+    case Form::CodePage: break;
   }
   UINT target = GetConsoleOutputCP();
   if (target == 0) target = GetOEMCP();
@@ -138,7 +137,8 @@ std::string WindowsConsole::encode(std::string_view bytes) const {
   const std::wstring wide = wideOf(dos::decodeToUtf8(bytes, codePage_));
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(target, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(target, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return std::string(bytes);
   std::string out(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(target, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
@@ -191,7 +191,8 @@ void WindowsConsole::writeScreen(std::string_view bytes) {
 
 int WindowsConsole::lastRow() {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (screen_ && GetConsoleScreenBufferInfo(screen_, &info) && info.srWindow.Bottom > info.srWindow.Top)
+  if (screen_ && GetConsoleScreenBufferInfo(screen_, &info) &&
+      info.srWindow.Bottom > info.srWindow.Top)
     return info.srWindow.Bottom - info.srWindow.Top;
   return kRowsWithoutConsole - 1;
 }

@@ -8,9 +8,9 @@
 // Windows programs write them; it is collected and written in blocks, before
 // anything goes to the screen, before every key wait and child program, and
 // at the exit, and when Ctrl-C, Ctrl-Break or closing the window ends the
-// program (which then ends with STATUS_CONTROL_C_EXIT). The screen, the keys and the screen's size are those of the
-// console the program runs in (CONOUT$, CONIN$); without one there is no
-// keyboard and the screen is the standard output, 25 lines high.
+// program (which then ends with STATUS_CONTROL_C_EXIT). The screen, the keys and the screen's size
+// are those of the console the program runs in (CONOUT$, CONIN$); without one there is no keyboard
+// and the screen is the standard output, 25 lines high.
 
 #include <cstdint>
 #include <memory>
@@ -56,11 +56,11 @@ class WindowsConsole final : public Console {
 
   std::uint16_t codePage_;
   Form form_ = Form::CodePage;
-  void* output_;            // the standard output
+  void* output_;  // the standard output
   bool outputIsConsole_;
   std::unique_ptr<Collected> collected_;  // null when the output is the console
-  void* screen_ = nullptr;  // CONOUT$; null without a console
-  void* keys_ = nullptr;    // CONIN$; null without a console
+  void* screen_ = nullptr;                // CONOUT$; null without a console
+  void* keys_ = nullptr;                  // CONIN$; null without a console
 };
 
 }  // namespace tessaryn::platform

@@ -30,7 +30,8 @@ TEST(WindowsConsoleCtrl, DISABLED_CollectsThenWaitsForCtrlC) {
   console.writeStandardOutput("first\n");
   console.flushStandardOutput();
   console.writeStandardOutput("second\n");
-  CloseHandle(CreateFileW(wideOf(ready).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  CloseHandle(
+      CreateFileW(wideOf(ready).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   Sleep(60000);
   FAIL() << "no Ctrl-C came";
 }

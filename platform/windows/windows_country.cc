@@ -21,13 +21,15 @@ std::string localeText(LCTYPE type) {
   return utf8Of(std::wstring_view(buffer, static_cast<std::size_t>(length - 1)));
 }
 
-std::optional<std::uint16_t> localeNumber(LCTYPE type) { return dos::countryNumber(localeText(type)); }
+std::optional<std::uint16_t> localeNumber(LCTYPE type) {
+  return dos::countryNumber(localeText(type));
+}
 
 // One setting of the named locale, as UTF-8; empty when Windows has none.
 std::string namedLocaleText(const std::wstring& localeName, LCTYPE type) {
   wchar_t buffer[64];
-  const int length =
-      GetLocaleInfoEx(localeName.empty() ? LOCALE_NAME_USER_DEFAULT : localeName.c_str(), type, buffer, 64);
+  const int length = GetLocaleInfoEx(
+      localeName.empty() ? LOCALE_NAME_USER_DEFAULT : localeName.c_str(), type, buffer, 64);
   if (length <= 1) return {};
   return utf8Of(std::wstring_view(buffer, static_cast<std::size_t>(length - 1)));
 }
@@ -43,10 +45,11 @@ std::uint16_t dosCountryOfDiallingCode(std::uint16_t code) {
 }  // namespace
 
 std::optional<std::uint16_t> dosCountryOfLocale(const std::wstring& localeName) {
-  const std::optional<std::uint16_t> dialling = dos::countryNumber(namedLocaleText(localeName, LOCALE_ICOUNTRY));
+  const std::optional<std::uint16_t> dialling =
+      dos::countryNumber(namedLocaleText(localeName, LOCALE_ICOUNTRY));
   if (!dialling) return std::nullopt;
   if (auto code = dos::dosCountryOfTerritory(namedLocaleText(localeName, LOCALE_SISO639LANGNAME),
-                                        namedLocaleText(localeName, LOCALE_SISO3166CTRYNAME)))
+                                             namedLocaleText(localeName, LOCALE_SISO3166CTRYNAME)))
     return code;
   return dosCountryOfDiallingCode(*dialling);
 }
@@ -86,7 +89,8 @@ WindowsCountry::WindowsCountry(const System& system) {
       codePage_ = *page;
       codePageNamed_ = true;
     }
-  info_.currencySymbol = dos::currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
+  info_.currencySymbol =
+      dos::currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
 
   if (auto layout = system.environment("DOS_KEYBOARD");
       layout && layout->size() >= 2 && isAsciiLetter((*layout)[0]) && isAsciiLetter((*layout)[1]))
@@ -96,7 +100,8 @@ WindowsCountry::WindowsCountry(const System& system) {
 bool WindowsCountry::adoptCodePage(std::uint16_t codePage) {
   if (!codePageNamed_) {
     codePage_ = codePage;
-    info_.currencySymbol = dos::currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
+    info_.currencySymbol =
+        dos::currencyInCodePage(currency_.c_str(), currencyFallback_.c_str(), codePage_);
   }
   return codePage_ == codePage;
 }

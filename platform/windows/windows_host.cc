@@ -15,29 +15,21 @@
 namespace tessaryn::platform {
 namespace {
 
-
 DWORD shareModeOf(FileSharing sharing) {
   switch (sharing) {
-    case FileSharing::DenyAll:
-      return 0;
-    case FileSharing::DenyWrite:
-      return FILE_SHARE_READ;
-    case FileSharing::DenyRead:
-      return FILE_SHARE_WRITE;
-    case FileSharing::DenyNone:
-      break;
+    case FileSharing::DenyAll: return 0;
+    case FileSharing::DenyWrite: return FILE_SHARE_READ;
+    case FileSharing::DenyRead: return FILE_SHARE_WRITE;
+    case FileSharing::DenyNone: break;
   }
   return FILE_SHARE_READ | FILE_SHARE_WRITE;
 }
 
 DWORD desiredAccessOf(FileAccess access) {
   switch (access) {
-    case FileAccess::Read:
-      return GENERIC_READ;
-    case FileAccess::Write:
-      return GENERIC_WRITE;
-    case FileAccess::ReadWrite:
-      break;
+    case FileAccess::Read: return GENERIC_READ;
+    case FileAccess::Write: return GENERIC_WRITE;
+    case FileAccess::ReadWrite: break;
   }
   return GENERIC_READ | GENERIC_WRITE;
 }
@@ -75,8 +67,8 @@ std::wstring joined(const std::wstring& directory, const std::wstring& name) {
 // A character Win32 cannot take in a name (another OS may still put it
 // there: a share from Linux, Wine's own Unix directories).
 bool unnameable(wchar_t c) {
-  return c < 0x20 || c == L':' || c == L'*' || c == L'?' || c == L'"' || c == L'<' ||
-         c == L'>' || c == L'|';
+  return c < 0x20 || c == L':' || c == L'*' || c == L'?' || c == L'"' || c == L'<' || c == L'>' ||
+         c == L'|';
 }
 bool nameable(std::wstring_view name) { return std::ranges::none_of(name, unnameable); }
 
@@ -105,7 +97,8 @@ std::wstring extendedPath(const std::wstring& path) {
   std::size_t start = 2;
   if (unc) {
     const std::size_t server = absolute.find(L'\\', 2);
-    const std::size_t share = server == std::wstring::npos ? server : absolute.find(L'\\', server + 1);
+    const std::size_t share =
+        server == std::wstring::npos ? server : absolute.find(L'\\', server + 1);
     start = share == std::wstring::npos ? absolute.size() : share;
   }
   std::vector<std::wstring> names;
@@ -119,8 +112,8 @@ std::wstring extendedPath(const std::wstring& path) {
     }
     at = end + 1;
   }
-  std::wstring extended = unc ? L"\\\\?\\UNC\\" + absolute.substr(2, start - 2)
-                              : L"\\\\?\\" + absolute.substr(0, 2);
+  std::wstring extended =
+      unc ? L"\\\\?\\UNC\\" + absolute.substr(2, start - 2) : L"\\\\?\\" + absolute.substr(0, 2);
   for (const std::wstring& name : names) extended += L'\\' + name;
   if (names.empty()) extended += L'\\';
   return extended;
@@ -178,18 +171,18 @@ dos::DosError informationOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION& informati
 }
 
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  return FileIdentity{information.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
-                          information.nFileIndexLow};
+  return FileIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 void fillFromAttributes(DWORD attributes, std::uint64_t size, const FILETIME& lastWrite,
                         HostEntry& entry) {
   entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? HostKind::Directory : HostKind::File;
   entry.size = entry.kind == HostKind::File ? size : 0;
-  entry.attributes = static_cast<std::uint8_t>(
-      attributes & (attribute::kReadOnly | attribute::kHidden | attribute::kSystem |
-                    attribute::kArchive));
+  entry.attributes =
+      static_cast<std::uint8_t>(attributes & (attribute::kReadOnly | attribute::kHidden |
+                                              attribute::kSystem | attribute::kArchive));
   entry.readOnlyOwn = attributes & FILE_ATTRIBUTE_READONLY;
   entry.lastWrite = entry.changed = ticksOf(lastWrite);
   entry.packedTime = packedLocalTime(lastWrite);
@@ -272,11 +265,10 @@ class WindowsFile final : public HostFile {
     const bool changeKnown =
         GetFileInformationByHandleEx(handle_, FileBasicInfo, &basic, sizeof basic);
     const FileIdentity identity = identityOf(information);
-    version = FileVersion{identity.volume, identity.file,
-                          (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
-                              information.nFileSizeLow,
-                          ticksOf(information.ftLastWriteTime),
-                          changeKnown ? ticksOf(basic.ChangeTime) : 0};
+    version = FileVersion{
+        identity.volume, identity.file,
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+        ticksOf(information.ftLastWriteTime), changeKnown ? ticksOf(basic.ChangeTime) : 0};
     return dos::kSuccess;
   }
 
@@ -312,9 +304,10 @@ class WindowsDirectory final : public HostDirectory {
     if (detail == HostDetail::Listed && listed != listed_.end() &&
         !(listed->second.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       const WIN32_FIND_DATAW& found = listed->second;
-      fillFromAttributes(found.dwFileAttributes,
-                         (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
-                         found.ftLastWriteTime, entry);
+      fillFromAttributes(
+          found.dwFileAttributes,
+          (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+          found.ftLastWriteTime, entry);
       return dos::kSuccess;
     }
     const std::wstring path = pathOf(name);
@@ -337,10 +330,10 @@ class WindowsDirectory final : public HostDirectory {
     BY_HANDLE_FILE_INFORMATION information;
     dos::DosError error = informationOf(handle, information);
     if (!error) {
-      fillFromAttributes(information.dwFileAttributes,
-                         (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
-                             information.nFileSizeLow,
-                         information.ftLastWriteTime, entry);
+      fillFromAttributes(
+          information.dwFileAttributes,
+          (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+          information.ftLastWriteTime, entry);
       entry.identity = identityOf(information);
       // A DOS device name (CON, NUL) opens the device, not a file.
       if (entry.kind == HostKind::File && GetFileType(handle) != FILE_TYPE_DISK)
@@ -377,8 +370,8 @@ class WindowsDirectory final : public HostDirectory {
     const DWORD creation = how.creation == HostCreation::New ? CREATE_NEW : OPEN_EXISTING;
     DWORD flags = FILE_ATTRIBUTE_NORMAL;
     if (how.noFollow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE handle =
-        CreateFileW(path.c_str(), desiredAccessOf(access), share, nullptr, creation, flags, nullptr);
+    HANDLE handle = CreateFileW(path.c_str(), desiredAccessOf(access), share, nullptr, creation,
+                                flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return dos::kFileExists;
@@ -414,7 +407,8 @@ class WindowsDirectory final : public HostDirectory {
     dos::DosError error = informationOf(file, information);
     const bool link = !error && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (!error && !link && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      error = dos::kAccessDenied;  // a link or junction to a directory goes itself; a directory stays
+      error =
+          dos::kAccessDenied;  // a link or junction to a directory goes itself; a directory stays
     } else if (!error && expected) {
       // A link is known by what it leads to, as examine knows it.
       FileIdentity identity = identityOf(information);
@@ -449,15 +443,17 @@ class WindowsDirectory final : public HostDirectory {
   }
 
   dos::DosError makeDirectory(const std::string& name) override {
-    return CreateDirectoryW(joined(path_, wideOf(name)).c_str(), nullptr) ? dos::kSuccess : lastDosError();
+    return CreateDirectoryW(joined(path_, wideOf(name)).c_str(), nullptr) ? dos::kSuccess
+                                                                          : lastDosError();
   }
 
   dos::DosError removeDirectory(const std::string& name) override {
     if (RemoveDirectoryW(joined(path_, wideOf(name)).c_str())) return dos::kSuccess;
     const DWORD error = GetLastError();
     if (error == ERROR_DIR_NOT_EMPTY) return dos::kAccessDenied;
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? dos::kFileNotFound
-                                                                           : dosErrorFromWindows(error);
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+               ? dos::kFileNotFound
+               : dosErrorFromWindows(error);
   }
 
   dos::DosError identity(FileIdentity& identity) override {
@@ -480,14 +476,15 @@ class WindowsDirectory final : public HostDirectory {
     if (handle == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // A missing directory on the way is a missing path.
-      if (error == ERROR_FILE_NOT_FOUND) return (static_cast<void>(dosErrorFromWindows(error)),
-                                                 dos::kPathNotFound);
+      if (error == ERROR_FILE_NOT_FOUND)
+        return (static_cast<void>(dosErrorFromWindows(error)), dos::kPathNotFound);
       return dosErrorFromWindows(error);
     }
     BY_HANDLE_FILE_INFORMATION information;
     std::wstring final;
     dos::DosError error = informationOf(handle, information);
-    if (!error && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) error = dos::kPathNotFound;
+    if (!error && !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      error = dos::kPathNotFound;
     if (!error) error = finalPathOfHandle(handle, path, final);
     if (error) {
       CloseHandle(handle);
@@ -509,8 +506,8 @@ class WindowsDirectory final : public HostDirectory {
     if (pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(pattern.c_str(), level, &found, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE search = FindFirstFileExW(pattern.c_str(), level, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       // An empty drive root lists not even "." and "..".
@@ -607,7 +604,8 @@ std::optional<std::string> WindowsHost::driveRoot(char letter) {
   return std::string(1, letter) + ":\\";
 }
 
-std::optional<std::string> WindowsHost::volumeRoot(std::string_view server, std::string_view volume) {
+std::optional<std::string> WindowsHost::volumeRoot(std::string_view server,
+                                                   std::string_view volume) {
   // A network name no source maps is the server's own share.
   if (server.empty()) return std::nullopt;
   return "\\\\" + std::string(server) + "\\" + std::string(volume) + "\\";

@@ -73,13 +73,10 @@ dos::DosError dosErrorOfStart(DWORD error) {
   switch (error) {
     case ERROR_BAD_EXE_FORMAT:
     case ERROR_EXE_MACHINE_TYPE_MISMATCH:
-    case ERROR_INVALID_EXE_SIGNATURE:
-      return dos::kBadFormat;
+    case ERROR_INVALID_EXE_SIGNATURE: return dos::kBadFormat;
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return dos::kNotEnoughMemory;
-    default:
-      return dosErrorFromWindows(error);
+    case ERROR_OUTOFMEMORY: return dos::kNotEnoughMemory;
+    default: return dosErrorFromWindows(error);
   }
 }
 
@@ -126,7 +123,8 @@ std::unique_ptr<AnswerBuffer> WindowsProcessLauncher::createAnswerBuffer(std::si
   }
   const std::string zeros(size, '\0');
   DWORD written = 0;
-  if (!WriteFile(file, zeros.data(), static_cast<DWORD>(size), &written, nullptr) || written != size) {
+  if (!WriteFile(file, zeros.data(), static_cast<DWORD>(size), &written, nullptr) ||
+      written != size) {
     error = dos::kNotEnoughMemory;
     CloseHandle(file);
     return nullptr;

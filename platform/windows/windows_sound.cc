@@ -37,18 +37,17 @@ std::unique_ptr<SoundDevice> openWindowsSpeaker(const SpeakerChoice& choice) {
         if (std::unique_ptr<SoundDevice> device = openWaveOutDevice()) return device;
         return silent("no waveOut device");
       });
-    case Kind::None:
-      return silent("DOS_SPEAKER=none");
+    case Kind::None: return silent("DOS_SPEAKER=none");
     case Kind::Wav:
       if (std::unique_ptr<SoundDevice> device = WavDevice::create(choice.argument)) return device;
       return unopenedFile(choice.argument);
     case Kind::Log:
-      if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(choice.argument)) return device;
+      if (std::unique_ptr<SoundDevice> device = TickLogDevice::create(choice.argument))
+        return device;
       return unopenedFile(choice.argument);
     case Kind::PcSpeaker:  // Linux's own
     case Kind::Alsa:
-    case Kind::Unknown:
-      break;
+    case Kind::Unknown: break;
   }
   return silent("unknown DOS_SPEAKER=" + choice.setting);
 }

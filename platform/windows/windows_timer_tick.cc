@@ -16,7 +16,8 @@ namespace {
 // integer arithmetic.
 std::uint64_t tickOffset(std::uint64_t count) {
   const std::uint64_t cycles = count * kTickDivisor;
-  return cycles / kTimerClockHz * 10'000'000 + (cycles % kTimerClockHz) * 10'000'000 / kTimerClockHz;
+  return cycles / kTimerClockHz * 10'000'000 +
+         (cycles % kTimerClockHz) * 10'000'000 / kTimerClockHz;
 }
 
 std::uint64_t nowAsFileTime() {
@@ -43,7 +44,8 @@ WindowsTimerTick::~WindowsTimerTick() {
 }
 
 bool WindowsTimerTick::start(TickHandler& handler) {
-  if (!device_.audible() || !stopEvent_ || (handler_ != nullptr && handler_ != &handler)) return false;
+  if (!device_.audible() || !stopEvent_ || (handler_ != nullptr && handler_ != &handler))
+    return false;
   if (handler_ == nullptr) handler_ = &handler;
   if (!thread_.joinable()) startThread();
   return thread_.joinable();

@@ -33,7 +33,8 @@
 namespace tessaryn::testing {
 
 struct FakeServices {
-  explicit FakeServices(platform::NetWareShell* shell = nullptr, Catalogue* sharedCatalogue = nullptr);
+  explicit FakeServices(platform::NetWareShell* shell = nullptr,
+                        Catalogue* sharedCatalogue = nullptr);
   FakeServices(const FakeServices&) = delete;
   FakeServices& operator=(const FakeServices&) = delete;
 
@@ -70,6 +71,7 @@ struct FakeServices {
   ProgramOutput programOutput;
   Trace trace;
   Diagnostics diagnostics;
+
  private:
   std::unique_ptr<Catalogue> ownCatalogue_;  // null when one is shared
 
