@@ -47,6 +47,21 @@ class TreeScanTest : public ::testing::Test {
     count = scan.runNoticeboardSummary(root).count;
     return fixture.takeLines();
   }
+  // vorlund -k over `files` (a wrapper of the fixture's, or a host): the
+  // count it found.
+  std::int16_t killThrough(platform::FileSystem& files) {
+    fixture.options.expiryMode = true;
+    fixture.options.killExpired = true;
+    const platform::Platform& memory = fixture.platform;
+    platform::Platform through{
+        memory.system,       files,          memory.console, memory.country, memory.processes,
+        memory.netwareShell, memory.reasons, memory.speaker, memory.tick};
+    const RunServices run{through,       fixture.nls,        fixture.netware, fixture.programOutput,
+                          fixture.trace, fixture.diagnostics};
+    NoticeboardScan scan(run, fixture.screen(), fixture.options,
+                         NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
+    return scan.runNoticeboardSummary(root).count;
+  }
   testing::NoticeboardFixture fixture;
   Selection selection{fixture.nls, fixture.trace};
   ReadStatusList readStatus;
@@ -166,17 +181,7 @@ TEST_F(TreeScanTest, KillDeletesWhereTheListingNumbersFilesApartFromTheirOpens) 
   fixture.files.addFile("C:\\NB\\00000042.CNB", "");
   message("C:\\NB\\B\\00000043.CNB");
   ListingNumbersApart files(fixture.files);
-  fixture.options.expiryMode = true;
-  fixture.options.killExpired = true;
-  const platform::Platform& memory = fixture.platform;
-  platform::Platform numbered{
-      memory.system,       files,          memory.console, memory.country, memory.processes,
-      memory.netwareShell, memory.reasons, memory.speaker, memory.tick};
-  const RunServices run{numbered,      fixture.nls,        fixture.netware, fixture.programOutput,
-                        fixture.trace, fixture.diagnostics};
-  NoticeboardScan scan(run, fixture.screen(), fixture.options,
-                       NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
-  EXPECT_EQ(scan.runNoticeboardSummary(root).count, 3);
+  EXPECT_EQ(killThrough(files), 3);
   EXPECT_FALSE(fixture.files.exists("C:\\NB\\B\\00000041.CNB"));
   EXPECT_FALSE(fixture.files.exists("C:\\NB\\00000042.CNB"));
   EXPECT_FALSE(fixture.files.exists("C:\\NB\\B\\00000043.CNB"));
@@ -233,17 +238,7 @@ TEST_F(TreeScanTest, KillLeavesAFreshMessageMovedOntoAnEmptyOnesName) {
   ChangedBeforeOpen files(fixture.files, [&](std::string_view name) {
     if (name == "00000041.CNB") fixture.files.addFile("C:\\NB\\00000041.CNB", "From: fresh\r\n");
   });
-  fixture.options.expiryMode = true;
-  fixture.options.killExpired = true;
-  const platform::Platform& memory = fixture.platform;
-  platform::Platform changing{
-      memory.system,       files,          memory.console, memory.country, memory.processes,
-      memory.netwareShell, memory.reasons, memory.speaker, memory.tick};
-  const RunServices run{changing,      fixture.nls,        fixture.netware, fixture.programOutput,
-                        fixture.trace, fixture.diagnostics};
-  NoticeboardScan scan(run, fixture.screen(), fixture.options,
-                       NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
-  EXPECT_EQ(scan.runNoticeboardSummary(root).count, 2);
+  EXPECT_EQ(killThrough(files), 2);
   EXPECT_TRUE(fixture.files.exists("C:\\NB\\00000041.CNB"));
   EXPECT_FALSE(fixture.files.exists("C:\\NB\\00000042.CNB"));
   EXPECT_NE(fixture.console.standardError.find(
@@ -272,17 +267,7 @@ TEST_F(TreeScanTest, KillDeletesInTheDirectoryItCheckedThoughItsPathNowLeadsOut)
     std::filesystem::rename(tmp / "nb/B", tmp / "nb/Moved");
     std::filesystem::create_directory_symlink("../Outside", tmp / "nb/B");
   });
-  fixture.options.expiryMode = true;
-  fixture.options.killExpired = true;
-  const platform::Platform& memory = fixture.platform;
-  platform::Platform onHost{
-      memory.system,       files,          memory.console, memory.country, memory.processes,
-      memory.netwareShell, memory.reasons, memory.speaker, memory.tick};
-  const RunServices run{onHost,        fixture.nls,        fixture.netware, fixture.programOutput,
-                        fixture.trace, fixture.diagnostics};
-  NoticeboardScan scan(run, fixture.screen(), fixture.options,
-                       NoticeboardReader{fixture.viewer, selection, readStatus, 0}, decoding);
-  EXPECT_EQ(scan.runNoticeboardSummary(root).count, 1);
+  EXPECT_EQ(killThrough(files), 1);
   EXPECT_FALSE(tmp.exists("nb/Moved/00000041.CNB"));
   EXPECT_EQ(tmp.read("Outside/00000041.CNB"), "someone else's");
 }
