@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-share test-sanitize test-thread lint fuzz install uninstall package release bench bench-micro clean \
+.PHONY: all setup build demo test test-share test-sanitize test-thread lint fuzz install uninstall package release bench bench-server bench-micro clean \
         windows test-windows package-windows
 
 all: build
@@ -125,6 +125,19 @@ release: setup-bench
 
 bench: release
 	bench/run.sh $(RELEASE)
+
+# The benchmark on a real file server (bench/server.sh): the bench's site on
+# the Samba share of scripts/share_server.sh with smbd counting its requests
+# and eight workstations' mounts; each mode beside find, grep -r -m1, fd and
+# rg, the SMB requests of a login beside the floor of its work, and the login
+# storms BENCH_STORMS (LOGINSxMOUNTS; 100x4 400x8 when empty). It runs in a network of its own
+# (unshare -n), so that its server takes no port another one uses.
+# BENCH_SERVER_FLAGS=--tiny: a small site and storm, to see that it runs.
+BENCH_STORMS ?=
+BENCH_SERVER_FLAGS ?=
+bench-server: release setup-share
+	@unshare -n sh -c 'ip link set lo up && exec scripts/share_server.sh -p -m 8 \
+	  bench/server.sh $(BENCH_SERVER_FLAGS) $(RELEASE) $(BENCH_STORMS)'
 
 # Micro-benchmarks of the read-status list (Google Benchmark).
 bench-micro: release

@@ -94,32 +94,6 @@ count_row() {
     "$yardstick_name" "${b[0]}" "$peer_name" "${c[0]}" "${a[1]}" "${b[1]}")")
 }
 
-# every_row ROW ARGUMENT: ROW ARGUMENT MESSAGES NAME YARDSTICK-NAME -- ...
-# for each job of the program, with its yardstick and its best peer.
-every_row() {
-  local row=$1 argument=$2
-  fd_peer nb cnb
-  "$row" "$argument" "$messages_nb" "noticeboard scan" "find -iname '*.cnb' -size +0" -- \
-    "${program_env[@]}" "$build/tessaryn" -u:john -- find nb -iname '*.cnb' -size +0 \
-    "${peer_args[@]}"
-  rg_peer nb '^Subject:'
-  "$row" "$argument" "$messages_nb" "-i over every message" "grep -r -m1 -H '^Subject:'" -- \
-    "${program_env[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' nb \
-    "${peer_args[@]}"
-  rg_peer nb '^Expiry-Date:'
-  "$row" "$argument" "$messages_nb" "vorlund" "grep -r -m1 -H '^Expiry-Date:'" -- \
-    "${program_env[@]}" "$build/vorlund" -u:john -q -- grep -r -m1 -H '^Expiry-Date:' nb \
-    "${peer_args[@]}"
-  fd_peer pmail/mary cnm
-  "$row" "$argument" "$messages_mail" "new-mail count" "find -iname '*.cnm' -size +0" -- \
-    "${program_env[@]}" "$build/skelmor" -u:mary -- find pmail/mary -iname '*.cnm' -size +0 \
-    "${peer_args[@]}"
-  rg_peer pmail/mary '^Subject:'
-  "$row" "$argument" "$messages_mail" "quelp" "grep -r -m1 -H '^Subject:'" -- \
-    "${program_env[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' pmail/mary \
-    "${peer_args[@]}"
-}
-
 every_row count_row ""
 
 echo
@@ -143,10 +117,6 @@ timed() {
   result=$(cd "$mount_point" && "${pin[@]}" "$measure" "$@" 2>/dev/null)
   unmount_site
   echo "${result%% *}"
-}
-
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # time_row DELAY MESSAGES NAME YARDSTICK-NAME -- PROGRAM... -- YARDSTICK...

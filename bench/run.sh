@@ -123,11 +123,6 @@ measured() {
   "${pin[@]}" "$measure" "$@"
 }
 
-# median of the numbers on standard input
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 rows=()
 failures=0
 declare -A median_of peak_of

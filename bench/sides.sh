@@ -1,5 +1,6 @@
-# The sides of a benchmark row, for bench/run.sh and bench/file_server.sh
-# (sourced): the program, the yardstick and the best peer, where installed.
+# The sides of a benchmark row, for bench/run.sh, bench/file_server.sh and
+# bench/server.sh (sourced): the program, the yardstick and the best peer,
+# where installed, and the rows every file-server table holds.
 
 # fd (Debian's fd-find) walks a tree in parallel as find does alone;
 # ripgrep searches as grep does.
@@ -47,4 +48,38 @@ peer_cells() {
   else
     printf '%-30s | %11s | %7s' "$1" "" ""
   fi
+}
+
+# median of the numbers on standard input
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# every_row ROW ARGUMENT: ROW ARGUMENT MESSAGES NAME YARDSTICK-NAME -- ...
+# for each job of the program, with its yardstick and its best peer, run in
+# a site's folder (nb/, pmail/ann, pmail/john, pmail/mary) with the program's
+# environment program_env there; messages_nb and messages_mail are the
+# site's noticeboard messages and Mary's new mail.
+every_row() {
+  local row=$1 argument=$2
+  fd_peer nb cnb
+  "$row" "$argument" "$messages_nb" "noticeboard scan" "find -iname '*.cnb' -size +0" -- \
+    "${program_env[@]}" "$build/tessaryn" -u:john -- find nb -iname '*.cnb' -size +0 \
+    "${peer_args[@]}"
+  rg_peer nb '^Subject:'
+  "$row" "$argument" "$messages_nb" "-i over every message" "grep -r -m1 -H '^Subject:'" -- \
+    "${program_env[@]}" "$build/tessaryn" -u:ann -i -- grep -r -m1 -H '^Subject:' nb \
+    "${peer_args[@]}"
+  rg_peer nb '^Expiry-Date:'
+  "$row" "$argument" "$messages_nb" "vorlund" "grep -r -m1 -H '^Expiry-Date:'" -- \
+    "${program_env[@]}" "$build/vorlund" -u:john -q -- grep -r -m1 -H '^Expiry-Date:' nb \
+    "${peer_args[@]}"
+  fd_peer pmail/mary cnm
+  "$row" "$argument" "$messages_mail" "new-mail count" "find -iname '*.cnm' -size +0" -- \
+    "${program_env[@]}" "$build/skelmor" -u:mary -- find pmail/mary -iname '*.cnm' -size +0 \
+    "${peer_args[@]}"
+  rg_peer pmail/mary '^Subject:'
+  "$row" "$argument" "$messages_mail" "quelp" "grep -r -m1 -H '^Subject:'" -- \
+    "${program_env[@]}" "$build/quelp" -u:mary -z -- grep -r -m1 -H '^Subject:' pmail/mary \
+    "${peer_args[@]}"
 }

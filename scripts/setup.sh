@@ -39,6 +39,7 @@ share=(
   samba              # smbd serving the test share; smbstatus
   smbnetfs           # mounts it once per simulated workstation (FUSE)
   smbclient          # looks at the share by hand when a test fails
+  iproute2           # make bench-server: the loopback of a network of its own (ip)
   fuse3              # fusermount, which unmounts the mounts
 )
 # make test-thread: the threaded parts' tests under ThreadSanitizer.
