@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "netware/hex_forms.h"
@@ -29,6 +30,11 @@ constexpr std::size_t kGatheredBytes = 64 * 1024;
 // lock left by a run that is gone is taken over within it (see
 // platform/lock_file.h).
 constexpr std::chrono::milliseconds kLockWait{10000};
+
+// How long a save tries to rename NB.PM# while a reader has it open, and
+// how often: a load reads it whole in a moment.
+constexpr std::chrono::milliseconds kReadersLetGo{5000};
+constexpr std::chrono::milliseconds kRenameRetryInterval{10};
 
 // The lock of `directory` taken: the stale lock it replaced, if any, traced.
 void traceTakeOver(Trace& trace, const std::string& directory,
@@ -73,13 +79,21 @@ bool unchangedSince(platform::FileSystem& files, const ReadStatusList::Source& s
   return error == dos::kSuccess && source.existed && now == source.version;
 }
 
-}  // namespace
-
-void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_view path,
-                        ReadStatusList& list) {
-  trace.text("# " + std::string(path));
-  // Asked before the file is read: a change after it shows at the save.
+// The read-status file at a path, opened to be loaded.
+struct OpenedStatus {
+  std::string path;
   ReadStatusList::Source source;
+  platform::OpenFile file;
+  DosError openError = dos::kSuccess;
+};
+
+// Opens the file at `path` for the load, its version asked first: a change
+// after it shows at the save. Only read, denying nothing: it takes no part
+// in the sharing modes.
+OpenedStatus openStatusFile(platform::FileSystem& files, std::string_view path) {
+  OpenedStatus opened;
+  opened.path = path;
+  ReadStatusList::Source& source = opened.source;
   source.path = path;
   platform::FileVersion version;
   const DosError versionError = files.fileVersion(path, version);
@@ -87,11 +101,19 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
                  versionError == dos::kPathNotFound;
   source.existed = versionError == dos::kSuccess;
   if (source.existed) source.version = version;
+  platform::FileHandle handle = 0;
+  opened.openError = files.openToRead(path, handle);
+  if (opened.openError == dos::kSuccess) opened.file = platform::OpenFile(files, handle);
+  return opened;
+}
+
+// Reads the records of the file `opened` into `list` and closes it.
+void readStatusFile(Trace& trace, OpenedStatus& opened, ReadStatusList& list) {
+  trace.text("# " + opened.path);
   RecordBuffer records;
   std::size_t inOrderFrom = 0;  // the records from here on are in the list's order
-  platform::OpenFile file;
-  const DosError openError = platform::openFile(files, path, platform::FileAccess::Read,
-                                                platform::FileSharing::DenyNone, file);
+  platform::OpenFile& file = opened.file;
+  const DosError openError = opened.openError;
   // A file that is there but cannot be read (no read permission, held by
   // another program) still holds the user's read status.
   bool unread = openError != dos::kSuccess && openError != dos::kFileNotFound &&
@@ -139,9 +161,17 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
   trace.endLine();
   list.assign(std::move(records), inOrderFrom);
   list.setFileUnread(unread, openError == dos::kFileNotFound ? dos::kSuccess : openError);
-  list.setSource(std::move(source));
+  list.setSource(std::move(opened.source));
   traceList(trace, list);
   trace.line("# NB.PM# precteno ");
+}
+
+}  // namespace
+
+void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_view path,
+                        ReadStatusList& list) {
+  OpenedStatus opened = openStatusFile(files, path);
+  readStatusFile(trace, opened, list);
 }
 
 std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
@@ -176,6 +206,19 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
                               std::string_view homeMailbox) {
   const std::string home(homeMailbox);
   std::string path = home + "\\nb.pm#";
+  ReadStatusList list;
+  // A save puts a new NB.PM# in place only by renaming a whole file, written
+  // and committed, onto the name: a file that opens is one whole read
+  // status, old or new, and is read without the lock, the mailbox looked
+  // into as it was listed. Only while there is none may a save stand
+  // between its renames (or have been killed there).
+  {
+    OpenedStatus opened = openStatusFile(files, path);
+    if (opened.openError == dos::kSuccess) {
+      readStatusFile(trace, opened, list);
+      return list;
+    }
+  }
   // Locked, so that no save of another run is between its renames.
   std::unique_ptr<platform::DirectoryLock> lock;
   const DosError locked = files.lockDirectory(home, kLockWait, lock);
@@ -186,7 +229,6 @@ ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
     path = recoverInterruptedSave(files, trace, home);
   } else if (unlocked)
     trace.line("# " + home + " lock error=" + std::to_string(locked));
-  ReadStatusList list;
   loadReadStatusFile(files, trace, path, list);
   // Read without the lock, the file may have been between another run's
   // renames, and its records only in nb.~pm: such a list never replaces it.
@@ -233,6 +275,20 @@ bool writeRecords(platform::OpenFile& file, const ReadStatusList& list) {
     }
   }
   return flush();
+}
+
+// Renames `from` to `to`, tried again for a moment while the host refuses it
+// for a reader that has the file open (a Windows server does, until the
+// other run's load, which takes no lock, has read it).
+DosError renameWhileRead(platform::FileSystem& files, const std::string& from,
+                         const std::string& to) {
+  const auto deadline = std::chrono::steady_clock::now() + kReadersLetGo;
+  for (;;) {
+    const DosError error = files.rename(from, to);
+    if (error != dos::kSharingViolation || std::chrono::steady_clock::now() >= deadline)
+      return error;
+    std::this_thread::sleep_for(kRenameRetryInterval);
+  }
 }
 
 // The save's own nb.### goes when the save fails, so that no partial or
@@ -339,7 +395,7 @@ SaveResult writeReadStatus(platform::FileSystem& files, Trace& trace, std::strin
   }
 
   trace.text("# " + current);
-  error = files.rename(current, backup);
+  error = renameWhileRead(files, current, backup);
   trace.text(error == dos::kSuccess ? std::string(" rename OK")
                                     : " error=" + std::to_string(error));
   trace.text("; new nb.pm# ");

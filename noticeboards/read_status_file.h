@@ -27,8 +27,10 @@ void loadReadStatusFile(platform::FileSystem& files, Trace& trace, std::string_v
 // could not be renamed.
 std::string recoverInterruptedSave(platform::FileSystem& files, Trace& trace,
                                    std::string_view directory);
-// loadReadStatusFile of the home mailbox's "nb.pm#", after
-// recoverInterruptedSave, with the mailbox locked against other runs' saves.
+// loadReadStatusFile of the home mailbox's "nb.pm#". A file that opens is
+// read as it stands, without the lock: a save replaces it only by a rename
+// of a whole new file. One that does not is looked for again with the
+// mailbox locked against other runs' saves, after recoverInterruptedSave.
 ReadStatusList loadReadStatus(platform::FileSystem& files, Trace& trace,
                               std::string_view homeMailbox);
 

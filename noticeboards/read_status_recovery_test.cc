@@ -102,6 +102,29 @@ TEST_F(InterruptedSaveTest, AMailboxThatStaysLockedIsReadButNeverReplaced) {
                        "# " + kDir + " locked by another run at the load: nb.pm# not replaced"}));
 }
 
+// Another run's save has put its NB.PM# in place and holds the lock still
+// (it has yet to remove it): the file that opens is that save's whole
+// result, read without waiting for the lock; nothing is restored.
+TEST_F(InterruptedSaveTest, AReadStatusInPlaceIsReadWhileAnotherRunHoldsTheLock) {
+  fixture.files.addFile(kDir + "\\NB.PM#", newFile);
+  platform::FaultInjectingFileSystem faulty(fixture.files);
+  faulty.failLock(dos::kLockViolation);
+  list = loadReadStatus(faulty, fixture.trace, kDir);
+  EXPECT_EQ(firstSlots(list), (std::vector<std::uint32_t>{2}));
+  EXPECT_FALSE(list.fileUnread());
+  EXPECT_FALSE(list.lockedOut());
+  EXPECT_EQ(file("nb.~pm"), oldFile);
+  EXPECT_EQ(fixture.takeLinesStartingWith("# " + kDir + " lock"), std::vector<std::string>{});
+  // Its save waits for the lock as any save does: once free, it goes through.
+  std::optional<ReadStatusList::Node> node = findReadRecord(list, {0x00410041, 0, 1});
+  EXPECT_FALSE(checkRead(list, node, 4, {0x00410041, 0, 1}, true));  // new: now read
+  EXPECT_EQ(writeReadStatus(faulty, fixture.trace, kDir, list), SaveResult::NotLocked);
+  EXPECT_EQ(writeReadStatus(fixture.files, fixture.trace, kDir, list), SaveResult::Saved);
+  ReadRecord both = recordWith(2);
+  both.slots[1] = 4;
+  EXPECT_EQ(file("NB.PM#"), testing::readStatusBytes({both}));
+}
+
 TEST(LeftoverTemporaryFile, IsErasedBeforeTheNewOneIsWritten) {
   testing::NoticeboardFixture fixture;
   fixture.files.addFile(kDir + "\\NB.PM#", testing::readStatusBytes({recordWith(1)}));

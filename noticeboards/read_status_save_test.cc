@@ -134,7 +134,9 @@ TEST_F(SaveReadStatusTest, AFileThatCannotBeReadAtTheSaveIsNotReplaced) {
 
 // An NB.PM# the load could not open, or whose mailbox it could not lock,
 // for want of a handle or memory is no missing file: the list says why it
-// could not be read, and the save leaves the file as it was.
+// could not be read, and the save leaves the file as it was. (The load
+// locks the mailbox only for a read status that is not there: one between
+// a save's renames, here.)
 TEST_F(SaveReadStatusTest, AFileNotReadForWantOfAResourceIsNeverReplaced) {
   const struct {
     bool lock;  // the lock fails, else the open
@@ -145,16 +147,20 @@ TEST_F(SaveReadStatusTest, AFileNotReadForWantOfAResourceIsNeverReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.lock ? "lock " : "open ") + std::to_string(c.error));
     platform::FaultInjectingFileSystem shortOf(fixture.files);
-    if (c.lock)
+    const std::string holder = c.lock ? "nb.~pm" : "NB.PM#";
+    if (c.lock) {
+      ASSERT_EQ(fixture.files.erase(kDir + "\\nb.~pm"), dos::kSuccess);
+      ASSERT_EQ(fixture.files.rename(kDir + "\\NB.PM#", kDir + "\\nb.~pm"), dos::kSuccess);
       shortOf.failLock(c.error);
-    else
+    } else {
       shortOf.failOpen(kDir + "\\nb.pm#", c.error);
+    }
     ReadStatusList loaded = loadReadStatus(shortOf, fixture.trace, kDir);
     EXPECT_TRUE(loaded.fileUnread());
     EXPECT_EQ(loaded.unreadError(), c.error);
     markRead(loaded, 2);
     EXPECT_NE(writeReadStatus(fixture.files, fixture.trace, kDir, loaded), SaveResult::Saved);
-    EXPECT_EQ(file("NB.PM#"), oldFile);
+    EXPECT_EQ(file(holder), oldFile);
   }
 }
 
