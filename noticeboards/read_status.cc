@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <span>
+#include <vector>
+
+#include "noticeboards/bounded_sort.h"
 
 namespace tessaryn {
 
@@ -37,32 +41,18 @@ ReadStatusList& ReadStatusList::operator=(ReadStatusList&&) noexcept = default;
 namespace {
 
 // A file this program or Pegasus Mail wrote is in order already, apart from
-// the records of new noticeboards at its head: those few are sorted aside and
-// merged into the ordered rest in place, so a large file is never held twice.
-// Only a file out of order at large is sorted whole.
-constexpr std::size_t kMostRecordsMergedIn = 65536;
+// the records of new noticeboards at its head: those few are sorted and
+// merged into the ordered rest in place. A file out of order at large is
+// sorted in place too, through a buffer of at most this many records, so a
+// large file is never held twice.
+constexpr std::size_t kSortBufferRecords = 16384;
 
 // Sorts the records; those from `head` on are in order already.
 void sortRecords(RecordBuffer& records, std::size_t head) {
-  const auto rest = records.begin() + head;
   if (head == 0) return;
-  if (head > kMostRecordsMergedIn) {
-    std::stable_sort(records.begin(), records.end(), precedes);
-    return;
-  }
-  std::vector<ReadRecord> first(records.begin(), rest);
-  std::stable_sort(first.begin(), first.end(), precedes);
-  // Forward merge: the place written never passes the next record of the
-  // rest still to be read. Of equal keys the head's come first, as in the file.
-  auto out = records.begin();
-  auto from = first.begin();
-  auto later = rest;
-  while (from != first.end()) {
-    if (later != records.end() && precedes(*later, *from))
-      *out++ = *later++;
-    else
-      *out++ = *from++;
-  }
+  std::vector<ReadRecord> buffer(std::min(kSortBufferRecords, head));
+  stableSortInBuffer(std::span<ReadRecord>(records.begin(), records.size()), head,
+                     std::span<ReadRecord>(buffer), precedes);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "netware/hex_forms.h"
+#include "platform/memory_pages.h"
 #include "platform/open_file.h"
 #include "services/options.h"
 #include "services/text.h"
@@ -122,8 +123,11 @@ void readStatusFile(Trace& trace, OpenedStatus& opened, ReadStatusList& list) {
     // Room for every record and one more, so that the read that finds the
     // end needs no more room and a large file is never held twice.
     std::int64_t size = 0, start = 0;
-    if (file.seek(0, platform::SeekOrigin::End, size) == dos::kSuccess && size > 0)
+    if (file.seek(0, platform::SeekOrigin::End, size) == dos::kSuccess && size > 0) {
       records = RecordBuffer(static_cast<std::size_t>(size) / kReadRecordSize + 1);
+      // Made ready at once: a large file's pages cost no fault each.
+      platform::preparePagesForWriting(records.spareBytes(0));
+    }
     // Back at the start, or the file counts as unread: never replaced.
     if (file.seek(0, platform::SeekOrigin::Start, start) != dos::kSuccess || start != 0)
       unread = true;
