@@ -1,32 +1,17 @@
 #include "driver/site_check_recorder.h"
 
+#include "platform/held_directory_wrapper.h"
+
 namespace tessaryn {
 namespace {
 
 // A held directory that lists and opens as the target's does, and erases nothing.
-class UnerasingDirectory final : public platform::HeldDirectory {
+class UnerasingDirectory final : public platform::HeldDirectoryWrapper {
  public:
-  explicit UnerasingDirectory(std::unique_ptr<platform::HeldDirectory> target)
-      : target_(std::move(target)) {}
-  std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
-                                                       std::uint8_t attributes,
-                                                       dos::DosError& error) override {
-    return target_->findFirst(pattern, attributes, error);
-  }
-  dos::DosError open(std::string_view name, platform::FileHandle& handle,
-                     platform::FileIdentity& identity) override {
-    return target_->open(name, handle, identity);
-  }
-  dos::DosError liesInside(const platform::HeldDirectory& top, bool& inside) override {
-    const auto* unerasing = dynamic_cast<const UnerasingDirectory*>(&top);
-    return target_->liesInside(unerasing ? *unerasing->target_ : top, inside);
-  }
+  using HeldDirectoryWrapper::HeldDirectoryWrapper;
   dos::DosError erase(std::string_view, const platform::FileIdentity&) override {
     return dos::kAccessDenied;
   }
-
- private:
-  std::unique_ptr<platform::HeldDirectory> target_;
 };
 
 }  // namespace
@@ -60,9 +45,10 @@ dos::DosError SiteCheckRecorder::Files::openToRead(std::string_view path,
 }
 
 dos::DosError SiteCheckRecorder::Files::holdDirectory(
-    std::string_view path, std::unique_ptr<platform::HeldDirectory>& held) {
+    std::string_view path, platform::HoldFor purpose,
+    std::unique_ptr<platform::HeldDirectory>& held) {
   std::unique_ptr<platform::HeldDirectory> target;
-  const dos::DosError result = FileSystemWrapper::holdDirectory(path, target);
+  const dos::DosError result = FileSystemWrapper::holdDirectory(path, purpose, target);
   if (target) held = std::make_unique<UnerasingDirectory>(std::move(target));
   return result;
 }

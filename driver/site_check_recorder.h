@@ -48,7 +48,7 @@ class SiteCheckRecorder {
     dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
     dos::DosError erase(std::string_view) override { return dos::kAccessDenied; }
     dos::DosError rename(std::string_view, std::string_view) override { return dos::kAccessDenied; }
-    dos::DosError holdDirectory(std::string_view path,
+    dos::DosError holdDirectory(std::string_view path, platform::HoldFor purpose,
                                 std::unique_ptr<platform::HeldDirectory>& held) override;
     dos::DosError lockDirectory(std::string_view, std::chrono::milliseconds,
                                 std::unique_ptr<platform::DirectoryLock>& lock) override {

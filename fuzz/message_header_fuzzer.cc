@@ -23,6 +23,8 @@ using namespace tessaryn;
 namespace {
 
 constexpr const char* kPath = "C:\\NB\\00000001.CNB";
+constexpr const char* kBoard = "C:\\NB";  // the directory and name of kPath
+constexpr const char* kName = "00000001.CNB";
 constexpr const char* kForgedPath = "C:\\NB\\00000002.CNB";
 
 // The header read from the file has the fields of the file's first
@@ -49,9 +51,16 @@ void readAheadAsInOneRead(testing::FakeServices& fake, const std::string& conten
     fake.files.setReadsAhead(true);
     std::unique_ptr<platform::ReadAhead> readAhead = fake.files.startReadAhead(extent);
     fake.files.setReadsAhead(false);
-    readAhead->readAhead({kPath});
+    std::unique_ptr<platform::HeldDirectory> board;
+    if (fake.files.holdDirectory(kBoard, platform::HoldFor::Reading, board) != dos::kSuccess)
+      __builtin_trap();
+    dos::DosError error = dos::kSuccess;
+    std::unique_ptr<platform::DirectorySearch> search = board->findFirst(kName, 0, error);
+    platform::DirEntry entry;
+    if (!search || !search->next(entry)) __builtin_trap();
+    readAhead->readAhead(*board, std::span(&entry, 1));
     std::span<const std::uint8_t> bytes;
-    if (!readAhead->take(kPath, bytes)) __builtin_trap();
+    if (!readAhead->take(entry, bytes)) __builtin_trap();
     const std::optional<std::string> header = readHeaderBytes(fake.files, kPath, bytes);
     if (!header || headerFields(*header, upperCase) != inOneRead) __builtin_trap();
   }

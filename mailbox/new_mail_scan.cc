@@ -57,18 +57,23 @@ int NewMailScan::countMailbox(const MailboxSettings& mailbox, std::string_view s
 }
 
 void NewMailScan::scanDirectory(std::string_view directory, std::string_view pattern, int& count) {
-  const std::string search = nls_.upperCase(std::string(directory) + std::string(pattern));
-  trace_.line("# mail_path=" + search);
+  const std::string upperDirectory = nls_.upperCase(directory);
+  const std::string upperPattern = nls_.upperCase(pattern);
+  trace_.line("# mail_path=" + upperDirectory + upperPattern);
   std::string trueName;
   if (files_.trueName(directory, trueName) == dos::kSuccess &&
       !countedSearches_.insert(nls_.upperCase(trueName + "\\" + std::string(pattern))).second) {
     trace_.line("# " + trueName + " counted already");
     return;
   }
+  // The messages are read through the directory they were listed from.
+  std::unique_ptr<platform::HeldDirectory> mailbox;
+  if (files_.holdDirectory(upperDirectory, platform::HoldFor::Reading, mailbox) != dos::kSuccess)
+    return;
   dos::DosError error = dos::kSuccess;
   // Attributes 0: normal files, read-only ones included; no hidden or system
   // files, no directories.
-  std::unique_ptr<platform::DirectorySearch> found = files_.findFirst(search, 0, error);
+  std::unique_ptr<platform::DirectorySearch> found = mailbox->findFirst(upperPattern, 0, error);
   if (!found) return;
   std::vector<platform::DirEntry> files;
   for (platform::DirEntry entry; found->next(entry);) {
@@ -83,18 +88,17 @@ void NewMailScan::scanDirectory(std::string_view directory, std::string_view pat
   if (options_.messageInfo || options_.expiryCheck) {
     readAhead = startHeaderReadAhead(files_, options_, trace_);
     if (readAhead) {
-      std::vector<std::string> paths;
+      std::vector<platform::DirEntry> read;
       for (const platform::DirEntry& entry : files)
-        if (!(options_.skipReadKept && entry.name.starts_with('!')))
-          paths.push_back(std::string(directory) + entry.name);
-      readAhead->readAhead(std::move(paths));
+        if (!(options_.skipReadKept && entry.name.starts_with('!'))) read.push_back(entry);
+      readAhead->readAhead(*mailbox, read);
     }
   }
-  for (const platform::DirEntry& entry : files) countFile(directory, entry, count, readAhead.get());
+  for (const platform::DirEntry& entry : files) countFile(*mailbox, entry, count, readAhead.get());
 }
 
-void NewMailScan::countFile(std::string_view directory, const platform::DirEntry& entry, int& count,
-                            platform::ReadAhead* readAhead) {
+void NewMailScan::countFile(platform::HeldDirectory& mailbox, const platform::DirEntry& entry,
+                            int& count, platform::ReadAhead* readAhead) {
   // Built only for the trace: this runs for every file of the directory.
   if (trace_.on()) trace_.line("# " + entry.name + " " + std::to_string(entry.size));
   if (options_.skipReadKept && entry.name.starts_with('!')) return;
@@ -102,11 +106,8 @@ void NewMailScan::countFile(std::string_view directory, const platform::DirEntry
     ++count;
     return;
   }
-  // The path keeps the directory's own case, and is never cut: a cut path
-  // would name another file, or none.
-  const std::string path = std::string(directory) + entry.name;
-  const HeaderSummary summary = readHeaderSummaryAhead(
-      readAhead, path, files_, HeaderReading{nls_, decoding_, trace_, options_});
+  const HeaderSummary summary = readListedHeaderSummary(
+      readAhead, mailbox, entry, files_, HeaderReading{nls_, decoding_, trace_, options_});
   // A message that expires today is still counted.
   if (options_.expiryCheck && summary.expiryDay > 0 && options_.todayDayNumber > summary.expiryDay)
     return;

@@ -54,8 +54,9 @@ class NewMailScan {
   // `pattern`: normal and read-only files with at least one byte (files:
   // no FIFO, socket or device).
   void scanDirectory(std::string_view directory, std::string_view pattern, int& count);
-  // `readAhead` (may be null) holds the headers read ahead.
-  void countFile(std::string_view directory, const platform::DirEntry& entry, int& count,
+  // Counts the file `entry` that `mailbox` listed; `readAhead` (may be
+  // null) holds the headers read ahead.
+  void countFile(platform::HeldDirectory& mailbox, const platform::DirEntry& entry, int& count,
                  platform::ReadAhead* readAhead);
 
   platform::FileSystem& files_;

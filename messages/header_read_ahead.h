@@ -1,13 +1,13 @@
 #pragma once
 // Message headers read ahead for a listing (FileSystem::startReadAhead):
-// the listing names the files whose headers it will read, and takes each
-// summary in its own order while threads of the file system read the next
-// files' first bytes.
+// the listing hands the held directory it listed and the entries whose
+// headers it will read, and takes each summary in its own order while
+// threads of the file system read the next files' first bytes. A message is
+// opened through the directory it was listed from, never by a path.
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "messages/header_decoding.h"
 #include "messages/header_summary.h"
@@ -26,9 +26,13 @@ std::unique_ptr<platform::ReadAhead> startHeaderReadAhead(platform::FileSystem& 
                                                           const Options& options,
                                                           const Trace& trace);
 
-// readHeaderSummary of `path` from the first bytes `readAhead` (may be
-// null) read of it; the file is read here when they are not to be had.
-HeaderSummary readHeaderSummaryAhead(platform::ReadAhead* readAhead, std::string_view path,
-                                     platform::FileSystem& files, const HeaderReading& reading);
+// The summary of the message `entry`, which `directory` (held on `files`)
+// listed: from the first bytes `readAhead` (may be null) read of it, else
+// read here through one HeldDirectory::openListed; the empty summary when
+// it cannot be opened.
+HeaderSummary readListedHeaderSummary(platform::ReadAhead* readAhead,
+                                      platform::HeldDirectory& directory,
+                                      const platform::DirEntry& entry, platform::FileSystem& files,
+                                      const HeaderReading& reading);
 
 }  // namespace tessaryn

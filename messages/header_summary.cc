@@ -145,10 +145,14 @@ HeaderSummary summariseHeader(const std::vector<HeaderField>& fields, const Nls&
   return summary;
 }
 
-HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading) {
+HeaderSummary headerSummaryOf(std::string_view bytes, const HeaderReading& reading) {
   const Nls& nls = reading.nls;
-  return summariseHeader(headerFields(readHeaderBytesOf(file), nls.upperCaseTable()), nls,
-                         reading.decoding, reading.trace, reading.options);
+  return summariseHeader(headerFields(bytes, nls.upperCaseTable()), nls, reading.decoding,
+                         reading.trace, reading.options);
+}
+
+HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading) {
+  return headerSummaryOf(readHeaderBytesOf(file), reading);
 }
 
 HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
@@ -156,9 +160,7 @@ HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& fil
                                 std::optional<std::span<const std::uint8_t>> firstBuffer) {
   const std::optional<std::string> bytes = readHeaderBytes(files, path, firstBuffer);
   if (!bytes) return {};
-  const Nls& nls = reading.nls;
-  return summariseHeader(headerFields(*bytes, nls.upperCaseTable()), nls, reading.decoding,
-                         reading.trace, reading.options);
+  return headerSummaryOf(*bytes, reading);
 }
 
 }  // namespace tessaryn

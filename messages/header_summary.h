@@ -85,6 +85,9 @@ std::optional<std::string> readHeaderBytes(
 // is read through that one open.
 std::string readHeaderBytesOf(platform::OpenFile& file);
 HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading);
+// The summary of the header in `bytes`, a message file's start as
+// readHeaderBytes gives it.
+HeaderSummary headerSummaryOf(std::string_view bytes, const HeaderReading& reading);
 
 // The summary of a header's fields, taken in file order: sender and subject
 // decoded (header_decoding.h), "Expiry-Date:" read (and traced) only with

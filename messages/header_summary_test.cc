@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messages/day_number.h"
+#include "messages/header_read_ahead.h"
 #include "services/testing/fake_services.h"
 
 namespace tessaryn {
@@ -331,11 +332,52 @@ TEST_F(ReadHeaderSummary, BytesReadAheadAreTheWholeHeader) {
   fake.files.setReadsAhead(true);
   std::unique_ptr<platform::ReadAhead> ahead = fake.files.startReadAhead(headerExtent());
   ASSERT_TRUE(ahead);
-  ahead->readAhead({"M.CNB"});
+  std::unique_ptr<platform::HeldDirectory> here;
+  ASSERT_EQ(fake.files.holdDirectory(".", platform::HoldFor::Reading, here), dos::kSuccess);
+  dos::DosError error = dos::kSuccess;
+  std::unique_ptr<platform::DirectorySearch> search = here->findFirst("M.CNB", 0, error);
+  platform::DirEntry entry;
+  ASSERT_TRUE(search && search->next(entry));
+  ahead->readAhead(*here, std::span(&entry, 1));
   fake.files.addFile("M.CNB", longHeader.substr(0, 3000) + "\r\nSubject: replaced\r\n\r\n");
   std::span<const std::uint8_t> bytes;
-  ASSERT_TRUE(ahead->take("M.CNB", bytes));
+  ASSERT_TRUE(ahead->take(entry, bytes));
   EXPECT_EQ(readHeaderBytes(fake.files, "M.CNB", bytes), longHeader);
+  EXPECT_EQ(fake.files.openHandles(), 0);
+}
+
+// A listed message is read through the directory it was listed from: from
+// what the read-ahead read of it, or, where the read-ahead could not open
+// it (a fault at the host's open, here), by the caller's own open there; a
+// file that opens nowhere has the empty summary.
+TEST_F(ReadHeaderSummary, AListedMessageIsReadAheadOrOpenedThroughItsDirectory) {
+  fake.files.addFile("NB\\00000001.CNB", "Subject: first\r\n\r\n");
+  fake.files.addFile("NB\\00000002.CNB", "Subject: second\r\n\r\n");
+  std::unique_ptr<platform::HeldDirectory> board;
+  ASSERT_EQ(fake.files.holdDirectory("NB", platform::HoldFor::Reading, board), dos::kSuccess);
+  dos::DosError error = dos::kSuccess;
+  std::vector<platform::DirEntry> listed;
+  if (auto search = board->findFirst("*.CNB", 0, error))
+    for (platform::DirEntry entry; search->next(entry);) listed.push_back(entry);
+  ASSERT_EQ(listed.size(), 2u);
+  const HeaderReading reading{fake.nls, decoding, fake.trace, fake.options};
+  fake.files.setReadsAhead(true);
+  for (const bool fault : {false, true}) {
+    SCOPED_TRACE(fault ? "the read-ahead's open fails" : "read ahead");
+    std::unique_ptr<platform::ReadAhead> ahead = fake.files.startReadAhead(headerExtent());
+    if (fault)
+      fake.files.host().fail(testing::HostCall::OpenFile, "00000002.CNB", dos::kTooManyOpenFiles);
+    ahead->readAhead(*board, listed);
+    fake.files.host().heal();
+    EXPECT_EQ(readListedHeaderSummary(ahead.get(), *board, listed[0], fake.files, reading).subject,
+              "first");
+    EXPECT_EQ(readListedHeaderSummary(ahead.get(), *board, listed[1], fake.files, reading).subject,
+              "second");
+  }
+  fake.files.host().fail(testing::HostCall::OpenFile, "", dos::kAccessDenied);
+  EXPECT_EQ(readListedHeaderSummary(nullptr, *board, listed[0], fake.files, reading),
+            HeaderSummary{});
+  fake.files.host().heal();
   EXPECT_EQ(fake.files.openHandles(), 0);
 }
 

@@ -68,6 +68,10 @@ struct NoticeboardScan::Noticeboard {
   // one directory (null when it could not be held, for `holdError`).
   std::unique_ptr<platform::HeldDirectory> held;
   dos::DosError holdError = dos::kSuccess;
+  // Without it, the directory held to read what it lists: its messages are
+  // read through the directory they were listed from.
+  std::unique_ptr<platform::HeldDirectory> listed;
+  platform::HeldDirectory& listing() const { return held ? *held : *listed; }
   // Whether -k may delete here: the held directory lies inside the held
   // root. Asked at the first expired message.
   std::optional<bool> removable;
@@ -100,7 +104,7 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
   }
 
   if (options_.expiryMode && options_.killExpired) {
-    board.holdError = files_.holdDirectory(directory, board.held);
+    board.holdError = files_.holdDirectory(directory, platform::HoldFor::Judging, board.held);
     if (atRoot) rootHeld_ = board.held.get();
   }
   const NoticeboardDescriptor descriptor = readDescriptor(
@@ -148,9 +152,10 @@ void NoticeboardScan::scanNoticeboard(std::string_view directory, std::string_vi
 
 void NoticeboardScan::listNoticeboard(Noticeboard& board) {
   dos::DosError error = dos::kSuccess;
-  std::unique_ptr<platform::DirectorySearch> search =
-      board.held ? board.held->findFirst("*.*", platform::attribute::kAll, error)
-                 : files_.findFirst(board.directory + "\\*.*", platform::attribute::kAll, error);
+  if (!board.held)
+    error = files_.holdDirectory(board.directory, platform::HoldFor::Reading, board.listed);
+  std::unique_ptr<platform::DirectorySearch> search;
+  if (!error) search = board.listing().findFirst("*.*", platform::attribute::kAll, error);
   if (!search) {
     // An empty or vanished directory has no messages; one that could not be
     // read (no right to, no handle or memory to be had) is not counted as
@@ -189,10 +194,10 @@ void NoticeboardScan::listNoticeboard(Noticeboard& board) {
     readStatus_.expect(*board.readNode, ids);
   }
   if (readAhead_) {
-    std::vector<std::string> paths;
+    std::vector<platform::DirEntry> read;
     for (const platform::DirEntry& message : messages)
-      if (wantsHeader(board, message)) paths.push_back(board.directory + "\\" + message.name);
-    readAhead_->readAhead(std::move(paths));
+      if (wantsHeader(board, message)) read.push_back(message);
+    readAhead_->readAhead(board.listing(), read);
   }
   for (const platform::DirEntry& message : messages) {
     examineMessage(board, message);
@@ -253,8 +258,8 @@ void NoticeboardScan::examineMessage(Noticeboard& board, const platform::DirEntr
       summary = readHeaderSummaryOf(file, HeaderReading{nls_, decoding_, trace_, options_});
     }
   } else if (options_.messageInfo || options_.expiryCheck) {
-    summary = readHeaderSummaryAhead(readAhead_.get(), board.directory + "\\" + entry.name, files_,
-                                     HeaderReading{nls_, decoding_, trace_, options_});
+    summary = readListedHeaderSummary(readAhead_.get(), board.listing(), entry, files_,
+                                      HeaderReading{nls_, decoding_, trace_, options_});
   }
   if (!options_.expiryCheck || countedByExpiry(board, entry, summary))
     countMessage(board, entry, summary, judged);

@@ -18,7 +18,9 @@
 // read, and so is each noticeboard's directory; its nb.id, its listing, the
 // headers judged and the deletes all go through that one held directory,
 // never by a path that may lead elsewhere by then, and a file is deleted
-// only while it is still the file whose header was judged. It deletes only in
+// only while it is still the file whose header was judged. Without -k a
+// board's directory is held to read what it lists, and its messages are
+// opened through it by the names the listing gave. It deletes only in
 // directories that lie inside the held root where the host keeps them; an
 // expired message elsewhere (reached through a link) stays counted and
 // listed, and the standard error says so once for its noticeboard.

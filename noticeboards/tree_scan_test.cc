@@ -11,6 +11,7 @@
 #include "noticeboards/testing/noticeboard_fixture.h"
 #include "platform/environment_drives.h"
 #include "platform/file_system_wrapper.h"
+#include "platform/held_directory_wrapper.h"
 #include "platform/testing/fault_injecting_file_system.h"
 #include "platform/testing/fake_system.h"
 #include "testsupport/temp_dir.h"
@@ -132,9 +133,9 @@ TEST_F(TreeScanTest, MarkReadRecordsCountedMessagesOfWantedNoticeboards) {
 class ListingNumbersApart final : public platform::FileSystemWrapper {
  public:
   using FileSystemWrapper::FileSystemWrapper;
-  dos::DosError holdDirectory(std::string_view path,
+  dos::DosError holdDirectory(std::string_view path, platform::HoldFor purpose,
                               std::unique_ptr<platform::HeldDirectory>& held) override {
-    const dos::DosError error = FileSystemWrapper::holdDirectory(path, held);
+    const dos::DosError error = FileSystemWrapper::holdDirectory(path, purpose, held);
     if (!error) held = std::make_unique<Held>(std::move(held));
     return error;
   }
@@ -149,26 +150,15 @@ class ListingNumbersApart final : public platform::FileSystemWrapper {
     }
     std::unique_ptr<platform::DirectorySearch> inner;
   };
-  struct Held final : platform::HeldDirectory {
-    explicit Held(std::unique_ptr<platform::HeldDirectory> inner) : inner(std::move(inner)) {}
+  struct Held final : platform::HeldDirectoryWrapper {
+    using HeldDirectoryWrapper::HeldDirectoryWrapper;
     std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
                                                          std::uint8_t attributes,
                                                          dos::DosError& error) override {
-      auto search = inner->findFirst(pattern, attributes, error);
+      auto search = HeldDirectoryWrapper::findFirst(pattern, attributes, error);
       if (!search) return nullptr;
       return std::make_unique<Search>(std::move(search));
     }
-    dos::DosError open(std::string_view name, platform::FileHandle& handle,
-                       platform::FileIdentity& identity) override {
-      return inner->open(name, handle, identity);
-    }
-    dos::DosError liesInside(const platform::HeldDirectory& top, bool& inside) override {
-      return inner->liesInside(*static_cast<const Held&>(top).inner, inside);
-    }
-    dos::DosError erase(std::string_view name, const platform::FileIdentity& judged) override {
-      return inner->erase(name, judged);
-    }
-    std::unique_ptr<platform::HeldDirectory> inner;
   };
 };
 
@@ -195,35 +185,23 @@ class ChangedBeforeOpen final : public platform::FileSystemWrapper {
  public:
   ChangedBeforeOpen(platform::FileSystem& target, std::function<void(std::string_view)> change)
       : FileSystemWrapper(target), change_(std::move(change)) {}
-  dos::DosError holdDirectory(std::string_view path,
+  dos::DosError holdDirectory(std::string_view path, platform::HoldFor purpose,
                               std::unique_ptr<platform::HeldDirectory>& held) override {
-    const dos::DosError error = FileSystemWrapper::holdDirectory(path, held);
+    const dos::DosError error = FileSystemWrapper::holdDirectory(path, purpose, held);
     if (!error) held = std::make_unique<Held>(std::move(held), change_);
     return error;
   }
 
  private:
-  struct Held final : platform::HeldDirectory {
+  struct Held final : platform::HeldDirectoryWrapper {
     Held(std::unique_ptr<platform::HeldDirectory> inner,
          const std::function<void(std::string_view)>& change)
-        : inner(std::move(inner)), change(change) {}
-    std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
-                                                         std::uint8_t attributes,
-                                                         dos::DosError& error) override {
-      return inner->findFirst(pattern, attributes, error);
-    }
+        : HeldDirectoryWrapper(std::move(inner)), change(change) {}
     dos::DosError open(std::string_view name, platform::FileHandle& handle,
                        platform::FileIdentity& identity) override {
       change(name);
-      return inner->open(name, handle, identity);
+      return HeldDirectoryWrapper::open(name, handle, identity);
     }
-    dos::DosError liesInside(const platform::HeldDirectory& top, bool& inside) override {
-      return inner->liesInside(*static_cast<const Held&>(top).inner, inside);
-    }
-    dos::DosError erase(std::string_view name, const platform::FileIdentity& judged) override {
-      return inner->erase(name, judged);
-    }
-    std::unique_ptr<platform::HeldDirectory> inner;
     const std::function<void(std::string_view)>& change;
   };
   std::function<void(std::string_view)> change_;

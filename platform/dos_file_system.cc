@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "dos/dos_wildcard.h"
+#include "platform/held_directory_wrapper.h"
 #include "platform/listed_search.h"
 #include "platform/lock_file.h"
 
@@ -74,8 +75,11 @@ bool listsBefore(const ListedEntry& a, const ListedEntry& b) {
 // Holds the folder that was opened: what it lists, opens and erases is there.
 class DosFileSystem::Held final : public HeldDirectory {
  public:
-  Held(DosFileSystem& files, std::shared_ptr<Folder> folder)
-      : files_(files), folder_(std::move(folder)) {}
+  Held(DosFileSystem& files, std::shared_ptr<Folder> folder, HoldFor purpose)
+      : files_(files), folder_(std::move(folder)), judging_(purpose == HoldFor::Judging) {}
+
+  DosFileSystem& files() const { return files_; }
+  Folder& folder() const { return *folder_; }
 
   std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern, std::uint8_t attributes,
                                              dos::DosError& error) override {
@@ -83,7 +87,16 @@ class DosFileSystem::Held final : public HeldDirectory {
       error = dos::kPathNotFound;
       return nullptr;
     }
-    return files_.search(*folder_, pattern, attributes, true, error);
+    return files_.search(*folder_, pattern, attributes, judging_, error);
+  }
+
+  dos::DosError openListed(const DirEntry& entry, FileHandle& handle) override {
+    std::string hostName;
+    if (dos::DosError error = files_.listedName(*folder_, entry, hostName)) return error;
+    std::unique_ptr<HostFile> file;
+    if (dos::DosError error = files_.openMessageIn(*folder_->handle, hostName, file)) return error;
+    handle = files_.adopt(std::move(file), FileAccess::Read);
+    return dos::kSuccess;
   }
 
   dos::DosError open(std::string_view name, FileHandle& handle, FileIdentity& identity) override {
@@ -105,7 +118,7 @@ class DosFileSystem::Held final : public HeldDirectory {
 
   dos::DosError liesInside(const HeldDirectory& top, bool& inside) override {
     inside = false;
-    const auto* held = dynamic_cast<const Held*>(&top);
+    const auto* held = dynamic_cast<const Held*>(&unwrapped(top));
     if (!held) return dos::kInvalidFunction;
     const dos::DosError error =
         DosFileSystem::liesInside(*folder_->handle, *held->folder_->handle, inside);
@@ -133,7 +146,43 @@ class DosFileSystem::Held final : public HeldDirectory {
  private:
   DosFileSystem& files_;
   std::shared_ptr<Folder> folder_;
+  const bool judging_;
 };
+
+dos::DosError DosFileSystem::listedName(Folder& folder, const DirEntry& entry,
+                                        std::string& hostName) {
+  if (entry.hostName.empty()) {
+    if (!dos::isPlainName(entry.name)) return dos::kPathNotFound;
+    HostEntry found;
+    return findAfresh(*folder.handle, entry.name, hostName, found);
+  }
+  // A host name is a name alone, as a listing gives it.
+  if (entry.hostName == "." || entry.hostName == ".." ||
+      entry.hostName.find_first_of("/\\") != std::string::npos)
+    return dos::kPathNotFound;
+  hostName = entry.hostName;
+  return dos::kSuccess;
+}
+
+dos::DosError DosFileSystem::openMessageIn(HostDirectory& directory, const std::string& name,
+                                           std::unique_ptr<HostFile>& file) {
+  HostOpen message;
+  message.message = true;
+  dos::DosError error = directory.openFile(name, message, file);
+  if (dos::isShortage(error) && releaseKeptFolders())
+    error = directory.openFile(name, message, file);
+  if (dos::isShortage(error) && releaseHelpers()) error = directory.openFile(name, message, file);
+  return error;
+}
+
+dos::DosError DosFileSystem::placeListed(const HeldDirectory& directory, const DirEntry& entry,
+                                         std::shared_ptr<HostDirectory>& host, std::string& name) {
+  const auto* held = dynamic_cast<const Held*>(&unwrapped(directory));
+  if (!held || &held->files() != this) return dos::kInvalidFunction;
+  if (dos::DosError error = listedName(held->folder(), entry, name)) return error;
+  host = held->folder().handle;
+  return dos::kSuccess;
+}
 
 dos::DosError DosFileSystem::findAfresh(HostDirectory& directory, std::string_view name,
                                         std::string& hostName, HostEntry& entry) {
@@ -482,17 +531,6 @@ dos::DosError DosFileSystem::openPlaced(std::string_view path, const HostOpen& h
   }
 }
 
-dos::DosError DosFileSystem::placeForReading(std::string_view path,
-                                             std::shared_ptr<HostDirectory>& directory,
-                                             std::string& name) {
-  Place place;
-  if (dos::DosError error = locate(path, place, Look::NameOnly)) return error;
-  if (place.name.empty()) return dos::kAccessDenied;
-  directory = place.folder->handle;
-  name = place.name;
-  return dos::kSuccess;
-}
-
 FileHandle DosFileSystem::adopt(std::unique_ptr<HostFile> file, FileAccess access) {
   const FileHandle number = nextHandle_++;
   files_[number] = Open{std::move(file), access};
@@ -514,7 +552,9 @@ dos::DosError DosFileSystem::openMessage(std::string_view path, FileHandle& hand
   HostOpen how;
   how.message = true;
   std::unique_ptr<HostFile> file;
-  if (dos::DosError error = openPlaced(path, how, file)) return error;
+  dos::DosError error = openPlaced(path, how, file);
+  if (dos::isShortage(error) && releaseHelpers()) error = openPlaced(path, how, file);
+  if (error) return error;
   handle = adopt(std::move(file), FileAccess::Read);
   return dos::kSuccess;
 }
@@ -760,6 +800,7 @@ std::unique_ptr<DirectorySearch> DosFileSystem::search(Folder& folder, std::stri
     }
     entry.packedTime = found.packedTime;
     if (held) entry.identity = found.identity;
+    entry.hostName = name;
     if (leftOutOfSearch(entry.attributes, attributes)) continue;
     listed.push_back({std::move(entry), name, found.lastWrite});
   }
@@ -854,17 +895,18 @@ dos::DosError DosFileSystem::liesInside(HostDirectory& directory, HostDirectory&
   return dos::kSuccess;
 }
 
-dos::DosError DosFileSystem::holdDirectory(std::string_view path,
+dos::DosError DosFileSystem::holdDirectory(std::string_view path, HoldFor purpose,
                                            std::unique_ptr<HeldDirectory>& held) {
   held.reset();
-  // Opened afresh, links followed; from then on the held directory alone is
-  // asked, so what is listed, judged and erased is of one directory.
-  folders_.clear();
+  // To judge, opened afresh, links followed; from then on the held
+  // directory alone is asked, so what is listed, judged and erased is of one
+  // directory. To read, the directory the lookups reach.
+  if (purpose == HoldFor::Judging) folders_.clear();
   std::shared_ptr<Folder> folder;
   dos::DosError error = locateDirectory(path, folder);
   if (missing(error)) return dos::kPathNotFound;
   if (error) return error;
-  held = std::make_unique<Held>(*this, std::move(folder));
+  held = std::make_unique<Held>(*this, std::move(folder), purpose);
   return dos::kSuccess;
 }
 

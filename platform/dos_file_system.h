@@ -62,7 +62,8 @@ class DosFileSystem : public FileSystem {
   std::optional<std::string> hostPath(std::string_view path) override;
   bool readOnlyOnPurpose(std::string_view path) override;
   dos::DosError identify(std::string_view path, FileIdentity& identity) override;
-  dos::DosError holdDirectory(std::string_view path, std::unique_ptr<HeldDirectory>& held) override;
+  dos::DosError holdDirectory(std::string_view path, HoldFor purpose,
+                              std::unique_ptr<HeldDirectory>& held) override;
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override;
   // The lock of platform/lock_file.h, over this file system's own calls.
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
@@ -70,14 +71,20 @@ class DosFileSystem : public FileSystem {
   dos::DosError makeDirectory(std::string_view path) override;
   dos::DosError removeDirectory(std::string_view path) override;
 
-  // Where the file `path` would be opened to read it: its host directory
-  // (held by the caller as long as it likes) and its name there, looked up as
-  // open() looks it up, without a look at the file itself. For a read-ahead
-  // whose threads open the files.
-  dos::DosError placeForReading(std::string_view path, std::shared_ptr<HostDirectory>& directory,
-                                std::string& name);
+  // Where HeldDirectory::openListed of `entry` in `directory` (held by this
+  // file system, perhaps through wrappers) opens it: the host directory
+  // (held by the caller as long as it likes) and the name there, without a
+  // look at the file itself. For a read-ahead whose threads open the files;
+  // kInvalidFunction for a directory this file system did not hold.
+  dos::DosError placeListed(const HeldDirectory& directory, const DirEntry& entry,
+                            std::shared_ptr<HostDirectory>& host, std::string& name);
 
  protected:
+  // Lets go of what the file system's own helpers hold (a read-ahead's
+  // threads: their descriptors and memory), for an open of a message that
+  // ran short of them and is tried once more; whether anything was let go.
+  // Nothing by default.
+  virtual bool releaseHelpers() { return false; }
   // Forgets every directory held and listed: the host beneath was changed
   // behind the file system's back.
   void forgetAll();
@@ -176,6 +183,12 @@ class DosFileSystem : public FileSystem {
   // `held`: its names read afresh and each entry with its identity.
   std::unique_ptr<DirectorySearch> search(Folder& folder, std::string_view wildcard,
                                           std::uint8_t attributes, bool held, dos::DosError& error);
+  // The host name openListed opens `entry` by in `folder`.
+  dos::DosError listedName(Folder& folder, const DirEntry& entry, std::string& hostName);
+  // Opens the file `name` of `directory` as a message is opened; a shortage
+  // of handles or memory lets go of what can be let go and tries again.
+  dos::DosError openMessageIn(HostDirectory& directory, const std::string& name,
+                              std::unique_ptr<HostFile>& file);
   // The host name of the DOS name `name` in `directory`, read afresh, and
   // what it is (links followed); kFileNotFound when there is none.
   dos::DosError findAfresh(HostDirectory& directory, std::string_view name, std::string& hostName,

@@ -17,6 +17,7 @@ namespace {
 using platform::DirEntry;
 using platform::FileAccess;
 using platform::FileSharing;
+using platform::HoldFor;
 using platform::OpenFile;
 using platform::attribute::kDirectory;
 
@@ -48,6 +49,10 @@ class DosRulesOver : public DosRules {
   std::string read(std::string_view path) {
     OpenFile file;
     if (openFile(files, path, FileAccess::Read, FileSharing::DenyNone, file)) return "(none)";
+    return readAll(file);
+  }
+  // The first bytes of an open file.
+  static std::string readAll(OpenFile& file) {
     std::string text(256, '\0');
     std::size_t count = 0;
     static_cast<void>(
@@ -134,7 +139,7 @@ TEST_P(DosRulesOver, AHeldDirectoryIsInsideTheRootOnlyWhereItReallyLies) {
   under->directory("Outside");
   const bool links = under->link("Root/Away", at("Outside"));
   std::unique_ptr<platform::HeldDirectory> root;
-  ASSERT_EQ(files.holdDirectory("c:\\root", root), dos::kSuccess);
+  ASSERT_EQ(files.holdDirectory("c:\\root", HoldFor::Judging, root), dos::kSuccess);
   struct Case {
     const char* path;
     bool inside;
@@ -146,13 +151,13 @@ TEST_P(DosRulesOver, AHeldDirectoryIsInsideTheRootOnlyWhereItReallyLies) {
     if (!links && std::string_view(c.path).ends_with("AWAY")) continue;
     bool inside = !c.inside;
     std::unique_ptr<platform::HeldDirectory> held;
-    ASSERT_EQ(files.holdDirectory(c.path, held), dos::kSuccess) << c.path;
+    ASSERT_EQ(files.holdDirectory(c.path, HoldFor::Judging, held), dos::kSuccess) << c.path;
     EXPECT_EQ(held->liesInside(*root, inside), dos::kSuccess) << c.path;
     EXPECT_EQ(inside, c.inside) << c.path;
   }
   std::unique_ptr<platform::HeldDirectory> held;
-  EXPECT_EQ(files.holdDirectory("C:\\ROOT\\NONE", held), dos::kPathNotFound);
-  ASSERT_EQ(files.holdDirectory("C:\\ROOT\\BOARD", held), dos::kSuccess);
+  EXPECT_EQ(files.holdDirectory("C:\\ROOT\\NONE", HoldFor::Judging, held), dos::kPathNotFound);
+  ASSERT_EQ(files.holdDirectory("C:\\ROOT\\BOARD", HoldFor::Judging, held), dos::kSuccess);
 
   // What it lists, opens and erases is of the directory held, each by the
   // identity it was listed with.
@@ -175,6 +180,49 @@ TEST_P(DosRulesOver, AHeldDirectoryIsInsideTheRootOnlyWhereItReallyLies) {
   EXPECT_EQ(held->erase("OLD.CNM", old.identity), dos::kFileNotFound);
   EXPECT_EQ(names("C:\\ROOT\\BOARD\\*.CNM", 0), std::vector<std::string>{"FRESH.CNM"});
   EXPECT_NE(fresh.identity, old.identity);
+}
+
+// A file a held directory listed opens there by the name the host listed,
+// with no lookup: gone since, it is not there, whatever else has come; a
+// host name with a path in it opens nothing; an entry without one is looked
+// up by its DOS name.
+TEST_P(DosRulesOver, AListedFileOpensByTheNameItsDirectoryListed) {
+  under->file("Box/Msg.cnm", "listed");
+  under->file("Box/Other.cnm", "other");
+  std::unique_ptr<platform::HeldDirectory> box;
+  ASSERT_EQ(files.holdDirectory("c:\\box", HoldFor::Reading, box), dos::kSuccess);
+  dos::DosError error = dos::kSuccess;
+  std::unique_ptr<platform::DirectorySearch> search = box->findFirst("MSG.CNM", 0, error);
+  DirEntry msg;
+  ASSERT_TRUE(search && search->next(msg));
+  EXPECT_EQ(msg.name, "MSG.CNM");
+  auto opened = [&](const DirEntry& entry) {
+    platform::FileHandle handle = -1;
+    if (dos::DosError failed = box->openListed(entry, handle))
+      return "(error " + std::to_string(failed) + ")";
+    OpenFile file(files, handle);
+    return readAll(file);
+  };
+  EXPECT_EQ(opened(msg), "listed");
+  DirEntry byName;
+  byName.name = "other.cnm";
+  EXPECT_EQ(opened(byName), "other");
+  DirEntry outside = msg;
+  for (const char* name : {"../Box/Msg.cnm", "..", "Box/Msg.cnm"}) {
+    outside.hostName = name;
+    EXPECT_EQ(opened(outside), "(error " + std::to_string(dos::kPathNotFound) + ")") << name;
+  }
+  // Moved away, and another directory of its name made with a file of the
+  // name listed: the listed file is still the one opened (a host that
+  // renames no directory held open, Windows, leaves it where it is).
+  std::string was = "C:\\BOX";
+  if (files.rename("C:\\BOX", "C:\\WAS") == dos::kSuccess) {
+    was = "C:\\WAS";
+    under->file("Box/Msg.cnm", "another");
+    EXPECT_EQ(opened(msg), "listed");
+  }
+  ASSERT_EQ(files.erase(was + "\\MSG.CNM"), dos::kSuccess);
+  EXPECT_EQ(opened(msg), "(error " + std::to_string(dos::kFileNotFound) + ")");
 }
 
 TEST_P(DosRulesOver, EraseRenameAndCreateKeepDosRules) {

@@ -58,8 +58,13 @@ struct DirEntry {
   std::uint32_t packedTime = 0;  // last write, DOS packed date (high word) and time (low word)
   std::uint8_t attributes = 0;
   // What the entry named when it was listed (a link's target), where the
-  // listing tells it (HeldDirectory::findFirst does); otherwise zero.
+  // listing tells it (a directory held for judging does); otherwise zero.
   FileIdentity identity;
+  // The name as the host listed it (its own bytes, its own letter case):
+  // what the directory that listed the entry opens it by again
+  // (HeldDirectory::openListed), with no lookup. Empty where no host
+  // listed the entry.
+  std::string hostName;
 };
 
 // One directory search: the entries of a pattern, first to last.
@@ -79,23 +84,44 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
+// What a directory is held for (FileSystem::holdDirectory).
+enum class HoldFor : std::uint8_t {
+  // Reading what it lists: the directory the file system's lookups reach
+  // now (one it keeps from an earlier lookup is not opened again), listed as
+  // FileSystem::findFirst lists it. A listing's messages are read so.
+  Reading,
+  // Judging what it lists and deleting what was judged (-k): the directory
+  // opened afresh along its path, its names read afresh by every search and
+  // each entry listed with its identity.
+  Judging,
+};
+
 // A directory held open by FileSystem::holdDirectory: what it lists, opens
 // and erases is of the directory that was opened, whatever is at its path
 // (or on the way to it) meanwhile. Names given to it are names alone: one
 // with a directory, a drive or a separator in it is refused with
-// kPathNotFound.
+// kPathNotFound. A file listed by its findFirst is opened with openListed,
+// by the name the host listed, never by a path parsed and looked up again.
 class HeldDirectory {
  public:
   virtual ~HeldDirectory() = default;
   // The held directory's entries matching the DOS wildcard `pattern` (a name
-  // alone), as FileSystem::findFirst lists a directory, each with its
-  // identity.
+  // alone), as FileSystem::findFirst lists a directory; held for judging,
+  // each with its identity.
   virtual std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern,
                                                      std::uint8_t attributes,
                                                      dos::DosError& error) = 0;
+  // Opens the file `entry`, which this directory's findFirst listed, to read
+  // it as FileSystem::openMessage opens a message: by the name the host
+  // listed it under (entry.hostName), not looked up again, so that what is
+  // read is the file the entry describes or nothing (kFileNotFound once it
+  // has gone). An entry without a host name is looked up by its name. The
+  // handle is of the file system that holds the directory.
+  virtual dos::DosError openListed(const DirEntry& entry, FileHandle& handle) = 0;
   // Opens the file `name` of the held directory as FileSystem::openMessage
-  // opens a message; the handle is of the file system that holds the
-  // directory, and `identity` that of the file opened.
+  // opens a message, its name looked up afresh as erase() looks it up; the
+  // handle is of the file system that holds the directory, and `identity`
+  // that of the file opened.
   virtual dos::DosError open(std::string_view name, FileHandle& handle, FileIdentity& identity) = 0;
   // Whether the held directory is `top` (held by the same file system) or
   // lies below it where the host keeps them now: by the directories
@@ -141,17 +167,19 @@ class ReadAhead {
  public:
   // Stops the threads and waits for each to end.
   virtual ~ReadAhead() = default;
-  // Starts reading the files of `paths` in their order, never more than a
-  // window of files ahead of take(). What an earlier batch had not handed
-  // out is dropped.
-  virtual void readAhead(std::vector<std::string> paths) = 0;
-  // The start of `path`, the batch's next file wanted (the files before it
-  // are dropped): true with `bytes` showing what one open of the file read
-  // of it as the read-ahead's extent says, until the next take() or
-  // readAhead(); false when the file was not read ahead, or could not be
-  // opened or read (the descriptors or the memory ran short, say): the
-  // caller then reads it itself, from its first byte.
-  virtual bool take(std::string_view path, std::span<const std::uint8_t>& bytes) = 0;
+  // Starts reading the files `entries`, which `directory`'s findFirst
+  // listed, in their order, each through one open as directory.openListed
+  // opens it, never more than a window of files ahead of take().
+  // `directory` need not outlive the call: the batch keeps what it needs of
+  // it. What an earlier batch had not handed out is dropped.
+  virtual void readAhead(HeldDirectory& directory, std::span<const DirEntry> entries) = 0;
+  // The start of `entry` (by its name), the batch's next file wanted (the
+  // files before it are dropped): true with `bytes` showing what one open
+  // of the file read of it as the read-ahead's extent says, until the next
+  // take() or readAhead(); false when the file was not read ahead, or could
+  // not be opened or read (the descriptors or the memory ran short, say):
+  // the caller then reads it itself (openListed), from its first byte.
+  virtual bool take(const DirEntry& entry, std::span<const std::uint8_t>& bytes) = 0;
 };
 
 class FileSystem {
@@ -189,8 +217,8 @@ class FileSystem {
   virtual dos::DosError openToRead(std::string_view path, FileHandle& handle) {
     return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
   }
-  // Threads that read the start of message files (opened as openMessage
-  // opens them) as `extent` says, ahead of their use, for a listing that
+  // Threads that read the start of message files (opened as
+  // HeldDirectory::openListed opens them) as `extent` says, ahead of their use, for a listing that
   // reads many files in a known order; they end with the object, and touch
   // nothing else of the file system. Null where the file system does not
   // read ahead (the default): the caller reads each file itself.
@@ -265,9 +293,9 @@ class FileSystem {
   // (kFileNotFound or kPathNotFound when there is none).
   virtual dos::DosError identify(std::string_view path, FileIdentity& identity) = 0;
 
-  // Opens the directory `path`, links followed, and holds it open (see
-  // HeldDirectory): kPathNotFound when there is none.
-  virtual dos::DosError holdDirectory(std::string_view path,
+  // Opens the directory `path`, links followed, and holds it open for
+  // `purpose` (see HeldDirectory, HoldFor): kPathNotFound when there is none.
+  virtual dos::DosError holdDirectory(std::string_view path, HoldFor purpose,
                                       std::unique_ptr<HeldDirectory>& held) = 0;
 
   // The version of the file at `path`, a symbolic link followed:

@@ -71,9 +71,9 @@ class FileSystemWrapper : public FileSystem {
   dos::DosError identify(std::string_view path, FileIdentity& identity) override {
     return target_.identify(path, identity);
   }
-  dos::DosError holdDirectory(std::string_view path,
+  dos::DosError holdDirectory(std::string_view path, HoldFor purpose,
                               std::unique_ptr<HeldDirectory>& held) override {
-    return target_.holdDirectory(path, held);
+    return target_.holdDirectory(path, purpose, held);
   }
   dos::DosError fileVersion(std::string_view path, FileVersion& version) override {
     return target_.fileVersion(path, version);

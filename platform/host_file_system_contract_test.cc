@@ -182,11 +182,11 @@ TEST_F(HostFileSystemContract, AHeldDirectoryListsOpensAndErasesTheFilesListed) 
   tmp.write("nb/00000041.CNB", "of the root");
 
   std::unique_ptr<HeldDirectory> root, board, outside;
-  ASSERT_EQ(files->holdDirectory("C:\\NB", root), dos::kSuccess);
-  ASSERT_EQ(files->holdDirectory("C:\\NB\\B", board), dos::kSuccess);
-  ASSERT_EQ(files->holdDirectory("C:\\OUTSIDE", outside), dos::kSuccess);
+  ASSERT_EQ(files->holdDirectory("C:\\NB", HoldFor::Judging, root), dos::kSuccess);
+  ASSERT_EQ(files->holdDirectory("C:\\NB\\B", HoldFor::Judging, board), dos::kSuccess);
+  ASSERT_EQ(files->holdDirectory("C:\\OUTSIDE", HoldFor::Judging, outside), dos::kSuccess);
   std::unique_ptr<HeldDirectory> missing;
-  EXPECT_EQ(files->holdDirectory("C:\\NB\\MISSING", missing), dos::kPathNotFound);
+  EXPECT_EQ(files->holdDirectory("C:\\NB\\MISSING", HoldFor::Judging, missing), dos::kPathNotFound);
   const struct {
     HeldDirectory* directory;
     HeldDirectory* top;

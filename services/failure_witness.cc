@@ -83,9 +83,9 @@ dos::DosError FailureWitness::identify(std::string_view path, platform::FileIden
   return witness(target().identify(path, identity));
 }
 
-dos::DosError FailureWitness::holdDirectory(std::string_view path,
+dos::DosError FailureWitness::holdDirectory(std::string_view path, platform::HoldFor purpose,
                                             std::unique_ptr<platform::HeldDirectory>& held) {
-  return witness(target().holdDirectory(path, held));
+  return witness(target().holdDirectory(path, purpose, held));
 }
 
 dos::DosError FailureWitness::lockDirectory(std::string_view path, std::chrono::milliseconds wait,

@@ -15,7 +15,8 @@
 namespace tessaryn {
 
 // The calls that only ask (hostPath, readOnlyOnPurpose, fileVersion) and
-// those of the scan (openMessage, startReadAhead) are passed on unwitnessed.
+// those of the scan (openMessage, startReadAhead) are passed on unwitnessed,
+// as are the calls of a held directory.
 class FailureWitness final : public platform::FileSystemWrapper {
  public:
   // Both must outlive this.
@@ -47,7 +48,7 @@ class FailureWitness final : public platform::FileSystemWrapper {
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   dos::DosError identify(std::string_view path, platform::FileIdentity& identity) override;
   // What the held directory does is not witnessed.
-  dos::DosError holdDirectory(std::string_view path,
+  dos::DosError holdDirectory(std::string_view path, platform::HoldFor purpose,
                               std::unique_ptr<platform::HeldDirectory>& held) override;
   dos::DosError lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                               std::unique_ptr<platform::DirectoryLock>& lock) override;

@@ -5,6 +5,8 @@
 // never silently an absent one. One line for each kind of shortage a run,
 // naming the first path it struck ("cannot open C:\PMAIL\JOHN\pmail.ini: Too
 // many open files"); what each step then does with the failure is its own.
+// The calls of a directory it holds are watched too, named by the
+// directory's path and the name in it.
 
 #include "platform/file_system_wrapper.h"
 #include "services/diagnostics.h"
@@ -27,10 +29,11 @@ class ShortageWatch final : public platform::FileSystemWrapper {
   std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
                                                        std::uint8_t attributes,
                                                        dos::DosError& error) override;
-  dos::DosError holdDirectory(std::string_view path,
+  dos::DosError holdDirectory(std::string_view path, platform::HoldFor purpose,
                               std::unique_ptr<platform::HeldDirectory>& held) override;
 
  private:
+  class Watched;
   // Tells of `error` for `path` when it is a shortage not told yet; returns it.
   dos::DosError watch(std::string_view what, std::string_view path, dos::DosError error);
 

@@ -6,9 +6,9 @@
 namespace tessaryn::platform {
 
 std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(const ReadAheadExtent& extent) {
-  auto place = [this](std::string_view path, std::shared_ptr<HostDirectory>& directory,
-                      std::string& name) {
-    return placeForReading(path, directory, name) == dos::kSuccess;
+  auto place = [this](const HeldDirectory& directory, const DirEntry& entry,
+                      std::shared_ptr<HostDirectory>& host, std::string& name) {
+    return placeListed(directory, entry, host, name) == dos::kSuccess;
   };
   auto readAhead = std::make_unique<ThreadedReadAhead>(
       place, extent, ThreadedReadAhead::kDefaultThreads, &readAheads_);
@@ -16,15 +16,12 @@ std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(const ReadAheadExtent
   return readAhead;
 }
 
-dos::DosError LinuxFileSystem::openMessage(std::string_view path, FileHandle& handle) {
-  dos::DosError error = DosFileSystem::openMessage(path, handle);
+bool LinuxFileSystem::releaseHelpers() {
   // The read-ahead's threads may hold the descriptors or the memory the
-  // open wanted: they read no more, and the open is tried again alone.
-  if (dos::isShortage(error) && !readAheads_.empty()) {
-    for (ThreadedReadAhead* readAhead : readAheads_) readAhead->stop();
-    error = DosFileSystem::openMessage(path, handle);
-  }
-  return error;
+  // open wanted: they read no more.
+  if (readAheads_.empty()) return false;
+  for (ThreadedReadAhead* readAhead : readAheads_) readAhead->stop();
+  return true;
 }
 
 std::unique_ptr<FileSystem> hostFileSystem(std::vector<const DriveMappings*> drives) {

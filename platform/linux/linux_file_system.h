@@ -36,10 +36,12 @@ class LinuxFileSystem final : private detail::LinuxHostMember, public DosFileSys
   // Four worker threads (see ThreadedReadAhead); they must end before the
   // file system does.
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override;
+
+ protected:
   // A message open that runs short of descriptors or memory while the
   // read-ahead's threads read stops them, and is tried again alone: it fails
   // only where it would without them.
-  dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
+  bool releaseHelpers() override;
 
  private:
   std::set<ThreadedReadAhead*> readAheads_;  // those living

@@ -613,13 +613,13 @@ TEST_F(LinuxFileSystemTest, IdentitiesAndRealPlacesFollowLinks) {
   for (const Case& c : cases) {
     bool inside = !c.inside;
     std::unique_ptr<HeldDirectory> held, root;
-    ASSERT_EQ(files.holdDirectory(c.path, held), dos::kSuccess) << c.path;
-    ASSERT_EQ(files.holdDirectory(c.root, root), dos::kSuccess) << c.root;
+    ASSERT_EQ(files.holdDirectory(c.path, HoldFor::Judging, held), dos::kSuccess) << c.path;
+    ASSERT_EQ(files.holdDirectory(c.root, HoldFor::Judging, root), dos::kSuccess) << c.root;
     EXPECT_EQ(held->liesInside(*root, inside), dos::kSuccess) << c.path;
     EXPECT_EQ(inside, c.inside) << c.path << " in " << c.root;
   }
   std::unique_ptr<HeldDirectory> held;
-  EXPECT_EQ(files.holdDirectory("C:\\NB\\MISSING", held), dos::kPathNotFound);
+  EXPECT_EQ(files.holdDirectory("C:\\NB\\MISSING", HoldFor::Judging, held), dos::kPathNotFound);
   EXPECT_FALSE(held);
 }
 
@@ -642,7 +642,7 @@ TEST_F(LinuxFileSystemTest, AHeldDirectoryErasesInTheDirectoryThatWasChecked) {
 
   tmp.write("Site/NB/B/00000045.CNB", "expired");
   std::unique_ptr<HeldDirectory> held;
-  ASSERT_EQ(files.holdDirectory("C:\\NB\\B", held), dos::kSuccess);
+  ASSERT_EQ(files.holdDirectory("C:\\NB\\B", HoldFor::Judging, held), dos::kSuccess);
   ASSERT_TRUE(held);
   std::filesystem::rename(tmp / "Site/NB/B", tmp / "Site/NB/Moved");
   std::filesystem::create_directory_symlink("../Outside", tmp / "Site/NB/B");

@@ -49,7 +49,7 @@ class HostPathsOnly final : public FileSystem {
   }
   dos::DosError trueName(std::string_view, std::string&) override { return dos::kPathNotFound; }
   dos::DosError identify(std::string_view, FileIdentity&) override { return dos::kPathNotFound; }
-  dos::DosError holdDirectory(std::string_view, std::unique_ptr<HeldDirectory>&) override {
+  dos::DosError holdDirectory(std::string_view, HoldFor, std::unique_ptr<HeldDirectory>&) override {
     return dos::kPathNotFound;
   }
 };

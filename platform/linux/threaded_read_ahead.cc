@@ -119,17 +119,17 @@ void ThreadedReadAhead::stop() {
   if (!workers_.empty()) withdraw();
 }
 
-void ThreadedReadAhead::readAhead(std::vector<std::string> paths) {
+void ThreadedReadAhead::readAhead(HeldDirectory& directory, std::span<const DirEntry> entries) {
   if (workers_.empty() || stopped_) return;
   auto batch = std::make_unique<Batch>();
-  batch->items = std::make_unique<Item[]>(paths.size());
-  batch->size = paths.size();
-  // Each item holds its directory: the file system may let go of its own
-  // when it moves on to another directory.
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+  batch->items = std::make_unique<Item[]>(entries.size());
+  batch->size = entries.size();
+  // Each item holds its host directory: the held directory may go before
+  // the batch is read.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     Item& item = batch->items[i];
-    item.path = std::move(paths[i]);
-    if (!place_(item.path, item.directory, item.name)) {
+    item.listed = entries[i].name;
+    if (!place_(directory, entries[i], item.directory, item.name)) {
       item.directory.reset();
       item.state.store(kFailed);  // the taker opens it itself
     }
@@ -149,13 +149,13 @@ std::span<std::uint8_t> ThreadedReadAhead::slot(std::size_t index) {
 
 void ThreadedReadAhead::release(Item& item) { item.longer.clear(); }
 
-bool ThreadedReadAhead::take(std::string_view path, std::span<const std::uint8_t>& bytes) {
+bool ThreadedReadAhead::take(const DirEntry& entry, std::span<const std::uint8_t>& bytes) {
   Batch* batch = current_.get();
   if (handedOut_) release(*handedOut_);
   handedOut_ = nullptr;
   if (!batch || stopped_) return false;
   std::size_t index = batch->consumed.load();
-  while (index < batch->size && batch->items[index].path != path) ++index;
+  while (index < batch->size && batch->items[index].listed != entry.name) ++index;
   if (index == batch->size) return false;
   std::size_t claimed = batch->next.load();
   // A file no worker has come to is the taker's: it claims it (and those
@@ -266,7 +266,7 @@ void ThreadedReadAhead::work() {
 }
 
 bool ThreadedReadAhead::readStart(Item& item, std::span<std::uint8_t> slot) const {
-  // As FileSystem::openMessage opens a message: no blocking, no status.
+  // As HeldDirectory::openListed opens a message: no blocking, no status.
   HostOpen message;
   message.message = true;
   std::unique_ptr<HostFile> file;

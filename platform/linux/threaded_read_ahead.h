@@ -1,7 +1,8 @@
 #pragma once
 // Message headers read ahead on worker threads (FileSystem::startReadAhead
 // on Linux). The thread that makes it finds each file's host directory and
-// name through the path resolver; the workers only open, read and close
+// name from the held directory that listed it (`Place`), never from a path;
+// the workers only open (openat on the held directory), read and close
 // those host files, with every signal blocked, so a signal is handled by the
 // program's own thread. A worker reads a file as far as the extent wants it
 // through its one open (readOn), so what is handed out is of one version of
@@ -40,11 +41,11 @@ class ThreadedReadAhead final : public ReadAhead {
   // or for room in the window: a few files' work on a local disk.
   static constexpr std::chrono::microseconds kSpinTime{20};
 
-  // Where a file of a DOS path lies: the host directory it is opened in
-  // (which the workers may open files in at once) and its name there;
-  // false when it cannot be found.
-  using Place = std::function<bool(std::string_view path, std::shared_ptr<HostDirectory>& directory,
-                                   std::string& name)>;
+  // Where the file `entry`, listed by `directory`, is opened: the host
+  // directory (which the workers may open files in at once) and its name
+  // there; false when it cannot be told.
+  using Place = std::function<bool(const HeldDirectory& directory, const DirEntry& entry,
+                                   std::shared_ptr<HostDirectory>& host, std::string& name)>;
 
   // `place` is asked by the calling thread only, in readAhead(). With no
   // thread to be had the object reads nothing ahead (take() is false).
@@ -57,8 +58,8 @@ class ThreadedReadAhead final : public ReadAhead {
   ThreadedReadAhead(const ThreadedReadAhead&) = delete;
   ThreadedReadAhead& operator=(const ThreadedReadAhead&) = delete;
 
-  void readAhead(std::vector<std::string> paths) override;
-  bool take(std::string_view path, std::span<const std::uint8_t>& bytes) override;
+  void readAhead(HeldDirectory& directory, std::span<const DirEntry> entries) override;
+  bool take(const DirEntry& entry, std::span<const std::uint8_t>& bytes) override;
 
   // Threads that were started.
   std::size_t threads() const { return workers_.size(); }
@@ -72,7 +73,7 @@ class ThreadedReadAhead final : public ReadAhead {
  private:
   enum State : int { kWaiting, kRead, kFailed };
   struct Item {
-    std::string path;                          // as the caller gave it
+    std::string listed;                        // the entry's name, as take() asks for it
     std::shared_ptr<HostDirectory> directory;  // where it is opened; null: the taker's to read
     std::string name;                          // there
     std::atomic<int> state{kWaiting};

@@ -61,30 +61,46 @@ std::string contentsOf(std::size_t i) {
   return text;
 }
 
+// The entry a listing gives of the file `name`.
+DirEntry entryOf(const std::string& name) {
+  DirEntry entry;
+  entry.name = name;
+  entry.hostName = name;
+  return entry;
+}
+
 class ThreadedReadAheadTest : public ::testing::Test {
  protected:
-  // `count` files in BOX (more than a window of them), and their DOS paths.
+  // `count` files in BOX (more than a window of them), and their names.
   std::vector<std::string> mailbox(std::size_t count) {
-    std::vector<std::string> paths;
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < count; ++i) {
       tmp.write("box/" + nameOf(i), contentsOf(i));
-      paths.push_back("R:\\BOX\\" + nameOf(i));
+      names.push_back(nameOf(i));
     }
-    return paths;
+    return names;
   }
-  std::string taken(ThreadedReadAhead& readAhead, const std::string& path) {
+  // Starts reading the files `names` of BOX ahead, held for reading.
+  void startReading(ThreadedReadAhead& readAhead, const std::vector<std::string>& names) {
+    std::unique_ptr<HeldDirectory> box;
+    ASSERT_EQ(files.holdDirectory("R:\\BOX", HoldFor::Reading, box), dos::kSuccess);
+    std::vector<DirEntry> entries;
+    for (const std::string& name : names) entries.push_back(entryOf(name));
+    readAhead.readAhead(*box, entries);
+  }
+  std::string taken(ThreadedReadAhead& readAhead, const std::string& name) {
     std::span<const std::uint8_t> bytes;
-    if (!readAhead.take(path, bytes)) return "(not read ahead)";
+    if (!readAhead.take(entryOf(name), bytes)) return "(not read ahead)";
     return std::string(bytes.begin(), bytes.end());
   }
 
   testing::TempDir tmp;
   OneDrive drive{tmp.path()};
   LinuxFileSystem files{{&drive}, tmp / "no-mounts"};
-  ThreadedReadAhead::Place place =
-      [this](std::string_view path, std::shared_ptr<HostDirectory>& directory, std::string& name) {
-        return files.placeForReading(path, directory, name) == dos::kSuccess;
-      };
+  ThreadedReadAhead::Place place = [this](const HeldDirectory& directory, const DirEntry& entry,
+                                          std::shared_ptr<HostDirectory>& host, std::string& name) {
+    return files.placeListed(directory, entry, host, name) == dos::kSuccess;
+  };
 };
 
 // A file the workers have not come to yet is the caller's to read: a taker
@@ -94,7 +110,7 @@ TEST_F(ThreadedReadAheadTest, HandsOutEachFilesFirstBytesInOrder) {
   for (std::size_t threads : {1, 4}) {
     ThreadedReadAhead readAhead(place, kFirstBytes, threads);
     ASSERT_EQ(readAhead.threads(), threads);
-    readAhead.readAhead(paths);
+    startReading(readAhead, paths);
     std::size_t readAheadFiles = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -109,11 +125,11 @@ TEST_F(ThreadedReadAheadTest, HandsOutEachFilesFirstBytesInOrder) {
 
 TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
   std::vector<std::string> paths = mailbox(10);
-  paths.insert(paths.begin() + 5, "R:\\BOX\\MISSING.CNM");
+  paths.insert(paths.begin() + 5, "MISSING.CNM");
   tmp.makeDir("box/FOLDER.CNM");
-  paths.push_back("R:\\BOX\\FOLDER.CNM");  // a directory fails at the read
+  paths.push_back("FOLDER.CNM");  // a directory fails at the read
   ThreadedReadAhead readAhead(place, kFirstBytes);
-  readAhead.readAhead(paths);
+  startReading(readAhead, paths);
   // Taken once the workers are surely done with the lot.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(taken(readAhead, paths[0]), contentsOf(0));
@@ -121,7 +137,7 @@ TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
   // time, was not read ahead.
   EXPECT_EQ(taken(readAhead, paths[3]), contentsOf(3));
   EXPECT_EQ(taken(readAhead, paths[1]), "(not read ahead)");
-  EXPECT_EQ(taken(readAhead, "R:\\BOX\\OTHER.CNM"), "(not read ahead)");
+  EXPECT_EQ(taken(readAhead, "OTHER.CNM"), "(not read ahead)");
   EXPECT_EQ(taken(readAhead, paths[5]), "(not read ahead)");
   EXPECT_EQ(taken(readAhead, paths[6]), contentsOf(5));
   EXPECT_EQ(taken(readAhead, paths.back()), "(not read ahead)");
@@ -131,18 +147,33 @@ TEST_F(ThreadedReadAheadTest, ANewBatchOrTheEndStopsTheOldOneCleanly) {
   const std::vector<std::string> paths = mailbox(2 * ThreadedReadAhead::kWindow);
   ThreadedReadAhead readAhead(place, kFirstBytes);
   for (std::size_t round = 0; round < 20; ++round) {
-    readAhead.readAhead(paths);
+    startReading(readAhead, paths);
     const std::string bytes = taken(readAhead, paths[round]);
     if (bytes != "(not read ahead)") {
       EXPECT_EQ(bytes, contentsOf(round).substr(0, kBytes));
     }
   }
-  readAhead.readAhead({paths.rbegin(), paths.rend()});
+  startReading(readAhead, {paths.rbegin(), paths.rend()});
   const std::string bytes = taken(readAhead, paths.back());
   if (bytes != "(not read ahead)") {
     EXPECT_EQ(bytes, contentsOf(paths.size() - 1).substr(0, kBytes));
   }
   // Destroyed with most of the batch still out: the workers end.
+}
+
+// The workers open the files in the directory that listed them, held
+// while the batch lasts (the held directory itself may go at once): what
+// comes to its path since is not read.
+TEST_F(ThreadedReadAheadTest, ReadsInTheDirectoryThatListedTheFilesWhateverComesToItsPath) {
+  const std::vector<std::string> names = mailbox(20);
+  ThreadedReadAhead readAhead(place, kFirstBytes, 1);
+  startReading(readAhead, names);
+  ASSERT_EQ(std::rename((tmp / "box").c_str(), (tmp / "was").c_str()), 0);
+  for (const std::string& name : names) tmp.write("box/" + name, "another");
+  // Taken once the worker is surely done with the lot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(taken(readAhead, names[i]), contentsOf(i).substr(0, kBytes)) << i;
 }
 
 // Stopped (an open of the caller's ran short while the workers read), the
@@ -153,11 +184,11 @@ TEST_F(ThreadedReadAheadTest, StoppedItLeavesEveryFileToTheCaller) {
   {
     ThreadedReadAhead readAhead(place, kFirstBytes, ThreadedReadAhead::kDefaultThreads, &active);
     EXPECT_EQ(active, std::set<ThreadedReadAhead*>{&readAhead});
-    readAhead.readAhead(paths);
+    startReading(readAhead, paths);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     readAhead.stop();
     for (const std::string& path : paths) EXPECT_EQ(taken(readAhead, path), "(not read ahead)");
-    readAhead.readAhead(paths);
+    startReading(readAhead, paths);
     EXPECT_EQ(taken(readAhead, paths[0]), "(not read ahead)");
   }
   EXPECT_TRUE(active.empty());
@@ -181,10 +212,10 @@ TEST_F(ThreadedReadAheadTest, ReadsOnAsFarAsTheExtentWants) {
   std::vector<std::string> paths;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     tmp.write("box/" + nameOf(i), cases[i].contents);
-    paths.push_back("R:\\BOX\\" + nameOf(i));
+    paths.push_back(nameOf(i));
   }
   ThreadedReadAhead readAhead(place, kToAnEmptyLine);
-  readAhead.readAhead(paths);
+  startReading(readAhead, paths);
   // Taken once the workers are surely done with the lot.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   for (std::size_t i = 0; i < std::size(cases); ++i)

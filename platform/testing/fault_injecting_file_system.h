@@ -50,7 +50,8 @@ class FaultInjectingFileSystem final : public FileSystemWrapper {
   // Fails as open() of the path is told to fail.
   dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
   dos::DosError openToRead(std::string_view path, FileHandle& handle) override;
-  // Nothing is read ahead, so that every open of a message meets the faults.
+  // Nothing is read ahead, so that every open of a message meets the faults
+  // (those of the host's primitives too, in a held directory).
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent&) override { return nullptr; }
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                        std::string_view permissionsFrom = {}) override;
@@ -60,9 +61,9 @@ class FaultInjectingFileSystem final : public FileSystemWrapper {
   dos::DosError close(FileHandle handle) override;
   dos::DosError erase(std::string_view path) override;
   dos::DosError rename(std::string_view from, std::string_view to) override;
-  dos::DosError holdDirectory(std::string_view path,
+  dos::DosError holdDirectory(std::string_view path, HoldFor purpose,
                               std::unique_ptr<HeldDirectory>& held) override {
-    const dos::DosError error = FileSystemWrapper::holdDirectory(path, held);
+    const dos::DosError error = FileSystemWrapper::holdDirectory(path, purpose, held);
     if (afterHolding_) afterHolding_(path);
     return error;
   }

@@ -41,18 +41,19 @@ class MemoryReadAhead final : public platform::ReadAhead {
   MemoryReadAhead(MemoryFileSystem& files, const platform::ReadAheadExtent& extent)
       : files_(files), extent_(extent) {}
 
-  void readAhead(std::vector<std::string> paths) override {
+  void readAhead(platform::HeldDirectory& directory,
+                 std::span<const platform::DirEntry> entries) override {
     batch_.clear();
     next_ = 0;
-    for (std::string& path : paths) {
-      Read read{std::move(path), {}, false};
-      read.succeeded = readStart(read.path, read.bytes);
+    for (const platform::DirEntry& entry : entries) {
+      Read read{entry.name, {}, false};
+      read.succeeded = readStart(directory, entry, read.bytes);
       batch_.push_back(std::move(read));
     }
   }
 
-  bool take(std::string_view path, std::span<const std::uint8_t>& bytes) override {
-    while (next_ < batch_.size() && batch_[next_].path != path) ++next_;
+  bool take(const platform::DirEntry& entry, std::span<const std::uint8_t>& bytes) override {
+    while (next_ < batch_.size() && batch_[next_].name != entry.name) ++next_;
     if (next_ == batch_.size()) return false;
     const Read& read = batch_[next_++];
     if (!read.succeeded) return false;
@@ -62,14 +63,15 @@ class MemoryReadAhead final : public platform::ReadAhead {
 
  private:
   struct Read {
-    std::string path;
+    std::string name;  // the entry's
     std::string bytes;
     bool succeeded;
   };
 
-  bool readStart(const std::string& path, std::string& bytes) {
+  bool readStart(platform::HeldDirectory& directory, const platform::DirEntry& entry,
+                 std::string& bytes) {
     platform::FileHandle handle = -1;
-    if (files_.openMessage(path, handle) != dos::kSuccess) return false;
+    if (directory.openListed(entry, handle) != dos::kSuccess) return false;
     auto read = [&](std::span<std::uint8_t> room, std::size_t& count) {
       return files_.read(handle, room, count) == dos::kSuccess;
     };

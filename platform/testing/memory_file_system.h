@@ -67,7 +67,7 @@ class MemoryFileSystem final : private detail::MemoryHostMember, public platform
 
   // Whether startReadAhead gives a read-ahead (none by default). Such a
   // read-ahead reads each file of a batch at once, when it is given the
-  // batch, through one openMessage of the file as a host's threads read it.
+  // batch, through one openListed of the file as a host's threads read it.
   void setReadsAhead(bool readsAhead) { readsAhead_ = readsAhead; }
   std::unique_ptr<platform::ReadAhead> startReadAhead(
       const platform::ReadAheadExtent& extent) override;

@@ -74,9 +74,12 @@ class RecordingFileSystem final : public platform::FileSystem {
   dos::DosError identify(std::string_view, platform::FileIdentity&) override {
     return note("identify");
   }
-  dos::DosError holdDirectory(std::string_view,
+  // Answers as recorded only when held for judging: a wrapper passes on
+  // what the directory is held for.
+  dos::DosError holdDirectory(std::string_view, platform::HoldFor purpose,
                               std::unique_ptr<platform::HeldDirectory>&) override {
-    return note("holdDirectory");
+    const dos::DosError answer = note("holdDirectory");
+    return purpose == platform::HoldFor::Judging ? answer : dos::kSuccess;
   }
   dos::DosError fileVersion(std::string_view, platform::FileVersion&) override {
     return note("fileVersion");
@@ -88,8 +91,8 @@ class RecordingFileSystem final : public platform::FileSystem {
 
  private:
   struct NoReadAhead final : platform::ReadAhead {
-    void readAhead(std::vector<std::string>) override {}
-    bool take(std::string_view, std::span<const std::uint8_t>&) override { return false; }
+    void readAhead(platform::HeldDirectory&, std::span<const platform::DirEntry>) override {}
+    bool take(const platform::DirEntry&, std::span<const std::uint8_t>&) override { return false; }
   };
   dos::DosError note(std::string name) {
     calls_.push_back(std::move(name));
@@ -174,7 +177,7 @@ inline std::vector<FileSystemCall> everyFileSystemCall() {
       {"holdDirectory",
        [](FileSystem& files) {
          std::unique_ptr<platform::HeldDirectory> held;
-         return files.holdDirectory("C:\\D", held) == kRecordedAnswer;
+         return files.holdDirectory("C:\\D", platform::HoldFor::Judging, held) == kRecordedAnswer;
        }},
       {"fileVersion",
        [](FileSystem& files) {
