@@ -102,6 +102,12 @@ OpenedStatus openStatusFile(platform::FileSystem& files, std::string_view path) 
                  versionError == dos::kPathNotFound;
   source.existed = versionError == dos::kSuccess;
   if (source.existed) source.version = version;
+  // A file missing when its version was asked is read as missing: one made
+  // since is newer than this look, and a save reads it again.
+  if (versionError == dos::kFileNotFound || versionError == dos::kPathNotFound) {
+    opened.openError = versionError;
+    return opened;
+  }
   platform::FileHandle handle = 0;
   opened.openError = files.openToRead(path, handle);
   if (opened.openError == dos::kSuccess) opened.file = platform::OpenFile(files, handle);
