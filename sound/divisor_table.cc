@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "sound/nearest.h"
+
 namespace tessaryn {
 
 DivisorTable buildDivisorTable() {
@@ -11,7 +13,7 @@ DivisorTable buildDivisorTable() {
   double divisor = 149.1475;
   const double semitone = std::exp(std::log(2.0) / 12.0);
   for (int index = kNoteCount - 1; index >= 0; --index) {
-    table[static_cast<std::size_t>(index)] = static_cast<std::uint16_t>(std::lround(divisor));
+    table[static_cast<std::size_t>(index)] = static_cast<std::uint16_t>(nearestWhole(divisor));
     divisor *= semitone;
   }
   return table;

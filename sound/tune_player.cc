@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
+
+#include "sound/nearest.h"
 
 namespace tessaryn {
 
@@ -247,7 +248,7 @@ void TunePlayer::setDuration(State& state) const {
     ++state.position;
     length *= 0.75;
   }
-  const long ticks = std::lround(kWholeNoteTicks / (state.tempo * length));
+  const long ticks = nearestWhole(kWholeNoteTicks / (state.tempo * length));
   const int sound = static_cast<int>(std::clamp(ticks, 0L, 65535L));
   const int silence = state.articulation < kLegato ? sound * (kLegato - state.articulation) / 8 : 0;
   state.soundTicks = static_cast<std::uint16_t>(sound - silence);
