@@ -30,7 +30,7 @@ class LinuxFileSystem final : private detail::LinuxHostMember, public DosFileSys
   // `mountTable` is read for the network names of CIFS directories.
   // `names` converts between DOS names and host names (bytes by default).
   explicit LinuxFileSystem(std::vector<const DriveMappings*> drives,
-                           std::string mountTable = "/proc/self/mounts", HostNames names = {})
+                           std::string mountTable = kHostMountTable, HostNames names = {})
       : LinuxHostMember(std::move(mountTable)), DosFileSystem(host, std::move(drives), names) {}
 
   // Four worker threads (see ThreadedReadAhead); they must end before the

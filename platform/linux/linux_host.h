@@ -32,10 +32,14 @@ class ReadOnlyVolumes {
   std::map<std::uint64_t, bool> known_;
 };
 
+// The host's own mount table.
+inline constexpr const char* kHostMountTable = "/proc/self/mounts";
+
 class LinuxHost final : public Host {
  public:
-  // `mountTable` is read for the network names of CIFS directories.
-  explicit LinuxHost(std::string mountTable = "/proc/self/mounts");
+  // `mountTable` is read for the network names of CIFS directories; the
+  // host's own only for a directory on an SMB mount, as statfs tells.
+  explicit LinuxHost(std::string mountTable = kHostMountTable);
 
   dos::DosError openDirectory(const std::string& path,
                               std::unique_ptr<HostDirectory>& directory) override;

@@ -19,7 +19,7 @@ struct LinuxPieces {
   explicit LinuxPieces(const SiteBasis& basis)
       : programBase(basis.system),
         country(basis.system),
-        files(basis.station.driveSources(), "/proc/self/mounts", HostNames(basis.charset, country)),
+        files(basis.station.driveSources(), kHostMountTable, HostNames(basis.charset, country)),
         console(basis.system, country.codePage()),
         reasons(console),
         processes(files, HostNames(basis.charset, country)),
