@@ -29,17 +29,17 @@ TEST(StableSortInBuffer, GivesTheLibrarysStableOrderWhateverTheBuffer) {
     std::size_t count;
     int keys;          // keys drawn from 0 .. keys-1
     bool orderedTail;  // the last half is in order already
-  } cases[] = {{0, 1, false},   {1, 1, false},  {2, 2, false},    {17, 3, false},
-               {100, 5, false}, {100, 1, true}, {1000, 40, true}, {3000, 1000, false},
-               {3000, 2, true}};
+  } cases[] = {{0, 1, false},    {1, 1, false},       {2, 2, false},
+               {17, 3, false},   {100, 5, false},     {100, 1, true},
+               {1000, 40, true}, {3000, 1000, false}, {3000, 2, true}};
   for (const auto& c : cases) {
     for (std::size_t bufferSize : {0, 1, 7, 64, 5000}) {
-      SCOPED_TRACE(std::to_string(c.count) + " items, " + std::to_string(c.keys) + " keys, buffer " +
-                   std::to_string(bufferSize));
+      SCOPED_TRACE(std::to_string(c.count) + " items, " + std::to_string(c.keys) +
+                   " keys, buffer " + std::to_string(bufferSize));
       std::vector<Item> items(c.count);
       for (std::size_t i = 0; i < c.count; ++i)
-        items[i] = Item{static_cast<int>(random() % static_cast<unsigned>(c.keys)),
-                        static_cast<int>(i)};
+        items[i] =
+            Item{static_cast<int>(random() % static_cast<unsigned>(c.keys)), static_cast<int>(i)};
       std::size_t orderedFrom = c.count;
       if (c.orderedTail) {
         orderedFrom = c.count / 2;
