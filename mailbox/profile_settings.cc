@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mailbox/fixed_profile.h"
 #include "mailbox/settings_lines.h"
@@ -62,22 +64,22 @@ std::string readSettingsProfile(const Nls& nls, Trace& trace, TextFileReader& fi
   return home;
 }
 
-// Reads the candidate when it opens; false when it does not.
-bool tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
-                const Candidate& candidate, MailboxSettings& mailbox, std::string& home) {
+// Reads the candidate when it opens (kSuccess); why it did not open else.
+dos::DosError tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
+                         const Candidate& candidate, MailboxSettings& mailbox, std::string& home) {
   if (candidate.kind == ProfileKind::SettingsLines) {
     TextFileReader file(files);
     dos::DosError error = file.open(candidate.path);
     traceAttempt(trace, candidate.path, error);
-    if (error != dos::kSuccess) return false;
+    if (error != dos::kSuccess) return error;
     home = readSettingsProfile(nls, trace, file, mailbox);
-    return true;
+    return dos::kSuccess;
   }
   platform::OpenFile file;
   dos::DosError error = platform::openFile(files, candidate.path, platform::FileAccess::Read,
                                            platform::FileSharing::DenyNone, file);
   traceAttempt(trace, candidate.path, error);
-  if (error != dos::kSuccess) return false;
+  if (error != dos::kSuccess) return error;
   const FixedProfile profile = readFixedProfile(
       file, candidate.kind == ProfileKind::CnmailPro ? kCnmailProLayout : kWinpmailProLayout);
   // Only read: a close that fails loses nothing.
@@ -87,7 +89,7 @@ bool tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
   mailbox.mhsApplicationDir = profile.mhsApplicationDir;
   mailbox.mhsAddress = profile.mhsAddress;
   mailbox.scanMhsApplicationDir = profile.scanMhsApplicationDir;
-  return true;
+  return dos::kSuccess;
 }
 
 }  // namespace
@@ -107,9 +109,21 @@ void readProfileSettings(platform::FileSystem& files, const Nls& nls, Trace& tra
   // codes are expanded and its case is kept.
   std::string home;
   bool read = false;
+  // A path tried already (the inbox is the home mailbox) is not asked again:
+  // it failed a moment ago, and is traced as it failed.
+  std::vector<std::pair<std::string, dos::DosError>> failed;
   for (const Candidate& candidate : candidates) {
     mailbox.profileFile = candidate.path;
-    if ((read = tryProfile(files, nls, trace, candidate, mailbox, home))) break;
+    const auto earlier = std::find_if(failed.begin(), failed.end(), [&](const auto& tried) {
+      return tried.first == candidate.path;
+    });
+    if (earlier != failed.end()) {
+      traceAttempt(trace, candidate.path, earlier->second);
+      continue;
+    }
+    const dos::DosError error = tryProfile(files, nls, trace, candidate, mailbox, home);
+    if ((read = error == dos::kSuccess)) break;
+    failed.emplace_back(candidate.path, error);
   }
   if (!read) mailbox.profileFile.clear();
   // A home the profile names is the user's mailbox.

@@ -127,6 +127,28 @@ TEST_F(ProfileSettingsTest, TriesTheCandidatesInOrderUntilOneOpens) {
   }
 }
 
+// The inbox is the home mailbox: its profiles are asked for once, and the
+// trace shows every candidate as before.
+TEST_F(ProfileSettingsTest, AProfileOfTheInboxIsNotAskedForAgainAsTheHomes) {
+  f.mailbox.inboxDir = f.mailbox.homeMailbox;
+  readProfileSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
+  const std::string dir = f.mailbox.inboxDir;
+  EXPECT_EQ(f.lines(), (Lines{
+                           "# " + dir + "\\pmail.ini IOresult=2",
+                           "# " + dir + "\\cnmail.pro IOresult=2",
+                           "# " + dir + "\\winpmail.pro IOresult=2",
+                           "# " + dir + "\\cnmail.pro IOresult=2",
+                           "# " + dir + "\\winpmail.pro IOresult=2",
+                           "# C:\\PM\\pmdflts.ini IOresult=2",
+                       }));
+  std::vector<std::string> opened;
+  for (const auto& open : f.files.opens()) opened.push_back(open.path);
+  EXPECT_EQ(std::count_if(opened.begin(), opened.end(),
+                          [](const std::string& path) { return path.ends_with("cnmail.pro"); }),
+            1)
+      << ::testing::PrintToString(opened);
+}
+
 TEST_F(ProfileSettingsTest, WithoutAnyProfileTheHomeAndMhsFieldsStay) {
   f.mailbox.mhsMailboxName = "EARLIER";
   readProfileSettings(f.files, f.nls, f.trace, f.location, f.mailbox);
