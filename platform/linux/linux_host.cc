@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -21,11 +22,6 @@ namespace {
 
 // A file system whose clients answer from caches: NFS, SMB, and FUSE, over
 // which most other network file systems are mounted.
-// The types of the mounts whose table entries name a server's share.
-bool isSmbFileSystem(unsigned long type) {
-  return type == 0xFF534D42 || type == 0xFE534D42 || type == 0x517B;  // CIFS, SMB2, SMB
-}
-
 bool isNetworkFileSystem(unsigned long type) {
   switch (type) {
     case 0x6969:      // NFS
@@ -402,10 +398,12 @@ void LinuxHost::noteUnmappedDrive(char letter) {
 
 std::optional<std::string> LinuxHost::networkName(const std::string& finalPath) {
   // The kernel writes the whole table out at each read of it: a directory
-  // the file system's type puts on no SMB mount is looked up in none.
-  struct statfs volume;
-  if (mountTable_ == kHostMountTable && statfs(finalPath.c_str(), &volume) == 0 &&
-      !isSmbFileSystem(volume.f_type))
+  // on a block device (a local disk; an SMB mount has none) is looked up in
+  // none. Its status, not its file system's, is asked: a network client
+  // answers that from its cache.
+  struct stat status;
+  if (mountTable_ == kHostMountTable && stat(finalPath.c_str(), &status) == 0 &&
+      major(status.st_dev) != 0)
     return std::nullopt;
   return networkTrueName(parseMountTable(readWholeFile(mountTable_)), finalPath);
 }

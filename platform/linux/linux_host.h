@@ -38,7 +38,7 @@ inline constexpr const char* kHostMountTable = "/proc/self/mounts";
 class LinuxHost final : public Host {
  public:
   // `mountTable` is read for the network names of CIFS directories; the
-  // host's own only for a directory on an SMB mount, as statfs tells.
+  // host's own only for a directory on no block device.
   explicit LinuxHost(std::string mountTable = kHostMountTable);
 
   dos::DosError openDirectory(const std::string& path,
