@@ -16,6 +16,7 @@
 #include "messages/header_summary.h"
 #include "messages/header_fields.h"
 #include "messages/message_info.h"
+#include "messages/testing/listed_message.h"
 #include "services/testing/fake_services.h"
 
 using namespace tessaryn;
@@ -31,7 +32,7 @@ constexpr const char* kForgedPath = "C:\\NB\\00000002.CNB";
 // kMaxHeaderBytes bytes, however its reads fell.
 void readWholeHeader(testing::FakeServices& fake, const std::string& contents,
                      const Nls::UpperCaseTable& upperCase) {
-  const std::optional<std::string> bytes = readHeaderBytes(fake.files, kPath);
+  const std::optional<std::string> bytes = testing::listedHeaderBytes(fake.files, kPath);
   if (!bytes || bytes->size() > contents.size() || !contents.starts_with(*bytes)) __builtin_trap();
   if (headerFields(*bytes, upperCase) !=
       headerFields(std::string_view(contents).substr(0, kMaxHeaderBytes), upperCase))
@@ -61,8 +62,8 @@ void readAheadAsInOneRead(testing::FakeServices& fake, const std::string& conten
     readAhead->readAhead(*board, std::span(&entry, 1));
     std::span<const std::uint8_t> bytes;
     if (!readAhead->take(entry, bytes)) __builtin_trap();
-    const std::optional<std::string> header = readHeaderBytes(fake.files, kPath, bytes);
-    if (!header || headerFields(*header, upperCase) != inOneRead) __builtin_trap();
+    const std::string header(bytes.begin(), bytes.end());
+    if (headerFields(header, upperCase) != inOneRead) __builtin_trap();
   }
 }
 
@@ -84,8 +85,8 @@ void noHeaderFromTheMiddleOfAValue(testing::FakeServices& fake, std::string_view
   fake.files.addFile(kForgedPath, header);
   options.expiryCheck = true;
   options.tabular = false;  // the column form of no date is blanks
-  const HeaderSummary summary = readHeaderSummary(
-      kForgedPath, fake.files, HeaderReading{fake.nls, decoding, fake.trace, options});
+  const HeaderSummary summary = testing::listedHeaderSummary(
+      fake.files, kForgedPath, HeaderReading{fake.nls, decoding, fake.trace, options});
   if (!summary.from.empty() || !summary.date.empty() || !summary.enclosures.empty() ||
       summary.totalEnclosures != 0 || summary.expiryDay != 0)
     __builtin_trap();
@@ -130,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readWholeHeader(fake, contents, fake.nls.upperCaseTable());
   readAheadAsInOneRead(fake, contents, split, fake.nls.upperCaseTable());
   noHeaderFromTheMiddleOfAValue(fake, contents, decoding, options);
-  const HeaderSummary summary =
-      readHeaderSummary(kPath, fake.files, HeaderReading{fake.nls, decoding, fake.trace, options});
+  const HeaderSummary summary = testing::listedHeaderSummary(
+      fake.files, kPath, HeaderReading{fake.nls, decoding, fake.trace, options});
   for (const std::string* field :
        {&summary.from, &summary.subject, &summary.date, &summary.enclosures})
     if (field->size() > 255) __builtin_trap();

@@ -82,18 +82,6 @@ platform::ReadAheadExtent headerExtent() {
   return platform::ReadAheadExtent{kHeaderBufferSize, kMaxHeaderBytes, &findHeaderEnd};
 }
 
-std::optional<std::string> readHeaderBytes(
-    platform::FileSystem& files, std::string_view path,
-    std::optional<std::span<const std::uint8_t>> firstBuffer) {
-  // Bytes read ahead are the whole header as one open of the file read it:
-  // the file is not opened again, since it may have been replaced meanwhile
-  // and another version's lines would join them.
-  if (firstBuffer) return std::string(firstBuffer->begin(), firstBuffer->end());
-  platform::OpenFile file;
-  if (platform::openMessageFile(files, path, file) != dos::kSuccess) return std::nullopt;
-  return readHeaderBytesOf(file);
-}
-
 std::string readHeaderBytesOf(platform::OpenFile& file) {
   const platform::ReadAheadExtent extent = headerExtent();
   // A read that fails is taken as the end of the file.
@@ -153,14 +141,6 @@ HeaderSummary headerSummaryOf(std::string_view bytes, const HeaderReading& readi
 
 HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading) {
   return headerSummaryOf(readHeaderBytesOf(file), reading);
-}
-
-HeaderSummary readHeaderSummary(std::string_view path, platform::FileSystem& files,
-                                const HeaderReading& reading,
-                                std::optional<std::span<const std::uint8_t>> firstBuffer) {
-  const std::optional<std::string> bytes = readHeaderBytes(files, path, firstBuffer);
-  if (!bytes) return {};
-  return headerSummaryOf(*bytes, reading);
 }
 
 }  // namespace tessaryn

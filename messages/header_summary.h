@@ -57,37 +57,23 @@ struct HeaderReading {
   const Options& options;
 };
 
-// Reads the header of the message file at `path`, opened read-only and
-// denying nothing to others (FileSystem::openMessage): readHeaderBytes,
-// headerFields and summariseHeader in turn. A file that cannot be opened
-// gives the empty summary. `firstBuffer`: see readHeaderBytes.
-HeaderSummary readHeaderSummary(
-    std::string_view path, platform::FileSystem& files, const HeaderReading& reading,
-    std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
-
 // What a reader of a message's header reads of the file, read ahead or not:
 // its first kHeaderBufferSize bytes, then on until the empty line that ends
 // the header (findHeaderEnd), the end of the file, or kMaxHeaderBytes.
 platform::ReadAheadExtent headerExtent();
 
-// The bytes at the start of the message file at `path` that hold its header,
-// as headerExtent says (a read may bring a little more than the header),
-// through one open of the file (FileSystem::openMessage); nullopt when it
-// cannot be opened. A read that fails or returns less than asked is taken as
-// the end of the file. `firstBuffer`, when given, is what a read-ahead read
-// of the file (ReadAhead::take): the header is then those bytes, and the
-// file is not opened again.
-std::optional<std::string> readHeaderBytes(
-    platform::FileSystem& files, std::string_view path,
-    std::optional<std::span<const std::uint8_t>> firstBuffer = std::nullopt);
-
-// The same of the message file open as `file`, from its start: the header
-// is read through that one open.
+// The bytes at the start of the message file open as `file` (opened by
+// HeldDirectory::openListed or open) that hold its header, as headerExtent
+// says (a read may bring a little more than the header), read from its
+// first byte through that one open. A read that fails or returns less than
+// asked is taken as the end of the file.
 std::string readHeaderBytesOf(platform::OpenFile& file);
-HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading);
 // The summary of the header in `bytes`, a message file's start as
-// readHeaderBytes gives it.
+// readHeaderBytesOf reads it (or a read-ahead read it): headerFields and
+// summariseHeader in turn.
 HeaderSummary headerSummaryOf(std::string_view bytes, const HeaderReading& reading);
+// The summary of the header of the message file open as `file`.
+HeaderSummary readHeaderSummaryOf(platform::OpenFile& file, const HeaderReading& reading);
 
 // The summary of a header's fields, taken in file order: sender and subject
 // decoded (header_decoding.h), "Expiry-Date:" read (and traced) only with

@@ -11,6 +11,7 @@
 
 #include "messages/day_number.h"
 #include "messages/header_read_ahead.h"
+#include "messages/testing/listed_message.h"
 #include "services/testing/fake_services.h"
 
 namespace tessaryn {
@@ -36,8 +37,19 @@ class ReadHeaderSummary : public ::testing::Test {
  protected:
   HeaderSummary read(std::string_view contents) {
     fake.files.addFile("NB\\00000001.CNB", contents);
-    return readHeaderSummary("NB\\00000001.CNB", fake.files,
-                             HeaderReading{fake.nls, decoding, fake.trace, fake.options});
+    return testing::listedHeaderSummary(
+        fake.files, "NB\\00000001.CNB",
+        HeaderReading{fake.nls, decoding, fake.trace, fake.options});
+  }
+  // The entries of `pattern` in `directory`, which `held` holds for reading.
+  std::vector<platform::DirEntry> listing(std::string_view directory, std::string_view pattern,
+                                          std::unique_ptr<platform::HeldDirectory>& held) {
+    std::vector<platform::DirEntry> entries;
+    dos::DosError error = fake.files.holdDirectory(directory, platform::HoldFor::Reading, held);
+    if (error != dos::kSuccess) return entries;
+    if (auto search = held->findFirst(pattern, 0, error))
+      for (platform::DirEntry entry; search->next(entry);) entries.push_back(entry);
+    return entries;
   }
   testing::FakeServices fake;
   CharsetTables charsets{fake.files, fake.trace, fake.location};
@@ -269,9 +281,10 @@ TEST_F(ReadHeaderSummary, TabularDateIsInTheColumnForm) {
 }
 
 TEST_F(ReadHeaderSummary, FileThatCannotBeOpenedGivesTheEmptySummary) {
-  EXPECT_EQ(readHeaderSummary("NB\\MISSING.CNB", fake.files,
-                              HeaderReading{fake.nls, decoding, fake.trace, fake.options}),
-            HeaderSummary{});
+  EXPECT_EQ(
+      testing::listedHeaderSummary(fake.files, "NB\\MISSING.CNB",
+                                   HeaderReading{fake.nls, decoding, fake.trace, fake.options}),
+      HeaderSummary{});
 }
 
 // A header without an end (a huge file of junk) is read so far and no further.
@@ -284,14 +297,17 @@ TEST_F(ReadHeaderSummary, HeaderThatGoesOnAndOnEndsAfterAMegabyte) {
   EXPECT_EQ(fake.files.openHandles(), 0);
 }
 
+// Only the first 2000 bytes of a large message are read, through an open
+// that takes no part in the sharing modes: another holder's deny-all does
+// not keep it from the reader. It is opened by no path.
 TEST_F(ReadHeaderSummary, ReadsOneBufferForAShortHeader) {
-  // Only the first 2000 bytes of a large message are read.
-  read("Subject: big\n\n" + std::string(1 << 20, 'x'));
-  ASSERT_EQ(fake.files.opens().size(), 1u);
-  EXPECT_EQ(fake.files.opens()[0].access, platform::FileAccess::Read);
-  EXPECT_EQ(fake.files.opens()[0].sharing, platform::FileSharing::DenyNone);
   fake.files.addFile("M.CNB", "Subject: big\r\n\r\n" + std::string(1 << 20, 'x'));
-  EXPECT_EQ(readHeaderBytes(fake.files, "M.CNB")->size(), kHeaderBufferSize);
+  platform::OpenFile holder;
+  ASSERT_EQ(platform::openFile(fake.files, "M.CNB", platform::FileAccess::ReadWrite,
+                               platform::FileSharing::DenyAll, holder),
+            dos::kSuccess);
+  EXPECT_EQ(testing::listedHeaderBytes(fake.files, "M.CNB")->size(), kHeaderBufferSize);
+  EXPECT_EQ(fake.files.opens().size(), 1u);  // the holder's
 }
 
 // The header's end may lie anywhere in the reads, and lines of any length
@@ -303,12 +319,12 @@ TEST_F(ReadHeaderSummary, ReadsOnUntilTheHeaderEnds) {
     EXPECT_EQ(read(header + "\r\nSubject: body\r\n" + std::string(10000, 'b')).subject, "after")
         << padding;
     fake.files.addFile("M.CNB", header + "\r\n" + std::string(10000, 'b'));
-    const std::optional<std::string> bytes = readHeaderBytes(fake.files, "M.CNB");
+    const std::optional<std::string> bytes = testing::listedHeaderBytes(fake.files, "M.CNB");
     ASSERT_TRUE(bytes.has_value());
     EXPECT_TRUE(bytes->starts_with(header + "\r\n")) << padding;
     EXPECT_LT(bytes->size(), 2 * (header.size() + 2) + kHeaderBufferSize) << padding;
   }
-  EXPECT_EQ(readHeaderBytes(fake.files, "NB\\MISSING.CNB"), std::nullopt);
+  EXPECT_EQ(testing::listedHeaderBytes(fake.files, "NB\\MISSING.CNB"), std::nullopt);
 }
 
 // Bytes read ahead are the header as one open of the file read it: the
@@ -318,31 +334,26 @@ TEST_F(ReadHeaderSummary, BytesReadAheadAreTheWholeHeader) {
   const std::string longHeader =
       "References: <" + std::string(3000, 'r') + ">\r\nSubject: after\r\n\r\nBody";
   fake.files.addFile("M.CNB", longHeader);
-  auto readAhead = [&](std::string_view first) {
-    return readHeaderBytes(
-        fake.files, "M.CNB",
-        std::span(reinterpret_cast<const std::uint8_t*>(first.data()), first.size()));
-  };
-  EXPECT_EQ(readAhead("Subject: short\r\n"), "Subject: short\r\n");
-  const std::string first = longHeader.substr(0, kHeaderBufferSize);
-  EXPECT_EQ(readAhead(first), first);
-  EXPECT_TRUE(fake.files.opens().empty());
+  fake.files.addFile("N.CNB", longHeader);
+  std::unique_ptr<platform::HeldDirectory> here;
+  const std::vector<platform::DirEntry> listed = listing(".", "?.CNB", here);
+  ASSERT_EQ(listed.size(), 2u);
 
-  // Read ahead, then replaced: the header is the version read ahead, whole.
+  // Read ahead, then replaced: the header is the version read ahead, whole,
+  // and so is its summary.
   fake.files.setReadsAhead(true);
   std::unique_ptr<platform::ReadAhead> ahead = fake.files.startReadAhead(headerExtent());
   ASSERT_TRUE(ahead);
-  std::unique_ptr<platform::HeldDirectory> here;
-  ASSERT_EQ(fake.files.holdDirectory(".", platform::HoldFor::Reading, here), dos::kSuccess);
-  dos::DosError error = dos::kSuccess;
-  std::unique_ptr<platform::DirectorySearch> search = here->findFirst("M.CNB", 0, error);
-  platform::DirEntry entry;
-  ASSERT_TRUE(search && search->next(entry));
-  ahead->readAhead(*here, std::span(&entry, 1));
-  fake.files.addFile("M.CNB", longHeader.substr(0, 3000) + "\r\nSubject: replaced\r\n\r\n");
+  ahead->readAhead(*here, listed);
+  for (const char* name : {"M.CNB", "N.CNB"})
+    fake.files.addFile(name, longHeader.substr(0, 3000) + "\r\nSubject: replaced\r\n\r\n");
   std::span<const std::uint8_t> bytes;
-  ASSERT_TRUE(ahead->take(entry, bytes));
-  EXPECT_EQ(readHeaderBytes(fake.files, "M.CNB", bytes), longHeader);
+  ASSERT_TRUE(ahead->take(listed[0], bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), longHeader);
+  EXPECT_EQ(readListedHeaderSummary(ahead.get(), *here, listed[1], fake.files,
+                                    HeaderReading{fake.nls, decoding, fake.trace, fake.options})
+                .subject,
+            "after");
   EXPECT_EQ(fake.files.openHandles(), 0);
 }
 
@@ -354,11 +365,7 @@ TEST_F(ReadHeaderSummary, AListedMessageIsReadAheadOrOpenedThroughItsDirectory) 
   fake.files.addFile("NB\\00000001.CNB", "Subject: first\r\n\r\n");
   fake.files.addFile("NB\\00000002.CNB", "Subject: second\r\n\r\n");
   std::unique_ptr<platform::HeldDirectory> board;
-  ASSERT_EQ(fake.files.holdDirectory("NB", platform::HoldFor::Reading, board), dos::kSuccess);
-  dos::DosError error = dos::kSuccess;
-  std::vector<platform::DirEntry> listed;
-  if (auto search = board->findFirst("*.CNB", 0, error))
-    for (platform::DirEntry entry; search->next(entry);) listed.push_back(entry);
+  const std::vector<platform::DirEntry> listed = listing("NB", "*.CNB", board);
   ASSERT_EQ(listed.size(), 2u);
   const HeaderReading reading{fake.nls, decoding, fake.trace, fake.options};
   fake.files.setReadsAhead(true);

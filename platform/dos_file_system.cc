@@ -548,17 +548,6 @@ dos::DosError DosFileSystem::open(std::string_view path, FileAccess access, File
   return dos::kSuccess;
 }
 
-dos::DosError DosFileSystem::openMessage(std::string_view path, FileHandle& handle) {
-  HostOpen how;
-  how.message = true;
-  std::unique_ptr<HostFile> file;
-  dos::DosError error = openPlaced(path, how, file);
-  if (dos::isShortage(error) && releaseHelpers()) error = openPlaced(path, how, file);
-  if (error) return error;
-  handle = adopt(std::move(file), FileAccess::Read);
-  return dos::kSuccess;
-}
-
 dos::DosError DosFileSystem::openToRead(std::string_view path, FileHandle& handle) {
   HostOpen how;
   how.apartFromSharing = true;

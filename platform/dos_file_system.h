@@ -42,7 +42,6 @@ class DosFileSystem : public FileSystem {
 
   dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                      FileHandle& handle) override;
-  dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
   dos::DosError openToRead(std::string_view path, FileHandle& handle) override;
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                        std::string_view permissionsFrom = {}) override;

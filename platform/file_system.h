@@ -111,17 +111,24 @@ class HeldDirectory {
   virtual std::unique_ptr<DirectorySearch> findFirst(std::string_view pattern,
                                                      std::uint8_t attributes,
                                                      dos::DosError& error) = 0;
-  // Opens the file `entry`, which this directory's findFirst listed, to read
-  // it as FileSystem::openMessage opens a message: by the name the host
-  // listed it under (entry.hostName), not looked up again, so that what is
-  // read is the file the entry describes or nothing (kFileNotFound once it
-  // has gone). An entry without a host name is looked up by its name. The
-  // handle is of the file system that holds the directory.
+  // Opens the message file `entry`, which this directory's findFirst listed,
+  // to read its header: by the name the host listed it under
+  // (entry.hostName), not looked up again, so that what is read is the file
+  // the entry describes or nothing (kFileNotFound once it has gone); an
+  // entry without a host name is looked up by its name. Read-only, denying
+  // nothing, and taking no part in the sharing modes: a message reader could
+  // only meet a holder that denies reading, and the only such holder is the
+  // program's own exclusive create of its temporary file, which no reader
+  // opens. A host may also leave out the check of what it opened when the
+  // open cannot block: the caller reads only what a search showed as files
+  // with data, and whatever replaced one meanwhile (a directory, a FIFO)
+  // reads nothing. The handle is of the file system that holds the
+  // directory.
   virtual dos::DosError openListed(const DirEntry& entry, FileHandle& handle) = 0;
-  // Opens the file `name` of the held directory as FileSystem::openMessage
-  // opens a message, its name looked up afresh as erase() looks it up; the
-  // handle is of the file system that holds the directory, and `identity`
-  // that of the file opened.
+  // Opens the message file `name` of the held directory as openListed
+  // opens one, its name looked up afresh as erase() looks it up; the handle
+  // is of the file system that holds the directory, and `identity` that of
+  // the file opened.
   virtual dos::DosError open(std::string_view name, FileHandle& handle, FileIdentity& identity) = 0;
   // Whether the held directory is `top` (held by the same file system) or
   // lies below it where the host keeps them now: by the directories
@@ -197,21 +204,10 @@ class FileSystem {
   // removed and the file made in its place, never written through.
   virtual dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                                std::string_view permissionsFrom = {}) = 0;
-  // Opens a message file to read its header: read-only, denying nothing, and
-  // taking no part in the sharing modes. A message reader could only meet a
-  // holder that denies reading, and the only such holder is the program's
-  // own exclusive create of its temporary file, which no reader opens. A
-  // host may also leave out the check of what it opened when the open cannot
-  // block: the caller reads only names a directory search showed as files
-  // with data, and whatever replaced one meanwhile (a directory, a FIFO)
-  // reads nothing. By default an open(path, Read, DenyNone).
-  virtual dos::DosError openMessage(std::string_view path, FileHandle& handle) {
-    return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
-  }
   // Opens a file the program only ever reads (a noticeboard's descriptor, a
   // settings file) to read it: read-only, denying nothing, and taking no
-  // part in the sharing modes, for the reason openMessage gives; unlike a
-  // message's open, what was opened is checked as open() checks it (a
+  // part in the sharing modes, for the reason HeldDirectory::openListed
+  // gives; unlike a message's open, what was opened is checked as open() checks it (a
   // directory, a FIFO, a device to read are refused). By default an
   // open(path, Read, DenyNone).
   virtual dos::DosError openToRead(std::string_view path, FileHandle& handle) {

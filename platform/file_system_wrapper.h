@@ -24,9 +24,6 @@ class FileSystemWrapper : public FileSystem {
                        std::string_view permissionsFrom = {}) override {
     return target_.create(path, sharing, handle, permissionsFrom);
   }
-  dos::DosError openMessage(std::string_view path, FileHandle& handle) override {
-    return target_.openMessage(path, handle);
-  }
   dos::DosError openToRead(std::string_view path, FileHandle& handle) override {
     return target_.openToRead(path, handle);
   }

@@ -65,7 +65,7 @@ struct HostOpen {
   std::optional<std::uint32_t> permissions;
   bool noFollow = false;  // a link at the name is refused (kAccessDenied)
   // A message header's read: read-only, taking no part in the sharing
-  // modes, and no check of what was opened (see FileSystem::openMessage).
+  // modes, and no check of what was opened (see HeldDirectory::openListed).
   bool message = false;
   // A read that denies nothing and takes no part in the sharing modes, its
   // file checked as any other open's (see FileSystem::openToRead).

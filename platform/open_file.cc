@@ -55,14 +55,6 @@ dos::DosError openFile(FileSystem& files, std::string_view path, FileAccess acce
   return error;
 }
 
-dos::DosError openMessageFile(FileSystem& files, std::string_view path, OpenFile& file) {
-  static_cast<void>(file.close());
-  FileHandle handle = -1;
-  const dos::DosError error = files.openMessage(path, handle);
-  if (error == dos::kSuccess) file = OpenFile(files, handle);
-  return error;
-}
-
 dos::DosError createFile(FileSystem& files, std::string_view path, FileSharing sharing,
                          OpenFile& file, std::string_view permissionsFrom) {
   static_cast<void>(file.close());

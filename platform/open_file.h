@@ -44,8 +44,6 @@ class OpenFile {
 // FileSystem::open into `file`, which is left closed on failure.
 dos::DosError openFile(FileSystem& files, std::string_view path, FileAccess access,
                        FileSharing sharing, OpenFile& file);
-// FileSystem::openMessage into `file`, which is left closed on failure.
-dos::DosError openMessageFile(FileSystem& files, std::string_view path, OpenFile& file);
 // FileSystem::create into `file`, which is left closed on failure.
 dos::DosError createFile(FileSystem& files, std::string_view path, FileSharing sharing,
                          OpenFile& file, std::string_view permissionsFrom = {});

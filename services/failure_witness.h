@@ -15,8 +15,8 @@
 namespace tessaryn {
 
 // The calls that only ask (hostPath, readOnlyOnPurpose, fileVersion) and
-// those of the scan (openMessage, startReadAhead) are passed on unwitnessed,
-// as are the calls of a held directory.
+// the scan's startReadAhead are passed on unwitnessed, as are the calls of a
+// held directory.
 class FailureWitness final : public platform::FileSystemWrapper {
  public:
   // Both must outlive this.

@@ -66,10 +66,6 @@ dos::DosError ShortageWatch::create(std::string_view path, platform::FileSharing
                FileSystemWrapper::create(path, sharing, handle, permissionsFrom));
 }
 
-dos::DosError ShortageWatch::openMessage(std::string_view path, platform::FileHandle& handle) {
-  return watch("cannot open", path, FileSystemWrapper::openMessage(path, handle));
-}
-
 dos::DosError ShortageWatch::openToRead(std::string_view path, platform::FileHandle& handle) {
   return watch("cannot open", path, FileSystemWrapper::openToRead(path, handle));
 }

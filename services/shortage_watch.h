@@ -24,7 +24,6 @@ class ShortageWatch final : public platform::FileSystemWrapper {
   dos::DosError create(std::string_view path, platform::FileSharing sharing,
                        platform::FileHandle& handle,
                        std::string_view permissionsFrom = {}) override;
-  dos::DosError openMessage(std::string_view path, platform::FileHandle& handle) override;
   dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
   std::unique_ptr<platform::DirectorySearch> findFirst(std::string_view pattern,
                                                        std::uint8_t attributes,

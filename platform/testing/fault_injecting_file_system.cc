@@ -41,11 +41,6 @@ dos::DosError FaultInjectingFileSystem::open(std::string_view path, FileAccess a
   return FileSystemWrapper::open(path, access, sharing, handle);
 }
 
-dos::DosError FaultInjectingFileSystem::openMessage(std::string_view path, FileHandle& handle) {
-  if (const dos::DosError error = plannedOpenError(path); error != dos::kSuccess) return error;
-  return FileSystemWrapper::openMessage(path, handle);
-}
-
 dos::DosError FaultInjectingFileSystem::openToRead(std::string_view path, FileHandle& handle) {
   if (const dos::DosError error = plannedOpenError(path); error != dos::kSuccess) return error;
   return FileSystemWrapper::openToRead(path, handle);

@@ -47,8 +47,6 @@ class FaultInjectingFileSystem final : public FileSystemWrapper {
 
   dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                      FileHandle& handle) override;
-  // Fails as open() of the path is told to fail.
-  dos::DosError openMessage(std::string_view path, FileHandle& handle) override;
   dos::DosError openToRead(std::string_view path, FileHandle& handle) override;
   // Nothing is read ahead, so that every open of a message meets the faults
   // (those of the host's primitives too, in a held directory).

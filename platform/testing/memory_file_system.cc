@@ -217,12 +217,6 @@ DosError MemoryFileSystem::open(std::string_view path, platform::FileAccess acce
   return DosFileSystem::open(path, access, sharing, handle);
 }
 
-DosError MemoryFileSystem::openMessage(std::string_view path, platform::FileHandle& handle) {
-  opens_.push_back(
-      {std::string(path), platform::FileAccess::Read, platform::FileSharing::DenyNone});
-  return DosFileSystem::openMessage(path, handle);
-}
-
 DosError MemoryFileSystem::openToRead(std::string_view path, platform::FileHandle& handle) {
   opens_.push_back(
       {std::string(path), platform::FileAccess::Read, platform::FileSharing::DenyNone});

@@ -6,7 +6,7 @@
 // /volume/FS1/SYS, a path without a drive lies in /cwd. Files and
 // directories made by a test keep the names as written; a file's last write
 // is 0 until a test sets it, so files of one moment list by name. Every open
-// (openMessage too) is recorded with its access and sharing, and so is every
+// (openToRead too) is recorded with its access and sharing, and so is every
 // path whose true name is asked for; a true name is the path in upper case
 // with "\" separators unless a test gives another. Files in memory lie
 // nowhere on the host: hostPath is empty. Faults are injected at the host's
@@ -72,7 +72,8 @@ class MemoryFileSystem final : private detail::MemoryHostMember, public platform
   std::unique_ptr<platform::ReadAhead> startReadAhead(
       const platform::ReadAheadExtent& extent) override;
 
-  // Every open(), openMessage() and openToRead() in order, successful or not.
+  // Every open() and openToRead() in order, successful or not (a message's
+  // open in a held directory is none of them).
   const std::vector<OpenCall>& opens() const { return opens_; }
   // Handles still open; a test can check that nothing was left open.
   int openHandles() const { return detail::MemoryHostMember::host.openFiles(); }
@@ -87,7 +88,6 @@ class MemoryFileSystem final : private detail::MemoryHostMember, public platform
 
   dos::DosError open(std::string_view path, platform::FileAccess access,
                      platform::FileSharing sharing, platform::FileHandle& handle) override;
-  dos::DosError openMessage(std::string_view path, platform::FileHandle& handle) override;
   dos::DosError openToRead(std::string_view path, platform::FileHandle& handle) override;
   dos::DosError trueName(std::string_view path, std::string& canonical) override;
   std::optional<std::string> hostPath(std::string_view) override { return std::nullopt; }

@@ -33,9 +33,6 @@ class RecordingFileSystem final : public platform::FileSystem {
                        std::string_view) override {
     return note("create");
   }
-  dos::DosError openMessage(std::string_view, platform::FileHandle&) override {
-    return note("openMessage");
-  }
   dos::DosError openToRead(std::string_view, platform::FileHandle&) override {
     return note("openToRead");
   }
@@ -122,11 +119,6 @@ inline std::vector<FileSystemCall> everyFileSystemCall() {
          platform::FileHandle handle = 0;
          return files.create("C:\\F", platform::FileSharing::DenyAll, handle, "C:\\G") ==
                 kRecordedAnswer;
-       }},
-      {"openMessage",
-       [](FileSystem& files) {
-         platform::FileHandle handle = 0;
-         return files.openMessage("C:\\F", handle) == kRecordedAnswer;
        }},
       {"openToRead",
        [](FileSystem& files) {
