@@ -9,6 +9,7 @@
 
 #include "dos/dos_date_time.h"
 #include "platform/host_file_system.h"
+#include "platform/windows/system_time.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_errors.h"
 
@@ -48,14 +49,7 @@ std::uint32_t packedLocalTime(const FILETIME& time) {
   if (!FileTimeToSystemTime(&time, &universal) ||
       !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
     return dos::packDosDateTime(dos::LocalDateTime{});
-  dos::LocalDateTime packed;
-  packed.year = local.wYear;
-  packed.month = local.wMonth;
-  packed.day = local.wDay;
-  packed.hour = local.wHour;
-  packed.minute = local.wMinute;
-  packed.second = local.wSecond;
-  return dos::packDosDateTime(packed);
+  return dos::packDosDateTime(localDateTimeOf(local));
 }
 
 std::wstring joined(const std::wstring& directory, const std::wstring& name) {

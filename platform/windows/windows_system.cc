@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/windows/system_time.h"
 #include "platform/windows/wide_text.h"
 
 namespace tessaryn::platform {
@@ -63,16 +64,7 @@ std::string WindowsSystem::configurationDirectory() const {
 dos::LocalDateTime WindowsSystem::now() const {
   SYSTEMTIME local;
   GetLocalTime(&local);
-  dos::LocalDateTime now;
-  now.year = local.wYear;
-  now.month = local.wMonth;
-  now.day = local.wDay;
-  now.hour = local.wHour;
-  now.minute = local.wMinute;
-  now.second = local.wSecond;
-  now.hundredths = local.wMilliseconds / 10;
-  now.dayOfWeek = local.wDayOfWeek;
-  return now;
+  return localDateTimeOf(local);
 }
 
 void WindowsSystem::exitProcess(int status) {
