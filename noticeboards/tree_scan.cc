@@ -18,6 +18,8 @@ namespace tessaryn {
 namespace {
 
 constexpr int kMaxCount = 99;
+// An nb.id larger than this is read by the walk itself, not ahead of it.
+constexpr std::size_t kDescriptorLimit = 16384;
 
 // Counters are 16-bit; past 32767 they stay at 32767 rather than turn negative.
 void addCount(std::int16_t& counter, int amount) {
@@ -395,9 +397,15 @@ NoticeboardSummary NoticeboardScan::runNoticeboardSummary(std::string_view root)
   std::int16_t allMessages = 0;
   if (options_.messageInfo || options_.expiryCheck)
     readAhead_ = startHeaderReadAhead(files_, options_, trace_);
+  // The directories and their nb.id read ahead of the walk; not for -k,
+  // which holds each directory it deletes in from before its nb.id is read.
+  std::unique_ptr<platform::WalkAhead> walkAhead;
+  if (!(options_.expiryMode && options_.killExpired))
+    walkAhead = files_.startWalkAhead(root, {"nb.id", kDescriptorLimit});
   scanNoticeboard(root, "", count, allMessages);
   rootHeld_ = nullptr;  // it went with the root's noticeboard
   readAhead_.reset();   // its threads end with the walk
+  walkAhead.reset();
   printSummary(count, allMessages);
   return NoticeboardSummary{std::min<std::int16_t>(count, kMaxCount), rootFailure_};
 }

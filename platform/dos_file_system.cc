@@ -8,6 +8,7 @@
 #include "platform/held_directory_wrapper.h"
 #include "platform/listed_search.h"
 #include "platform/lock_file.h"
+#include "platform/walk_ahead.h"
 
 namespace tessaryn::platform {
 
@@ -531,6 +532,29 @@ dos::DosError DosFileSystem::openPlaced(std::string_view path, const HostOpen& h
   }
 }
 
+struct DosFileSystem::WalkFromFolder final : WalkAhead {
+  std::unique_ptr<TreeWalkAhead> walk;  // ends first
+  std::shared_ptr<Folder> root;
+  ~WalkFromFolder() override { walk.reset(); }
+};
+
+std::unique_ptr<WalkAhead> DosFileSystem::startWalkAhead(std::string_view root,
+                                                         const WalkAheadPlan& plan) {
+  if (options_.walkThreads <= 1) return nullptr;
+  std::shared_ptr<Folder> folder;
+  if (locateDirectory(root, folder) != dos::kSuccess) return nullptr;
+  auto walk = std::make_unique<WalkFromFolder>();
+  walk->walk = std::make_unique<TreeWalkAhead>(
+      host_, hostDirectoryOf(folder->handle),
+      TreeWalkAhead::Plan{hostNameOf(plan.marker), plan.markerLimit, options_.walkThreads});
+  if (walk->walk->threads() == 0) return nullptr;
+  // Whichever path leads to it, the root is this folder while the walk
+  // lasts (never let go as one not in use), through the walk ahead.
+  folder->handle = walk->walk->root();
+  walk->root = std::move(folder);
+  return walk;
+}
+
 FileHandle DosFileSystem::adopt(std::unique_ptr<HostFile> file, FileAccess access) {
   const FileHandle number = nextHandle_++;
   files_[number] = Open{std::move(file), access};
@@ -671,7 +695,8 @@ dos::DosError DosFileSystem::rename(std::string_view from, std::string_view to) 
   // held open is not renamed on Windows.
   if (source.entry.kind == HostKind::Directory && !source.entry.link) forgetFolder(source.hostPath);
   if (dos::DosError error =
-          source.folder->handle->rename(source.name, *target.folder->handle, target.name))
+          source.folder->handle->rename(source.name, target.folder->handle->itself(),
+                                        target.name))
     return error;
   changed(*source.folder);
   changed(*target.folder);

@@ -31,6 +31,9 @@ class DosFileSystem : public FileSystem {
     // changes the directory): a host whose listing costs a system call or a
     // round trip to the server. Off, every lookup reads them afresh.
     bool keepListings = true;
+    // The threads of a walk ahead (startWalkAhead, platform/walk_ahead.h);
+    // 1 or 0: none.
+    std::size_t walkThreads = 1;
   };
 
   // `host` and `drives` (asked in order) must outlive the file system.
@@ -69,6 +72,10 @@ class DosFileSystem : public FileSystem {
                               std::unique_ptr<DirectoryLock>& lock) override;
   dos::DosError makeDirectory(std::string_view path) override;
   dos::DosError removeDirectory(std::string_view path) override;
+  // A pool of Options::walkThreads reading ahead through the host
+  // primitives (TreeWalkAhead); the root's folder goes through it from now.
+  std::unique_ptr<WalkAhead> startWalkAhead(std::string_view root,
+                                            const WalkAheadPlan& plan) override;
 
   // Where HeldDirectory::openListed of `entry` in `directory` (held by this
   // file system, perhaps through wrappers) opens it: the host directory
@@ -108,6 +115,7 @@ class DosFileSystem : public FileSystem {
     bool indexed = false;
   };
   class Held;
+  struct WalkFromFolder;
   // Where a DOS path lies: the directory holding its last name, that name
   // as the host has it (as given when it is missing), and what it is.
   struct Place {

@@ -189,6 +189,23 @@ class ReadAhead {
   virtual bool take(const DirEntry& entry, std::span<const std::uint8_t>& bytes) = 0;
 };
 
+// What a walk down a tree reads of each directory ahead of it (see
+// FileSystem::startWalkAhead): every directory's names and what each is,
+// and the one small file `marker` (a DOS name) in it, read whole when it is
+// no larger than `markerLimit` bytes. A directory whose marker does not open
+// is not walked below.
+struct WalkAheadPlan {
+  std::string marker;
+  std::size_t markerLimit = 0;
+};
+
+// A walk ahead while it lives: the file system answers the walk's own calls
+// from what its threads read ahead, and they end with this object.
+class WalkAhead {
+ public:
+  virtual ~WalkAhead() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -220,6 +237,21 @@ class FileSystem {
   // read ahead (the default): the caller reads each file itself.
   virtual std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) {
     (void)extent;
+    return nullptr;
+  }
+  // Threads that read the tree below the directory `root` ahead of a
+  // depth-first walk of it, as `plan` says, for a walk that goes down it
+  // through this file system, each directory's subdirectories in the order
+  // findFirst lists them, from the thread that started it. What the walk is
+  // then told (a listing, what an entry is, the marker's bytes, a failure
+  // and its reason) is what it would have been told without them, only
+  // read earlier. They touch nothing else of the file system and end with
+  // the object. Null where the file system walks nothing ahead (the
+  // default) or `root` is no directory.
+  virtual std::unique_ptr<WalkAhead> startWalkAhead(std::string_view root,
+                                                    const WalkAheadPlan& plan) {
+    (void)root;
+    (void)plan;
     return nullptr;
   }
   // Reads up to buffer.size() bytes, fewer from a file only where it ends;

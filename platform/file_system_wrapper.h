@@ -30,6 +30,10 @@ class FileSystemWrapper : public FileSystem {
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override {
     return target_.startReadAhead(extent);
   }
+  std::unique_ptr<WalkAhead> startWalkAhead(std::string_view root,
+                                            const WalkAheadPlan& plan) override {
+    return target_.startWalkAhead(root, plan);
+  }
   dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,
                      std::size_t& bytesRead) override {
     return target_.read(handle, buffer, bytesRead);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dos/dos_error.h"
+#include "platform/failure_reasons.h"
 #include "platform/file_system.h"
 
 namespace tessaryn::platform {
@@ -124,6 +125,9 @@ class HostDirectory {
   virtual dos::DosError identity(FileIdentity& identity) = 0;
   // The host path of the directory, every link resolved.
   virtual dos::DosError finalPath(std::string& path) = 0;
+  // The host's own directory this one is, beneath any that answers for it
+  // (platform/walk_ahead.h): what a host's rename is given as its target.
+  virtual HostDirectory& itself() { return *this; }
 };
 
 class Host {
@@ -148,6 +152,12 @@ class Host {
   // lookup begins. A host keeps it as its latest failure, for a diagnostic
   // that names the drive.
   virtual void noteUnmappedDrive(char letter) { static_cast<void>(letter); }
+  // The latest failure a primitive kept on this thread (what the OS's
+  // FailureReasons words), and a failure kept as this thread's latest (an
+  // empty one forgets it): for a failure one thread met that another is
+  // told of. Nothing where the host keeps none (the defaults).
+  virtual HostFailure latestFailure() const { return {}; }
+  virtual void keepFailure(const HostFailure& failure) { static_cast<void>(failure); }
   // The network name ("\\FS1\SYS\MAIL") of a host path every link of which
   // is resolved, when it lies on a share; nullopt otherwise.
   virtual std::optional<std::string> networkName(const std::string& finalPath) = 0;

@@ -53,6 +53,8 @@ dos::DosError keepHostFailure(int error, dos::DosError given) {
   return given;
 }
 
+void keepHostFailure(const HostFailure& failure) { latestFailure = failure; }
+
 dos::DosError keepUnmappedDrive(char letter) {
   latestFailure = unmappedDriveFailure(letter);
   return latestFailure.dosError;

@@ -20,6 +20,9 @@ dos::DosError dosErrorFromErrno(int error, HostOperation operation);
 // turns it into `given` its own way; returns `given`.
 dos::DosError keepHostFailure(int error, dos::DosError given);
 
+// Keeps `failure` as this thread's latest host failure, as it is.
+void keepHostFailure(const HostFailure& failure);
+
 // Keeps "drive `letter` is not mapped" (unmappedDriveFailure) as this
 // thread's latest host failure; returns kPathNotFound.
 dos::DosError keepUnmappedDrive(char letter);

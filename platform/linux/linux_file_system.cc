@@ -10,8 +10,8 @@ std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(const ReadAheadExtent
                       std::shared_ptr<HostDirectory>& host, std::string& name) {
     return placeListed(directory, entry, host, name) == dos::kSuccess;
   };
-  auto readAhead = std::make_unique<ThreadedReadAhead>(
-      place, extent, ThreadedReadAhead::kDefaultThreads, &readAheads_);
+  if (threads_ <= 1) return nullptr;
+  auto readAhead = std::make_unique<ThreadedReadAhead>(place, extent, threads_, &readAheads_);
   if (readAhead->threads() == 0) return nullptr;
   return readAhead;
 }

@@ -29,12 +29,18 @@ class LinuxFileSystem final : private detail::LinuxHostMember, public DosFileSys
   // `drives` are asked in order, and must outlive the file system.
   // `mountTable` is read for the network names of CIFS directories.
   // `names` converts between DOS names and host names (bytes by default).
+  // `threads`: those of a walk ahead and of a read-ahead (1: none).
   explicit LinuxFileSystem(std::vector<const DriveMappings*> drives,
-                           std::string mountTable = kHostMountTable, HostNames names = {})
-      : LinuxHostMember(std::move(mountTable)), DosFileSystem(host, std::move(drives), names) {}
+                           std::string mountTable = kHostMountTable, HostNames names = {},
+                           std::size_t threads = kDefaultThreads)
+      : LinuxHostMember(std::move(mountTable)),
+        DosFileSystem(host, std::move(drives), names, Options{.walkThreads = threads}),
+        threads_(threads) {}
 
-  // Four worker threads (see ThreadedReadAhead); they must end before the
-  // file system does.
+  static constexpr std::size_t kDefaultThreads = 4;
+
+  // The file system's threads (see ThreadedReadAhead); they must end before
+  // the file system does. None with one thread.
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override;
 
  protected:
@@ -44,6 +50,7 @@ class LinuxFileSystem final : private detail::LinuxHostMember, public DosFileSys
   bool releaseHelpers() override;
 
  private:
+  std::size_t threads_;
   std::set<ThreadedReadAhead*> readAheads_;  // those living
 };
 

@@ -396,6 +396,10 @@ void LinuxHost::noteUnmappedDrive(char letter) {
   }
 }
 
+HostFailure LinuxHost::latestFailure() const { return lastHostFailure(); }
+
+void LinuxHost::keepFailure(const HostFailure& failure) { keepHostFailure(failure); }
+
 std::optional<std::string> LinuxHost::networkName(const std::string& finalPath) {
   // The kernel writes the whole table out at each read of it: a directory
   // on a block device (a local disk; an SMB mount has none) is looked up in

@@ -52,6 +52,9 @@ class LinuxHost final : public Host {
   }
   // Kept as the thread's latest host failure (host_errors.h).
   void noteUnmappedDrive(char letter) override;
+  // The thread's latest host failure (host_errors.h).
+  HostFailure latestFailure() const override;
+  void keepFailure(const HostFailure& failure) override;
   std::optional<std::string> networkName(const std::string& finalPath) override;
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/linux/linux_sound.h"
 #include "platform/linux/linux_system.h"
 #include "platform/linux/standard_streams.h"
+#include "platform/worker_threads.h"
 
 namespace tessaryn::platform {
 namespace {
@@ -19,7 +20,9 @@ struct LinuxPieces {
   explicit LinuxPieces(const SiteBasis& basis)
       : programBase(basis.system),
         country(basis.system),
-        files(basis.station.driveSources(), kHostMountTable, HostNames(basis.charset, country)),
+        files(basis.station.driveSources(), kHostMountTable, HostNames(basis.charset, country),
+              workerThreadsFrom(basis.system.environment("TESSARYN_THREADS"),
+                                availableProcessors())),
         console(basis.system, country.codePage()),
         reasons(console),
         processes(files, HostNames(basis.charset, country)),

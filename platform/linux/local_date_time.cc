@@ -65,10 +65,15 @@ std::optional<dos::LocalDateTime> localDateTimeOf(std::time_t seconds) {
 std::optional<dos::LocalDateTime> LocalTimes::of(std::time_t seconds) {
   if (!usable_) return fromLibrary(seconds);
   const std::int64_t day = floorDiv(static_cast<std::int64_t>(seconds), kSecondsPerDay);
-  auto known = offsets_.find(day);
-  if (known == offsets_.end()) known = offsets_.emplace(day, offsetThroughout(day)).first;
-  if (!known->second) return fromLibrary(seconds);
-  return civilOf(static_cast<std::int64_t>(seconds) + *known->second);
+  std::optional<long> offset;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    auto known = offsets_.find(day);
+    if (known == offsets_.end()) known = offsets_.emplace(day, offsetThroughout(day)).first;
+    offset = known->second;
+  }
+  if (!offset) return fromLibrary(seconds);
+  return civilOf(static_cast<std::int64_t>(seconds) + *offset);
 }
 
 std::optional<long> LocalTimes::offsetThroughout(std::int64_t day) {

@@ -1,8 +1,10 @@
 #pragma once
 // Host clock readings as the local date and time DOS reports.
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -20,6 +22,7 @@ std::optional<dos::LocalDateTime> localDateTimeOf(std::time_t seconds);
 // first and last second have one offset has it throughout (no zone changes
 // its offset twice within a day); a day with a change in it, or a zone whose
 // conversion is more than an offset (leap seconds), is left to the library.
+// Threads that list directories at once share one.
 class LocalTimes {
  public:
   std::optional<dos::LocalDateTime> of(std::time_t seconds);
@@ -27,7 +30,8 @@ class LocalTimes {
  private:
   std::optional<long> offsetThroughout(std::int64_t day);
 
-  bool usable_ = true;
+  std::atomic<bool> usable_{true};
+  std::mutex mutex_;
   std::unordered_map<std::int64_t, std::optional<long>> offsets_;
 };
 
