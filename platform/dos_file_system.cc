@@ -9,6 +9,7 @@
 #include "platform/listed_search.h"
 #include "platform/lock_file.h"
 #include "platform/walk_ahead.h"
+#include "platform/worker_threads.h"
 
 namespace tessaryn::platform {
 
@@ -546,7 +547,8 @@ std::unique_ptr<WalkAhead> DosFileSystem::startWalkAhead(std::string_view root,
   auto walk = std::make_unique<WalkFromFolder>();
   walk->walk = std::make_unique<TreeWalkAhead>(
       host_, hostDirectoryOf(folder->handle),
-      TreeWalkAhead::Plan{hostNameOf(plan.marker), plan.markerLimit, options_.walkThreads});
+      TreeWalkAhead::Plan{hostNameOf(plan.marker), plan.markerLimit, options_.walkThreads,
+                          std::max<std::size_t>(availableProcessors(), 2) - 1});
   if (walk->walk->threads() == 0) return nullptr;
   // Whichever path leads to it, the root is this folder while the walk
   // lasts (never let go as one not in use), through the walk ahead.

@@ -121,6 +121,13 @@ struct TreeWalkAhead::Shared {
   std::atomic<bool> stopping{false};
   std::shared_ptr<Node> root;
   std::shared_ptr<HostDirectory> rootDirectory;
+  // Started and joined by the walk's thread.
+  std::vector<std::thread> workers;
+
+  void addWorkers(std::size_t count) {
+    std::vector<std::thread> more = startWorkerThreads(count, [this] { work(); });
+    for (std::thread& worker : more) workers.push_back(std::move(worker));
+  }
 
   // Whether a worker may read another directory ahead.
   bool hasRoom() const { return ready.size() < kWindow && readyEntries < kWindowEntries; }
@@ -254,6 +261,8 @@ struct TreeWalkAhead::Shared {
     while (!ready.empty() && (*ready.begin())->order < node.order) drop(**ready.begin());
     passed = node.order;
     workToDo.notify_all();  // room for those after it
+    const auto start = std::chrono::steady_clock::now();
+    const bool waited = node.state == State::Pending || node.state == State::Reading;
     if (node.state == State::Pending && !stopping.load()) {
       pending.erase(&node);
       node.state = State::Reading;
@@ -264,6 +273,13 @@ struct TreeWalkAhead::Shared {
     }
     nodeRead.wait(lock, [&] { return node.state != State::Reading; });
     if (node.state != State::Ready) return false;
+    if (waited && workers.size() < plan.threads &&
+        std::chrono::steady_clock::now() - start >
+            kSlowWait + kSlowWaitPerEntry * static_cast<long>(node.reading.entries.size())) {
+      lock.unlock();
+      addWorkers(1);
+      lock.lock();
+    }
     ready.erase(&node);
     readyEntries -= node.reading.entries.size();
     node.state = State::Taken;
@@ -481,7 +497,7 @@ TreeWalkAhead::TreeWalkAhead(Host& host, std::shared_ptr<HostDirectory> root, Pl
   shared_->root->directory = root;
   shared_->rootDirectory = std::move(root);
   shared_->pending.insert(shared_->root.get());
-  workers_ = startWorkerThreads(shared_->plan.threads, [shared = shared_.get()] { shared->work(); });
+  shared_->addWorkers(std::min(shared_->plan.firstThreads, shared_->plan.threads));
 }
 
 TreeWalkAhead::~TreeWalkAhead() {
@@ -490,7 +506,8 @@ TreeWalkAhead::~TreeWalkAhead() {
     shared_->stopping.store(true);
   }
   shared_->workToDo.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (std::thread& worker : shared_->workers) worker.join();
+  shared_->workers.clear();
   std::lock_guard lock(shared_->mutex);
   while (!shared_->pending.empty()) shared_->drop(**shared_->pending.begin());
   while (!shared_->ready.empty()) shared_->drop(**shared_->ready.begin());
@@ -501,6 +518,8 @@ std::shared_ptr<HostDirectory> hostDirectoryOf(const std::shared_ptr<HostDirecto
   const auto* ahead = dynamic_cast<const AheadDirectory*>(directory.get());
   return ahead ? hostDirectoryOf(ahead->real()) : directory;
 }
+
+std::size_t TreeWalkAhead::threads() const { return shared_->workers.size(); }
 
 std::unique_ptr<HostDirectory> TreeWalkAhead::root() {
   return std::make_unique<AheadDirectory>(shared_, shared_->root, shared_->rootDirectory, false);

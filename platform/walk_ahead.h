@@ -13,6 +13,13 @@
 // other call is the host's own. So the walk is told what it would have been
 // told, only read earlier.
 //
+// Threads pay where the walk waits for the host: on a local disk whose
+// files are cached the walk itself is the slowest, and threads beyond one a
+// processor beside it only take its time. So `firstThreads` start at once,
+// and one more (up to `threads`) each time the walk has had to wait long for
+// a directory: longer than kSlowWait and kSlowWaitPerEntry for each of its
+// entries, far more than a local disk takes.
+//
 // The workers take the directories in the walk's order (a directory before
 // those below it, subdirectories in the byte order of their host names) and
 // keep at most a window of them read ahead of it. A directory the walk
@@ -21,6 +28,7 @@
 // time (through a link) is read ahead once, below a depth of kDeepest
 // levels not at all.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -38,12 +46,15 @@ class TreeWalkAhead final : public WalkAhead {
     std::string marker;  // the marker's name as the host writes it
     std::size_t markerLimit = 0;
     std::size_t threads = 0;
+    std::size_t firstThreads = 0;
   };
   // Directories read ahead that the walk has not opened yet, at most; and
   // the entries they hold, at most, unless one alone holds more.
   static constexpr std::size_t kWindow = 16;
   static constexpr std::size_t kWindowEntries = 32768;
   static constexpr std::size_t kDeepest = 64;
+  static constexpr std::chrono::microseconds kSlowWait{1000};
+  static constexpr std::chrono::microseconds kSlowWaitPerEntry{10};
 
   // The walk starts at `root`; `host` keeps the failures of its primitives.
   // Both must outlive the directories the walk is handed.
@@ -55,14 +66,13 @@ class TreeWalkAhead final : public WalkAhead {
   // The root as the walk is to go through it. It and the directories it
   // hands out stay usable after this object (they then answer as the host).
   std::unique_ptr<HostDirectory> root();
-  // Threads that were started.
-  std::size_t threads() const { return workers_.size(); }
+  // Threads started so far.
+  std::size_t threads() const;
 
   struct Shared;
 
  private:
   std::shared_ptr<Shared> shared_;
-  std::vector<std::thread> workers_;
 };
 
 // The host's own directory beneath one a walk ahead handed out; `directory`

@@ -6,7 +6,8 @@
 namespace tessaryn::platform {
 
 std::size_t workerThreadsFrom(std::optional<std::string_view> setting, std::size_t processors) {
-  const std::size_t byMachine = std::clamp<std::size_t>(processors, 1, kMostWorkerThreads);
+  // Threads that wait for a file server take no processor meanwhile.
+  const std::size_t byMachine = std::clamp<std::size_t>(2 * processors, 1, kMostWorkerThreads);
   if (!setting || setting->empty()) return byMachine;
   std::size_t value = 0;
   const char* end = setting->data() + setting->size();

@@ -27,7 +27,7 @@ std::size_t availableProcessors();
 // The threads of a pool as TESSARYN_THREADS sets them (`setting`, unset
 // when nullopt): a number from 1 (none beside the main thread) to
 // kMostWorkerThreads, a larger one taken as that; unset, empty or no
-// number, as many as the `processors`, at most kMostWorkerThreads.
+// number, twice the `processors`, at most kMostWorkerThreads.
 std::size_t workerThreadsFrom(std::optional<std::string_view> setting, std::size_t processors);
 
 }  // namespace tessaryn::platform
