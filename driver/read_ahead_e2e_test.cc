@@ -5,6 +5,10 @@
 // messages skipped and empty files; each header is of one version of its
 // file while the files are replaced meanwhile; and a signal that ends a run
 // in the middle of a listing ends it as it ends any run, its workers with it.
+// The noticeboard tree read ahead by a pool (TESSARYN_THREADS): every mode
+// writes what it writes without the pool (its trace and the -y files too),
+// on a tree of many boards and on the sample site, and a signal in the
+// middle of the walk ends the run as it ends any.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,13 +22,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include "testsupport/program_run.h"
+#include "testsupport/share.h"
 #include "testsupport/temp_dir.h"
 
 namespace tessaryn {
@@ -172,23 +179,22 @@ TEST_F(ReadAheadEndToEnd, EachHeaderIsOfOneVersionWhileFilesAreReplaced) {
 // middle of the listing, at a write of its output, with the workers a
 // window ahead. SIGTERM then ends it by the signal, with what it had listed
 // written out, and nothing on its standard error (a sanitizer's report).
-TEST_F(ReadAheadEndToEnd, ASignalDuringAListingEndsTheRunAndItsWorkers) {
-  const std::string full = run("quelp", {"-z"}).standardOutput;
-  ASSERT_GT(full.size(), 65536u);
-
-  const testing::ProgramRun child = invocation("quelp", {"-z"});
+// Runs `child` with its standard output a pipe of one page that nobody reads
+// until it is full, then ends it with SIGTERM: it ends by the signal, what it
+// wrote is how `full` begins, and its standard error (kept in `errors`) is
+// empty.
+void endBySignalOnceItWrites(const testing::ProgramRun& child, const std::string& full,
+                             const std::string& errors) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   ASSERT_GE(fcntl(ends[0], F_SETPIPE_SZ, 4096), 4096);
-  const std::string errors = site / "stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, child.workingDirectory.empty()
-                                                     ? site.path().c_str()
-                                                     : child.workingDirectory.c_str());
+  if (!child.workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, child.workingDirectory.c_str());
   std::vector<std::string> argvText{child.program};
   argvText.insert(argvText.end(), child.arguments.begin(), child.arguments.end());
   std::vector<std::string> envText{"PATH=/usr/bin:/bin"};
@@ -228,7 +234,153 @@ TEST_F(ReadAheadEndToEnd, ASignalDuringAListingEndsTheRunAndItsWorkers) {
   EXPECT_EQ(full.compare(0, output.size(), output), 0) << "not what the listing begins with";
   EXPECT_GE(output.size(), 4096u);
   EXPECT_LT(output.size(), full.size());
-  EXPECT_EQ(site.read("stderr"), "");
+  std::ifstream written(errors, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
+}
+
+TEST_F(ReadAheadEndToEnd, ASignalDuringAListingEndsTheRunAndItsWorkers) {
+  const std::string full = run("quelp", {"-z"}).standardOutput;
+  ASSERT_GT(full.size(), 65536u);
+  endBySignalOnceItWrites(invocation("quelp", {"-z"}), full, site / "stderr");
+}
+
+// A tree of 6 x 4 noticeboards below the root and a level below each, 20
+// messages a board, the first 8 of each read: one board whose nb.id lets
+// JOHN in and one that does not, a directory that is no noticeboard with
+// boards below it, nb.id in other letters, one larger than the pool reads
+// ahead, a link back to the root and one to a board that is also reached
+// by its own path.
+class WalkAheadEndToEnd : public ::testing::Test {
+ protected:
+  WalkAheadEndToEnd() {
+    site.makeDir("pmail/john");
+    site.write("nb/Nb.Id", crlf("LONGNAME: Acme noticeboards\n"));
+    for (int top = 1; top <= 6; ++top) {
+      const std::string board = "nb/T" + std::to_string(top);
+      site.write(board + (top == 2 ? "/NB.ID" : "/nb.id"),
+                 crlf(top == 3   ? "BROWSE: boss\n"
+                      : top == 4 ? "BROWSE: john\nLONGNAME: Mine\n"
+                      : top == 5 ? "; " + std::string(20000, 'c') + "\nEXPIRY: 5\n"
+                                 : "SHORTNAME: T" + std::to_string(top) + "\n"));
+      for (int below = 1; below <= 4; ++below) {
+        site.write(board + "/S" + std::to_string(below) + "/nb.id", "");
+        site.write(board + "/S" + std::to_string(below) + "/L/nb.id", "");
+      }
+    }
+    site.write("nb/Archive/Old/nb.id", "");
+    fs::create_directory_symlink("..", site / "nb/T1/Up");
+    fs::create_directory_symlink("../T6/S4", site / "nb/T1/Also");
+    writeMessages(1, 8);
+    EXPECT_EQ(testing::run(invocation(site.path(), "tessaryn", {"-y", "-q", "-o"}, "")).exitCode, 99);
+    writeMessages(9, 20);
+  }
+
+  void writeMessages(int from, int to) {
+    int board = 0;
+    for (const auto& item : fs::recursive_directory_iterator(site / "nb")) {
+      if (!item.is_directory() || item.is_symlink()) continue;
+      ++board;
+      for (int id = from; id <= to; ++id)
+        site.write(fs::relative(item.path(), site.path()).string() + "/" +
+                       hexName(board * 0x100 + id, "CNB"),
+                   message(id));
+    }
+  }
+
+  // A run of `program` on the site in `directory` with the pool of
+  // `threads` (empty: the default).
+  static testing::ProgramRun invocation(const std::string& directory, const std::string& program,
+                                        std::vector<std::string> arguments,
+                                        const std::string& threads) {
+    testing::ProgramRun child = testing::siteRun(directory, std::move(arguments));
+    child.program = testing::buildPath(program);
+    child.environment["DOS_SPEAKER"] = "none";
+    if (!threads.empty()) child.environment["TESSARYN_THREADS"] = threads;
+    return child;
+  }
+
+  TempDir site;
+};
+
+// What a run leaves: its output, exit code and standard error, the trace it
+// was asked for and the read status.
+struct RunTrail {
+  ProgramResult result;
+  std::string trace, status;
+};
+
+// `program` with `arguments` on a fresh copy of `site` with the pool of
+// `threads`; `-x:` in the arguments writes the trace to the copy's trace.log.
+RunTrail trailOf(const std::string& site, const std::string& program,
+                 const std::vector<std::string>& arguments, const std::string& threads) {
+  TempDir copy;
+  // Its files' last writes too, which order the listings.
+  const std::string command = "cp -a '" + site + "/.' '" + copy.path() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<std::string> withTrace = arguments;
+  for (std::string& argument : withTrace)
+    if (argument == "-x:") argument = "-x:" + (copy / "trace.log");
+  RunTrail trail;
+  testing::ProgramRun child = testing::siteRun(copy.path(), withTrace);
+  child.program = testing::buildPath(program);
+  child.environment["DOS_SPEAKER"] = "none";
+  if (!threads.empty()) child.environment["TESSARYN_THREADS"] = threads;
+  trail.result = testing::run(child);
+  if (fs::exists(copy / "trace.log")) trail.trace = copy.read("trace.log");
+  if (fs::exists(copy / "pmail/john/NB.PM#")) trail.status = copy.read("pmail/john/NB.PM#");
+  // The trace names the copy's directory: the same for every run.
+  for (std::size_t at; (at = trail.trace.find(copy.path())) != std::string::npos;)
+    trail.trace.replace(at, copy.path().size(), "<site>");
+  return trail;
+}
+
+void expectTheSameWithAnyPool(const std::string& site) {
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"tessaryn", {"-l:9", "-v"}},
+      {"tessaryn", {"-l:3", "-v", "-x:"}},
+      {"tessaryn", {"-i", "-l:2", "-m"}},
+      {"tessaryn", {"-y", "-v", "-l:9"}},
+      {"tessaryn", {"-1"}},
+      {"vorlund", {"-v", "-i", "-l:9"}},
+      {"vorlund", {"-k", "-v", "-l:9"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.arguments.front());
+    const RunTrail alone = trailOf(site, c.program, c.arguments, "1");
+    for (const char* threads : {"", "8"}) {
+      SCOPED_TRACE(std::string("TESSARYN_THREADS=") + threads);
+      const RunTrail pooled = trailOf(site, c.program, c.arguments, threads);
+      EXPECT_EQ(pooled.result.standardOutput, alone.result.standardOutput);
+      EXPECT_EQ(pooled.result.exitCode, alone.result.exitCode);
+      EXPECT_EQ(pooled.result.standardError, alone.result.standardError);
+      EXPECT_EQ(pooled.trace, alone.trace);
+      EXPECT_EQ(pooled.status, alone.status);
+    }
+  }
+}
+
+TEST_F(WalkAheadEndToEnd, EveryModeWritesWhatItWritesWithoutThePool) {
+  expectTheSameWithAnyPool(site.path());
+}
+
+TEST_F(WalkAheadEndToEnd, EveryModeOnTheSampleSiteWritesWhatItWritesWithoutThePool) {
+  TempDir sample;
+  testing::copySampleSite(sample.path());
+  expectTheSameWithAnyPool(sample.path());
+}
+
+// The pool a window ahead of a walk that stands still at a write of its
+// output: SIGTERM ends the run by the signal.
+TEST_F(WalkAheadEndToEnd, ASignalDuringTheWalkEndsTheRunAndThePool) {
+  writeMessages(21, 80);
+  const testing::ProgramRun child =
+      invocation(site.path(), "tessaryn", {"-i", "-l:9", "-v"}, "8");
+  const std::string full = testing::run(child).standardOutput;
+  ASSERT_GT(full.size(), 131072u);
+  endBySignalOnceItWrites(child, full, site / "stderr");
 }
 
 }  // namespace

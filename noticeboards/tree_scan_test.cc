@@ -89,6 +89,54 @@ TEST_F(TreeScanTest, TreeDeeperThanTheDepthCounterEnds) {
   EXPECT_EQ(count, 1);
 }
 
+// Faults at the host's primitives, some met first by the threads that read
+// the tree ahead: every line (the trace and the standard error's among them)
+// is what the walk alone writes. A chain deeper than the threads read ahead
+// is read by the walk itself below that.
+TEST_F(TreeScanTest, FaultsMetAheadAreToldAsTheWalkAloneTellsThem) {
+  fixture.trace.setOn(true);
+  board("C:\\NB", "SHORTNAME:Main\r\n");
+  for (const char* name : {"A", "B", "Locked", "Short", "Gone", "F"}) {
+    const std::string directory = std::string("C:\\NB\\") + name;
+    board(directory, "LONGNAME:Board " + std::string(name) + "\r\n");
+    for (const char* below : {"X", "Y"}) {
+      board(directory + "\\" + below);
+      for (int id = 1; id <= 12; ++id) message(directory + "\\" + below + "\\" + std::to_string(id) + ".CNB");
+    }
+    for (int id = 0x10; id <= 0x1C; ++id) message(directory + "\\000000" + std::to_string(id) + ".CNB");
+  }
+  fixture.files.addFile("C:\\NB\\Odd\\NB.ID", "LONGNAME:Spelt otherwise\r\n");
+  message("C:\\NB\\Odd\\00000001.CNB");
+  std::string deep = "C:\\NB\\F";
+  for (int level = 0; level < 70; ++level) board(deep += "\\D");
+  message(deep + "\\00000002.CNB");
+  testing::MemoryHost& host = fixture.files.host();
+  host.fail(testing::HostCall::Names, "Locked", dos::kAccessDenied);
+  host.fail(testing::HostCall::OpenDirectory, "Short", dos::kNotEnoughMemory);
+  host.fail(testing::HostCall::OpenDirectory, "Gone", dos::kPathNotFound);
+  host.fail(testing::HostCall::Examine, "00000014.CNB", dos::kAccessDenied);
+  host.fail(testing::HostCall::Read, "NB.ID", dos::kReadFault);
+  std::vector<std::string> alone;
+  std::string aloneErrors;
+  for (std::size_t threads : {1, 4, 8}) {
+    SCOPED_TRACE(threads);
+    fixture.files.setWalksAhead(threads);
+    fixture.files.forgetListings();
+    const std::vector<std::string> lines = scan();
+    const std::string errors = std::exchange(fixture.console.standardError, "");
+    if (threads == 1) {
+      alone = lines;
+      aloneErrors = errors;
+      ASSERT_GT(alone.size(), 250u);
+      EXPECT_NE(errors.find("cannot read the noticeboard C:\\NB\\LOCKED"), std::string::npos);
+    } else {
+      EXPECT_EQ(lines, alone);
+      EXPECT_EQ(errors, aloneErrors);
+    }
+    EXPECT_EQ(fixture.files.openHandles(), 0);
+  }
+}
+
 TEST_F(TreeScanTest, CountersStopAt32767) {
   board("C:\\NB");
   for (int i = 1; i <= 32800; ++i) {

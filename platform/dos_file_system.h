@@ -86,6 +86,7 @@ class DosFileSystem : public FileSystem {
                             std::shared_ptr<HostDirectory>& host, std::string& name);
 
  protected:
+  void setWalkThreads(std::size_t threads) { options_.walkThreads = threads; }
   // Lets go of what the file system's own helpers hold (a read-ahead's
   // threads: their descriptors and memory), for an open of a message that
   // ran short of them and is tried once more; whether anything was let go.

@@ -72,6 +72,12 @@ class MemoryFileSystem final : private detail::MemoryHostMember, public platform
   std::unique_ptr<platform::ReadAhead> startReadAhead(
       const platform::ReadAheadExtent& extent) override;
 
+  // Forgets the directories it listed while the test made the files, as a
+  // run that starts now knows none.
+  void forgetListings() { forgetAll(); }
+  // The threads of startWalkAhead (DosFileSystem's); 1, none, by default.
+  void setWalksAhead(std::size_t threads) { setWalkThreads(threads); }
+
   // Every open() and openToRead() in order, successful or not (a message's
   // open in a held directory is none of them).
   const std::vector<OpenCall>& opens() const { return opens_; }

@@ -49,6 +49,7 @@ class MemoryHost::File final : public platform::HostFile {
   ~File() override { static_cast<void>(close()); }
 
   DosError read(std::span<std::uint8_t> buffer, std::size_t& bytesRead) override {
+    const std::lock_guard hold(host_.mutex_);
     bytesRead = 0;
     if (DosError error = host_.fault(HostCall::Read, node_->name)) return error;
     if (node_->kind != HostKind::File) return dos::kSuccess;
@@ -61,6 +62,7 @@ class MemoryHost::File final : public platform::HostFile {
     return dos::kSuccess;
   }
   DosError write(std::span<const std::uint8_t> data, std::size_t& bytesWritten) override {
+    const std::lock_guard hold(host_.mutex_);
     bytesWritten = 0;
     if (DosError error = host_.fault(HostCall::Write, node_->name)) return error;
     if (!writes_) return dos::kAccessDenied;
@@ -75,6 +77,7 @@ class MemoryHost::File final : public platform::HostFile {
     return dos::kSuccess;
   }
   DosError seek(std::int64_t offset, platform::SeekOrigin origin, std::int64_t& position) override {
+    const std::lock_guard hold(host_.mutex_);
     std::int64_t base = 0;
     if (origin == platform::SeekOrigin::Current) base = static_cast<std::int64_t>(position_);
     if (origin == platform::SeekOrigin::End) base = static_cast<std::int64_t>(node_->data.size());
@@ -84,13 +87,18 @@ class MemoryHost::File final : public platform::HostFile {
     return dos::kSuccess;
   }
   DosError truncate() override {
+    const std::lock_guard hold(host_.mutex_);
     if (!writes_) return dos::kAccessDenied;
     node_->data.clear();
     node_->changed = ++host_.changes_;
     return dos::kSuccess;
   }
-  DosError sync() override { return host_.fault(HostCall::Sync, node_->name); }
+  DosError sync() override {
+    const std::lock_guard hold(host_.mutex_);
+    return host_.fault(HostCall::Sync, node_->name);
+  }
   DosError close() override {
+    const std::lock_guard hold(host_.mutex_);
     if (closed_) return dos::kSuccess;
     closed_ = true;
     --host_.openFiles_;
@@ -98,6 +106,7 @@ class MemoryHost::File final : public platform::HostFile {
     return host_.fault(HostCall::Close, node_->name);
   }
   DosError version(platform::FileVersion& version) override {
+    const std::lock_guard hold(host_.mutex_);
     version = platform::FileVersion{0, node_->number, node_->data.size(), node_->packedTime,
                                     node_->changed};
     return dos::kSuccess;
@@ -117,6 +126,7 @@ class MemoryHost::Directory final : public platform::HostDirectory {
   Directory(MemoryHost& host, std::shared_ptr<Node> node) : host_(host), node_(std::move(node)) {}
 
   DosError names(std::vector<std::string>& names) override {
+    const std::lock_guard hold(host_.mutex_);
     names.clear();
     if (DosError error = host_.fault(HostCall::Names, node_->name)) return error;
     for (const auto& [name, child] : node_->children) names.push_back(name);
@@ -124,6 +134,7 @@ class MemoryHost::Directory final : public platform::HostDirectory {
   }
   DosError examine(const std::string& name, platform::HostEntry& entry,
                    platform::HostDetail) override {
+    const std::lock_guard hold(host_.mutex_);
     entry = platform::HostEntry{};
     if (DosError error = host_.fault(HostCall::Examine, name)) return error;
     auto child = node_->children.find(name);
@@ -143,6 +154,7 @@ class MemoryHost::Directory final : public platform::HostDirectory {
   }
   DosError openDirectory(const std::string& name,
                          std::unique_ptr<platform::HostDirectory>& directory) override {
+    const std::lock_guard hold(host_.mutex_);
     if (DosError error = host_.fault(HostCall::OpenDirectory, name)) return error;
     std::shared_ptr<Node> found = host_.find(name, true, node_);
     if (!found || found->kind != HostKind::Directory) return dos::kPathNotFound;
@@ -151,6 +163,7 @@ class MemoryHost::Directory final : public platform::HostDirectory {
   }
   DosError openFile(const std::string& name, const platform::HostOpen& how,
                     std::unique_ptr<platform::HostFile>& file) override {
+    const std::lock_guard hold(host_.mutex_);
     if (DosError error = host_.fault(HostCall::OpenFile, name)) return error;
     auto child = node_->children.find(name);
     std::shared_ptr<Node> node;
@@ -179,6 +192,7 @@ class MemoryHost::Directory final : public platform::HostDirectory {
     return dos::kSuccess;
   }
   DosError remove(const std::string& name, const platform::FileIdentity* expected) override {
+    const std::lock_guard hold(host_.mutex_);
     if (DosError error = host_.fault(HostCall::Remove, name)) return error;
     auto child = node_->children.find(name);
     if (child == node_->children.end()) return dos::kFileNotFound;
@@ -195,10 +209,11 @@ class MemoryHost::Directory final : public platform::HostDirectory {
   }
   DosError rename(const std::string& from, platform::HostDirectory& to,
                   const std::string& toName) override {
+    const std::lock_guard hold(host_.mutex_);
     if (DosError error = host_.fault(HostCall::Rename, from)) return error;
     auto source = node_->children.find(from);
     if (source == node_->children.end()) return dos::kFileNotFound;
-    auto& target = static_cast<Directory&>(to).node_;
+    auto& target = static_cast<Directory&>(to.itself()).node_;
     if (target->children.contains(toName)) return dos::kAccessDenied;
     std::shared_ptr<Node> node = source->second;
     node_->children.erase(source);
@@ -209,12 +224,14 @@ class MemoryHost::Directory final : public platform::HostDirectory {
     return dos::kSuccess;
   }
   DosError makeDirectory(const std::string& name) override {
+    const std::lock_guard hold(host_.mutex_);
     if (DosError error = host_.fault(HostCall::MakeDirectory, name)) return error;
     if (node_->children.contains(name)) return dos::kAccessDenied;
     host_.made(node_, name, HostKind::Directory);
     return dos::kSuccess;
   }
   DosError removeDirectory(const std::string& name) override {
+    const std::lock_guard hold(host_.mutex_);
     if (DosError error = host_.fault(HostCall::RemoveDirectory, name)) return error;
     auto found = node_->children.find(name);
     if (found == node_->children.end()) return dos::kFileNotFound;
@@ -224,10 +241,12 @@ class MemoryHost::Directory final : public platform::HostDirectory {
     return dos::kSuccess;
   }
   DosError identity(platform::FileIdentity& identity) override {
+    const std::lock_guard hold(host_.mutex_);
     identity = platform::FileIdentity{0, node_->number};
     return dos::kSuccess;
   }
   DosError finalPath(std::string& path) override {
+    const std::lock_guard hold(host_.mutex_);
     std::vector<const std::string*> names;
     for (std::shared_ptr<Node> node = node_; node && node != host_.root_;
          node = node->parent.lock())
@@ -395,6 +414,7 @@ void MemoryHost::fill(const Node& node, const std::string& name, platform::HostE
 
 DosError MemoryHost::openDirectory(const std::string& path,
                                    std::unique_ptr<platform::HostDirectory>& directory) {
+  const std::lock_guard hold(mutex_);
   if (DosError error = fault(HostCall::OpenDirectory, path)) return error;
   std::shared_ptr<Node> node = find(path, true);
   if (!node || node->kind != HostKind::Directory) return dos::kPathNotFound;

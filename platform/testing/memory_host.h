@@ -4,10 +4,14 @@
 // (to a host path) and devices can be made; sharing modes hold between
 // handles through a SharingTable. Faults are injected at the primitives: a
 // call of one kind on a name fails with the error given, as a host's would.
+// The primitives may be called from several threads at once (a walk ahead's);
+// making files, faults and the rest are for the test's own thread while none
+// runs.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +105,7 @@ class MemoryHost final : public platform::Host {
   platform::SharingTable sharing_;
   std::map<std::pair<HostCall, std::string>, dos::DosError> faults_;
   int openFiles_ = 0;
+  std::recursive_mutex mutex_;  // held by each primitive
 };
 
 }  // namespace tessaryn::testing
