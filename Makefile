@@ -62,7 +62,7 @@ test-sanitize: setup-test
 # built under ThreadSanitizer in a build directory of its own; any report
 # fails the test it came from. THREAD_TESTS names their suites.
 THREAD_BUILD ?= build-thread
-THREAD_TESTS = ^(ThreadedReadAheadTest|ReadAheadEndToEnd|WalkAheadEndToEnd|TreeScanTest|TunePlayer|Tunes/TuneTicks|TunesEndToEnd|$\
+THREAD_TESTS = ^(ThreadedReadAheadTest|ReadAheadEndToEnd|WalkAheadEndToEnd|TreeScanAheadTest|TunePlayer|Tunes/TuneTicks|TunesEndToEnd|$\
   EndTunes|OutputBeforeTheTune|LinuxTimerTick|LinuxSound|TickLogDevice|WavDevice)[.]
 test-thread: setup-thread
 	@[ -f $(THREAD_BUILD)/build.ninja ] || cmake -S . -B $(THREAD_BUILD) -G Ninja \

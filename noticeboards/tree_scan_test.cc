@@ -93,7 +93,9 @@ TEST_F(TreeScanTest, TreeDeeperThanTheDepthCounterEnds) {
 // the tree ahead: every line (the trace and the standard error's among them)
 // is what the walk alone writes. A chain deeper than the threads read ahead
 // is read by the walk itself below that.
-TEST_F(TreeScanTest, FaultsMetAheadAreToldAsTheWalkAloneTellsThem) {
+class TreeScanAheadTest : public TreeScanTest {};
+
+TEST_F(TreeScanAheadTest, FaultsMetAheadAreToldAsTheWalkAloneTellsThem) {
   fixture.trace.setOn(true);
   board("C:\\NB", "SHORTNAME:Main\r\n");
   for (const char* name : {"A", "B", "Locked", "Short", "Gone", "F"}) {

@@ -26,8 +26,7 @@ struct Answer {
 };
 
 struct EntryAnswer {
-  std::string name;
-  Answer<HostEntry> answer;
+  Answer<HostEntry> answer;  // its name set, whatever the host answered
   bool toldListed = false, toldFull = false;
 };
 
@@ -172,12 +171,15 @@ struct TreeWalkAhead::Shared {
       if (other) markerOpened = readMarker(here, *other, reading);
     }
     if (!markerOpened) return;
-    reading.entries.resize(reading.names.value.size());
+    // The first names of a directory larger than that are examined ahead,
+    // the rest by the walk as it lists them.
+    reading.entries.resize(std::min(reading.names.value.size(), kMostEntriesAhead));
     for (std::size_t i = 0; i < reading.entries.size(); ++i) {
       if (stopping.load(std::memory_order_relaxed)) return;
-      const std::string& name = reading.entries[i].name = reading.names.value[i];
+      const std::string& name = reading.names.value[i];
       Answer<HostEntry>& entry = reading.entries[i].answer;
       ask(entry, [&](HostEntry& found) { return here.examine(name, found, HostDetail::Full); });
+      entry.value.name = name;
       if (!entry.error && entry.value.kind == HostKind::Directory && !entry.value.broken &&
           node.order.size() < kDeepest)
         node.found.emplace_back(name, entry.value.identity);
@@ -253,10 +255,13 @@ struct TreeWalkAhead::Shared {
     node.found.clear();
   }
 
+  enum class Took { Now, Before, Not };
   // The walk opens `node`: those before it are dropped, and it is the
-  // walk's once read (there, when no worker has begun it). Whether it is.
-  bool take(Node& node) {
+  // walk's once read (there, when no worker has begun it): Now; Before
+  // when the walk took it already; Not when it was dropped.
+  Took take(Node& node) {
     std::unique_lock lock(mutex);
+    if (node.state == State::Taken) return Took::Before;
     while (!pending.empty() && (*pending.begin())->order < node.order) drop(**pending.begin());
     while (!ready.empty() && (*ready.begin())->order < node.order) drop(**ready.begin());
     passed = node.order;
@@ -272,7 +277,7 @@ struct TreeWalkAhead::Shared {
       finish(node);
     }
     nodeRead.wait(lock, [&] { return node.state != State::Reading; });
-    if (node.state != State::Ready) return false;
+    if (node.state != State::Ready) return Took::Not;
     if (waited && workers.size() < plan.threads &&
         std::chrono::steady_clock::now() - start >
             kSlowWait + kSlowWaitPerEntry * static_cast<long>(node.reading.entries.size())) {
@@ -285,7 +290,7 @@ struct TreeWalkAhead::Shared {
     node.state = State::Taken;
     node.parent.reset();
     workToDo.notify_one();  // room for one more
-    return true;
+    return Took::Now;
   }
 
   void work() {
@@ -356,15 +361,16 @@ class AheadDirectory final : public HostDirectory {
     auto child = node_->children.find(name);
     if (child == node_->children.end()) return real_->openDirectory(name, directory);
     Node& node = *child->second;
+    const TreeWalkAhead::Shared::Took took = shared_->take(node);
     // Opened again (its directory was let go): what lies below it is still
     // read ahead.
-    if (node.state == State::Taken) {
+    if (took == TreeWalkAhead::Shared::Took::Before) {
       std::unique_ptr<HostDirectory> opened;
       if (dos::DosError error = real_->openDirectory(name, opened)) return error;
       directory = std::make_unique<AheadDirectory>(shared_, child->second, std::move(opened), true);
       return dos::kSuccess;
     }
-    if (!shared_->take(node)) return real_->openDirectory(name, directory);
+    if (took == TreeWalkAhead::Shared::Took::Not) return real_->openDirectory(name, directory);
     if (node.opened.error) {
       shared_->keepFailureOf(node.opened.failure);
       return node.opened.error;
@@ -434,7 +440,7 @@ class AheadDirectory final : public HostDirectory {
   void ready() {
     if (taken_) return;
     taken_ = true;
-    if (shared_->take(*node_)) {
+    if (shared_->take(*node_) == TreeWalkAhead::Shared::Took::Now) {
       adopt();
       node_->directory.reset();
     }
@@ -465,13 +471,13 @@ class AheadDirectory final : public HostDirectory {
     std::vector<EntryAnswer>& entries = reading_.entries;
     // A listing examines its names in their order.
     for (std::size_t at = next_; at < entries.size() && at < next_ + 4; ++at) {
-      if (entries[at].name != name) continue;
+      if (entries[at].answer.value.name != name) continue;
       next_ = at + 1;
       return &entries[at];
     }
     if (index_.empty() && !entries.empty()) {
       for (std::size_t i = 0; i < entries.size(); ++i)
-        index_.emplace(entries[i].name, i);
+        index_.emplace(entries[i].answer.value.name, i);
     }
     auto found = index_.find(name);
     if (found == index_.end()) return nullptr;

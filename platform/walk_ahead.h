@@ -53,6 +53,8 @@ class TreeWalkAhead final : public WalkAhead {
   static constexpr std::size_t kWindow = 16;
   static constexpr std::size_t kWindowEntries = 32768;
   static constexpr std::size_t kDeepest = 64;
+  // Entries of one directory examined ahead, at most.
+  static constexpr std::size_t kMostEntriesAhead = 4096;
   static constexpr std::chrono::microseconds kSlowWait{1000};
   static constexpr std::chrono::microseconds kSlowWaitPerEntry{10};
 
