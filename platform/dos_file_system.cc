@@ -182,7 +182,7 @@ dos::DosError DosFileSystem::placeListed(const HeldDirectory& directory, const D
   const auto* held = dynamic_cast<const Held*>(&unwrapped(directory));
   if (!held || &held->files() != this) return dos::kInvalidFunction;
   if (dos::DosError error = listedName(held->folder(), entry, name)) return error;
-  host = held->folder().handle;
+  host = hostDirectoryOf(held->folder().handle);  // for threads of their own
   return dos::kSuccess;
 }
 
