@@ -182,6 +182,78 @@ void fillFromAttributes(DWORD attributes, std::uint64_t size, const FILETIME& la
   entry.packedTime = packedLocalTime(lastWrite);
 }
 
+// The file at `path` itself (a link, not what it leads to), opened only to
+// be asked about, sharing everything with the handle that deletes it.
+HANDLE openItselfForQuery(const std::wstring& path) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Whether the file at `path` may go: not a directory (a link or junction to
+// one goes itself), and, when `expected` is given, still that file (a link
+// known by what it leads to, as examine knows it). `own` is its identity.
+dos::DosError askBeforeRemove(const std::wstring& path, const FileIdentity* expected,
+                              FileIdentity& own) {
+  HANDLE asked = openItselfForQuery(path);
+  if (asked == INVALID_HANDLE_VALUE) return lastDosError();
+  BY_HANDLE_FILE_INFORMATION information;
+  dos::DosError error = informationOf(asked, information);
+  CloseHandle(asked);
+  if (error) return error;
+  own = identityOf(information);
+  const bool link = information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+  if (!link && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return dos::kAccessDenied;
+  if (!expected) return dos::kSuccess;
+  FileIdentity identity = own;
+  if (link) {
+    HANDLE target = openForQuery(path);
+    BY_HANDLE_FILE_INFORMATION followed;
+    if (target != INVALID_HANDLE_VALUE) {
+      if (informationOf(target, followed) == dos::kSuccess) identity = identityOf(followed);
+      CloseHandle(target);
+    }
+  }
+  return identity == *expected ? dos::kSuccess
+                               : dos::kFileNotFound;  // another file has the name now
+}
+
+// Whether the file known as `own` is still at `path` after its delete
+// (one whose delete waits for another's handle is not: it opens no more).
+bool stillThere(const std::wstring& path, const FileIdentity& own) {
+  HANDLE after = openItselfForQuery(path);
+  if (after == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool same =
+      informationOf(after, information) == dos::kSuccess && identityOf(information) == own;
+  CloseHandle(after);
+  return same;
+}
+
+// Opens the file at `path` for deleting, shared with no one who would
+// delete or rename it, checks it (askBeforeRemove) and deletes it through
+// that handle: between the check and the delete no other file can take its
+// name. It is asked about through a handle of its own, closed first: Wine
+// keeps the host file of a handle that was asked about open in the process
+// until after the handle's close has deleted it, and a mount that refuses
+// to delete an open file would keep it, while the close reports nothing.
+dos::DosError deleteOnce(const std::wstring& path, const FileIdentity* expected,
+                         FileIdentity& own) {
+  HANDLE file =
+      CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastDosError();
+  dos::DosError error = askBeforeRemove(path, expected, own);
+  if (!error) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
+      error = lastDosError();
+  }
+  CloseHandle(file);
+  return error;
+}
+
 class WindowsFile final : public HostFile {
  public:
   WindowsFile(HANDLE handle, bool writes) : handle_(handle), writes_(writes) {}
@@ -388,42 +460,21 @@ class WindowsDirectory final : public HostDirectory {
     return dos::kSuccess;
   }
 
-  // Opened for deleting and shared with no one who would delete or rename
-  // it, checked, and deleted through that handle: between the check and the
-  // delete no other file can take its name.
+  // Deleted through a handle of its own (deleteOnce). A file still there
+  // as it was after a delete that reported nothing is deleted again, a few
+  // times, then reported: a FUSE mount of an SMB share refuses to delete a
+  // file that is open, and under Wine the delete comes at the close of the
+  // handle, while that mount may still be letting go of the handle's open.
   dos::DosError remove(const std::string& name, const FileIdentity* expected) override {
+    constexpr int kAttempts = 8;
     const std::wstring path = pathOf(name);
-    HANDLE file = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lastDosError();
-    BY_HANDLE_FILE_INFORMATION information;
-    dos::DosError error = informationOf(file, information);
-    const bool link = !error && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    if (!error && !link && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      error =
-          dos::kAccessDenied;  // a link or junction to a directory goes itself; a directory stays
-    } else if (!error && expected) {
-      // A link is known by what it leads to, as examine knows it.
-      FileIdentity identity = identityOf(information);
-      if (link) {
-        HANDLE target = openForQuery(path);
-        BY_HANDLE_FILE_INFORMATION followed;
-        if (target != INVALID_HANDLE_VALUE) {
-          if (informationOf(target, followed) == dos::kSuccess) identity = identityOf(followed);
-          CloseHandle(target);
-        }
-      }
-      if (identity != *expected) error = dos::kFileNotFound;  // another file has the name now
+    for (int attempt = 1;; ++attempt) {
+      FileIdentity own;
+      const dos::DosError error = deleteOnce(path, expected, own);
+      if (error || !stillThere(path, own)) return error;
+      if (attempt == kAttempts) return dos::kAccessDenied;
+      Sleep(static_cast<DWORD>(5 * attempt));
     }
-    if (!error) {
-      FILE_DISPOSITION_INFO disposition{};
-      disposition.DeleteFile = TRUE;
-      if (!SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition))
-        error = lastDosError();
-    }
-    CloseHandle(file);
-    return error;
   }
 
   dos::DosError rename(const std::string& from, HostDirectory& to,
