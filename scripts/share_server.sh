@@ -128,14 +128,19 @@ for n in $(seq "$mounts"); do
   home=$base/ws$n
   point=$base/m$n
   mkdir -p "$home/.smb" "$point"
+  # max_ctx_count: with smbnetfs' default of 15 libsmbclient processes a
+  # mount, the tests' runs at once met EIO now and then; with 64, not.
   cat >"$home/.smb/smbnetfs.conf" <<CONF
 auth "guest" ""
 smb_query_browsers "false"
 show_hidden_hosts "true"
 stat_workaround_depth 0
+max_ctx_count 64
 host 127.0.0.1 visible=true
 CONF
   printf '[global]\n  client min protocol = SMB2\n' >"$home/.smb/smb.conf"
+  # smbnetfs ignores the auth and host lines of a file others may read.
+  chmod 600 "$home/.smb/smbnetfs.conf"
   HOME=$home smbnetfs "$point" -o allow_other 2>>"$base/log/smbnetfs$n.log"
   mountpoints+=("$point")
   for _ in $(seq 100); do
