@@ -43,8 +43,10 @@ test: build
 # smbnetfs mounts of its share, two workstations (scripts/share_server.sh),
 # up for the run and stopped after it. Where there is no server to start
 # (no smbd, smbnetfs or FUSE, not root) it says so in one line and passes;
-# in CI (CI=true) that fails.
-test-share: setup-share build
+# in CI (CI=true) that fails. The Windows build's runs on the share (under
+# Wine, the second workstation's mount as drive S:) need $(WINDOWS_BUILD),
+# so it is built first.
+test-share: setup-share build windows
 	@scripts/share_server.sh -m 2 scripts/run_tests.sh $(BUILD) $(JOBS) -L share; \
 	  status=$$?; [ $$status -eq 77 ] && status=0; exit $$status
 
