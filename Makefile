@@ -73,13 +73,15 @@ test-thread: setup-thread
 	@scripts/run_tests.sh $(THREAD_BUILD) $(JOBS) -R '$(THREAD_TESTS)'
 
 # clang-tidy with the checks of .clang-tidy over the sources of the Linux
-# build (scripts/lint.sh), in a build directory of its own that only holds
-# their compile commands; any finding fails, and so does any function,
+# build and those of platform/windows/ as the MinGW-w64 build compiles them
+# (scripts/lint.sh), in build directories of their own that only hold their
+# compile commands; any finding fails, and so does any function,
 # constructor or lambda over six parameters (scripts/long_parameter_lists.sh,
 # itself checked on a small tree first).
 LINT_BUILD ?= build-lint
+LINT_WINDOWS_BUILD ?= build-lint-windows
 lint: setup-lint
-	@scripts/lint.sh $(LINT_BUILD) $(JOBS)
+	@scripts/lint.sh $(LINT_BUILD) $(JOBS) $(LINT_WINDOWS_BUILD)
 	@scripts/long_parameter_lists_test.sh
 	@scripts/long_parameter_lists.sh $(LINT_BUILD) $(JOBS)
 

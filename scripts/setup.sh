@@ -46,7 +46,8 @@ share=(
 thread=(
   libtsan2           # ThreadSanitizer's runtime for g++
 )
-# make lint: clang-tidy over the sources, parsed as the tests' build compiles them,
+# make lint: clang-tidy over the sources, parsed as the tests' build compiles them (and
+# platform/windows/ as the cross build compiles it, with the windows list),
 # and the functions over six parameters.
 lint=(
   clang-tidy         # clang-tidy and run-clang-tidy
@@ -97,7 +98,7 @@ test_windows=(
 declare -A includes=(
   [share]="test"
   [thread]="test"
-  [lint]="test"
+  [lint]="test windows"
   [test-windows]="test windows package-windows"
   [package-windows]="windows"
 )

@@ -131,7 +131,8 @@ std::u32string charactersOf(std::wstring_view wide) {
     const char32_t c = wide[i];
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
         wide[i + 1] < 0xE000) {
-      text += 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
+      text += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) +
+                                    (static_cast<char32_t>(wide[i + 1]) - 0xDC00));
       ++i;
     } else {
       text += c >= 0xD800 && c < 0xE000 ? kReplacementCharacter : c;

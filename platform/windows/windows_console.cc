@@ -145,7 +145,7 @@ std::string WindowsConsole::encode(std::string_view bytes) const {
   return out;
 }
 
-void WindowsConsole::writeTo(void* handle, std::string_view bytes) {
+void WindowsConsole::writeTo(void* handle, std::string_view bytes) const {
   if (isConsole(handle)) {
     writeWide(handle, wideOf(dos::decodeToUtf8(bytes, codePage_)));
     return;

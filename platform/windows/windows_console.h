@@ -52,7 +52,7 @@ class WindowsConsole final : public Console {
  private:
   enum class Form { CodePage, Raw, Utf8 };
   // Writes to `handle`: Unicode when it is a console, else bytes with CR LF.
-  void writeTo(void* handle, std::string_view bytes);
+  void writeTo(void* handle, std::string_view bytes) const;
 
   std::uint16_t codePage_;
   Form form_ = Form::CodePage;

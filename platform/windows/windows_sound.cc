@@ -12,7 +12,7 @@ namespace tessaryn::platform {
 
 namespace {
 
-std::unique_ptr<SoundDevice> silent(std::string why) {
+std::unique_ptr<SoundDevice> silent(const std::string& why) {
   return std::make_unique<SilentDevice>("none (" + why + ")");
 }
 
