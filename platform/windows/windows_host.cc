@@ -473,7 +473,7 @@ class WindowsDirectory final : public HostDirectory {
       const dos::DosError error = deleteOnce(path, expected, own);
       if (error || !stillThere(path, own)) return error;
       if (attempt == kAttempts) return dos::kAccessDenied;
-      Sleep(static_cast<DWORD>(5 * attempt));
+      Sleep(5 * static_cast<DWORD>(attempt));
     }
   }
 
