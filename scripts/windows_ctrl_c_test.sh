@@ -7,8 +7,7 @@
 #   windows_ctrl_c_test.sh SOURCE_DIR WINDOWS_BUILD
 set -u
 source_dir=$1 windows_build=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+. "$source_dir/scripts/windows_test_setup.sh"
 
 TESSARYN_CTRL_C_READY="Z:$scratch/ready" "$source_dir/scripts/wine-run.sh" \
   "$windows_build/platform/platform_test.exe" \

@@ -11,20 +11,12 @@
 #   windows_kill_test.sh SOURCE_DIR WINDOWS_BUILD
 set -u
 source_dir=$1 windows_build=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "$1"
-  failures=$((failures + 1))
-}
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+. "$source_dir/scripts/windows_test_setup.sh"
 site=$scratch/site
 mailbox=$site/pmail/john
 program_env=(env -i PATH=/usr/bin:/bin HOME="$scratch" LANG=C DOS_CONSOLE=raw DOS_SPEAKER=none
   PMUSER=john DOS_DRIVE_C="Z:$site" NB='C:\NB' WINEPREFIX="$windows_build/wineprefix" WINEDEBUG=-all
-  WINEDLLOVERRIDES='mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d')
+  WINEDLLOVERRIDES="$wine_dll_overrides")
 records() { od -An -v -tx1 -w128 "$1" | sort; }  # a read status's records, one a line
 fresh_site() { rm -rf "$site" && cp -a "$source_dir/examples/site" "$site"; }
 run() {  # run ARGS...: the program on the site; its output in $scratch/out, the exit code in `status`

@@ -8,19 +8,11 @@
 #   windows_locale_test.sh SOURCE_DIR WINDOWS_BUILD LINUX_BUILD
 set -u
 source_dir=$1 windows_build=$2 linux_build=$3
-scratch=$(mktemp -d)
-failures=0
-fail() {
-  echo "$1"
-  failures=$((failures + 1))
-}
+. "$source_dir/scripts/windows_test_setup.sh"
 
 # A Wine prefix of the test's own: each locale a process starts under is
 # written to the prefix's registry, which no other test may see change.
-export WINEPREFIX=$scratch/wine WINEDEBUG=-all \
-  WINEDLLOVERRIDES='mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d'
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="$wine_dll_overrides"
 trap 'wineserver -k 2>/dev/null; rm -rf "$scratch"' EXIT
 "$wine" wineboot --init >"$scratch/wineboot.log" 2>&1 || { cat "$scratch/wineboot.log"; exit 1; }
 

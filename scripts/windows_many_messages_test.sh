@@ -7,8 +7,7 @@
 #   windows_many_messages_test.sh SOURCE_DIR WINDOWS_BUILD
 set -u
 source_dir=$1 windows_build=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+. "$source_dir/scripts/windows_test_setup.sh"
 mailbox=$scratch/pmail/john
 mkdir -p "$mailbox"
 perl -e 'for my $i (0 .. 32999) { open(my $f, ">", sprintf("%s/%08X.CNM", $ARGV[0], $i)) or die; print $f "x" }' \

@@ -9,13 +9,7 @@
 #   windows_names_test.sh SOURCE_DIR WINDOWS_BUILD LINUX_BUILD
 set -u
 source_dir=$1 windows_build=$2 linux_build=$3
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "$1"
-  failures=$((failures + 1))
-}
+. "$source_dir/scripts/windows_test_setup.sh"
 
 # hostile_site DIR YEAR: the sample site with the names above added, each
 # message a copy of one whose subject is its own file name and whose expiry

@@ -8,13 +8,7 @@
 #   windows_parity_test.sh SOURCE_DIR WINDOWS_BUILD LINUX_BUILD
 set -u
 source_dir=$1 windows_build=$2 linux_build=$3
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "$1"
-  failures=$((failures + 1))
-}
+. "$source_dir/scripts/windows_test_setup.sh"
 
 # run_linux DIR ARGS... / run_windows DIR ARGS...: the program on the site
 # copy DIR (drive C:), its output in DIR.out, the exit code in DIR.status.

@@ -6,11 +6,7 @@
 #   windows_wave_out_test.sh SOURCE_DIR WINDOWS_BUILD
 set -u
 source_dir=$1 windows_build=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+. "$source_dir/scripts/windows_test_setup.sh"
 site=$scratch/site
 mkdir -p "$site/nb" "$site/pmail/john"
 printf 'LONGNAME: Notices\r\n' >"$site/nb/nb.id"
@@ -21,7 +17,7 @@ while IFS='|' read -r what switched_off arguments opens; do
   # shellcheck disable=SC2086
   env -i PATH=/usr/bin:/bin HOME="$scratch" LANG=C DOS_CONSOLE=raw PMUSER=john \
     DOS_DRIVE_C="Z:$site" NB="Z:$site/nb" WINEPREFIX="$windows_build/wineprefix" \
-    WINEDEBUG=trace+winmm WINEDLLOVERRIDES='mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d' \
+    WINEDEBUG=trace+winmm WINEDLLOVERRIDES="$wine_dll_overrides" \
     "$wine" "$windows_build/tessaryn.exe" $arguments </dev/null >"$scratch/out" 2>"$scratch/err"
   rm -f "$site/pmail/john/nb.off"
   opened=no
