@@ -41,7 +41,7 @@ if $tiny; then
 else
   # 21 noticeboards of 40 messages (840, 280 new to John); 300 new-mail
   # files for Mary.
-  fanout=4 depth=2 messages=40 mail=300 pairs=${BENCH_PAIRS:-5} lone=20 storm_mail=3
+  fanout=4 depth=2 messages=40 mail=300 pairs=${BENCH_PAIRS:-5} lone=40 storm_mail=3
   storms=("$@")
   [ $# -eq 0 ] && storms=(100x4 400x8)
 fi
@@ -50,22 +50,29 @@ failures=0
 # --- smbd's own counts -------------------------------------------------
 
 # The SMB2 requests served so far, one "kind count" line each (smb2_create
-# as "create"). smbd writes its counts out a second after a request, so
-# this waits for that first.
+# as "create"), and the directory entries smbd read for them (a name asked
+# in other letter cases than the disk's makes it read the names of the
+# folder it is in) as "~entries". smbd writes its counts out a second after
+# a request, so this waits for that first.
 profile() {
   sleep 1.5
   smbstatus -s "$conf" --profile 2>/dev/null |
     awk -F: '/^smb2_[a-z]+_count:/ { kind = $1; sub(/^smb2_/, "", kind); sub(/_count$/, "", kind)
-      gsub(/ /, "", $2); print kind, $2 }' | sort
+      gsub(/ /, "", $2); print kind, $2 }
+      /^syscall_readdir_count:/ { gsub(/ /, "", $2); print "~entries", $2 }' | sort
 }
 # requests_between BEFORE AFTER: "TOTAL kind=n ..." of the requests served
 # between the two profiles, leaving out the session's own upkeep (its
 # set-up, tree connects, keep-alives), which no login asks for.
 requests_between() {
   join <(echo "$1") <(echo "$2") | awk '
-    $1 ~ /^(negprot|sesssetup|logoff|tcon|tdis|keepalive|cancel)$/ { next }
+    $1 ~ /^(~entries|negprot|sesssetup|logoff|tcon|tdis|keepalive|cancel)$/ { next }
     $3 != $2 { n = $3 - $2; total += n; kinds = kinds " " $1 "=" n }
     END { print total + 0 kinds }'
+}
+# entries_between BEFORE AFTER: the directory entries smbd read meanwhile.
+entries_between() {
+  join <(echo "$1") <(echo "$2") | awk '$1 == "~entries" { print $3 - $2 }'
 }
 # counted COMMAND...: "TOTAL kind=n ..." of one run of COMMAND.
 counted() {
@@ -121,9 +128,16 @@ ls "$site" >/dev/null
 
 # --- times ---------------------------------------------------------------
 
+# cold COMMAND...: "seconds peak-kilobytes exit-code" of one run, once what
+# the client keeps of the last run (names and sizes, for a second) is gone,
+# as a login finds the share in the morning.
+cold() {
+  sleep 1.5
+  "$measure" "$@"
+}
 # time_row UNUSED MESSAGES NAME YARDSTICK-NAME -- PROGRAM... -- YARDSTICK...
-#          [-- PEER-NAME PEER...]: PAIRS rounds, alternating, on the mount
-# as it is (one workstation's, its caches as they are from run to run).
+#          [-- PEER-NAME PEER...]: PAIRS rounds, alternating, on one
+# workstation's mount.
 rows=()
 time_row() {
   local name=$3 yardstick_name=$4
@@ -133,10 +147,10 @@ time_row() {
   local peer_name=$side_peer_name
   local a_times=() b_times=() c_times=() ratios=() peer_ratios=() i a b c
   for ((i = 0; i < pairs; i++)); do
-    read -r -a a <<<"$("$measure" "${program[@]}")"
-    read -r -a b <<<"$("$measure" "${yardstick[@]}")"
+    read -r -a a <<<"$(cold "${program[@]}")"
+    read -r -a b <<<"$(cold "${yardstick[@]}")"
     c=(0 0 0)
-    [ ${#peer[@]} -gt 0 ] && read -r -a c <<<"$("$measure" "${peer[@]}")"
+    [ ${#peer[@]} -gt 0 ] && read -r -a c <<<"$(cold "${peer[@]}")"
     if [ "${a[2]}" -gt 99 ] || [ "${b[2]}" -gt 1 ] || [ "${c[2]}" -gt 1 ]; then
       echo "bench: $name: exit codes ${a[2]}, ${b[2]} and ${c[2]}" >&2
       failures=$((failures + 1))
@@ -162,7 +176,8 @@ echo "The site on the share: $boards noticeboards, $messages_nb messages ($unrea
   "$messages_mail new-mail files for Mary; through one smbnetfs mount."
 every_row time_row ""
 echo
-echo "Times: $pairs rounds each, alternating, on one workstation's mount; medians."
+echo "Times: $pairs rounds each, alternating, on one workstation's mount, each run after the" \
+  "client's caches of the last one expired; medians."
 echo
 printf '| %-30s | %11s | %-30s | %11s | %7s | %-30s | %11s | %7s |\n' "Work" "program" "Yardstick" \
   "yardstick" "ratio" "Best peer" "peer" "ratio"
@@ -174,28 +189,45 @@ printf '%s\n' "${rows[@]}"
 # --- requests and their floor ---------------------------------------------
 
 # What one piece of work costs through this client, each the difference
-# between doing it once and five times in one process (so that what the
-# kernel keeps between them, the folder above, is left out): a look-up of
-# a name (its size and kind), a directory listed (its look-up and names),
-# a file read (its look-up, an open, one read of its head and the close).
+# between doing it once and nine times in one process (so that what the
+# kernel keeps between them, the folder above, is left out), the median of
+# three tries: a
+# look-up of a name (its size and kind), a directory listed (its look-up and
+# names), a file read (its look-up, an open, one read of its head and the
+# close).
 probe=$server/probe
-mkdir -p "$probe"
-for d in 1 2 3 4 5; do
+for d in 1 2 3 4 5 6 7 8 9; do
   mkdir -p "$probe/d$d"
   cp "$(find "$server/site/nb" -iname '*.cnb' | head -1)" "$probe/d$d/f"
   cp "$probe/d$d/f" "$probe/f$d"
 done
 first_of() { echo "${1%% *}"; }
-per_piece() {  # ONCE FIVE TIMES: the cost of one more
-  echo $((($(first_of "$2") - $(first_of "$1") + 2) / 4))
+middle() {  # COMMAND...: the median of the requests of three runs
+  local before after runs=()
+  before=$(profile)
+  for _ in 1 2 3; do
+    "$@" >/dev/null 2>&1 </dev/null || true
+    after=$(profile)
+    runs+=("$(first_of "$(requests_between "$before" "$after")")")
+    before=$after
+  done
+  printf '%s\n' "${runs[@]}" | median
 }
-probe_files=("$mount/probe/f"{1..5})
-probe_dirs=("$mount/probe/d"{1..5})
-read_heads='for f; do dd if="$f" of=/dev/null bs=64k count=1 status=none; done'
-lookup=$(per_piece "$(counted stat "${probe_files[0]}")" "$(counted stat "${probe_files[@]}")")
-listing=$(per_piece "$(counted ls -U "${probe_dirs[0]}")" "$(counted ls -U "${probe_dirs[@]}")")
-file_read=$(per_piece "$(counted sh -c "$read_heads" sh "${probe_files[0]}")" \
-  "$(counted sh -c "$read_heads" sh "${probe_files[@]}")")
+per_piece() {  # COMMAND ONE NINE: the cost of one more
+  local once nine
+  once=$(middle "$1" "$2")
+  nine=$(middle "$1" "${@:3}")
+  echo $(((nine - once + 4) / 8))
+}
+read_heads() {
+  for f; do dd if="$f" of=/dev/null bs=64k count=1 status=none; done
+}
+list_names() { ls -U "$@"; }
+probe_files=("$mount/probe/f"{1..9})
+probe_dirs=("$mount/probe/d"{1..9})
+lookup=$(per_piece stat "${probe_files[0]}" "${probe_files[@]}")
+listing=$(per_piece list_names "${probe_dirs[0]}" "${probe_dirs[@]}")
+file_read=$(per_piece read_heads "${probe_files[0]}" "${probe_files[@]}")
 
 # The floor of each login: each directory listed once, each nb.id and the
 # read status read once, each new message's header read once; the counting
@@ -267,14 +299,15 @@ storm_unread=0
 "${storm_env[@]}" "DOS_DRIVE_C=$storm_site" "$build/tessaryn" -u:first -q -o || storm_unread=$?
 storm_expected=$((storm_unread + 1))
 
-# users COUNT: the mailboxes of users u1 ... uCOUNT, made afresh.
+# users COUNT MAILBOX: the mailboxes of users 1 ... COUNT, made afresh,
+# each MAILBOX and the user's number (pmail/u1 or PMAIL/U1).
 users() {
   local u
-  rm -rf "$storm_site/pmail"
+  rm -rf "$storm_site/pmail" "$storm_site/PMAIL"
   for ((u = 1; u <= $1; u++)); do
-    mkdir -p "$storm_site/pmail/u$u"
-    cp "$work/status" "$storm_site/pmail/u$u/NB.PM#"
-    "$generator" mail "$storm_site/pmail/u$u" "$storm_mail" >/dev/null
+    mkdir -p "$storm_site/$2$u"
+    cp "$work/status" "$storm_site/$2$u/NB.PM#"
+    "$generator" mail "$storm_site/$2$u" "$storm_mail" >/dev/null
   done
 }
 # login USER MOUNT: one login through that mount, the even users with -y;
@@ -286,15 +319,19 @@ login() {
     "${yes[@]}" >"$work/u$1"
 }
 storm_rows=()
+storm_kinds=()
 lone_ms=0
-# storm LABEL COUNT MOUNTS TOGETHER: COUNT logins through the first MOUNTS
-# mounts, all at once when TOGETHER is true, else one after another; then
-# each user's read status checked on the server: a user who marked finds
-# nothing new, any other finds what was new before.
+# storm LABEL COUNT MOUNTS TOGETHER MAILBOX [USERS]: COUNT logins through
+# the first MOUNTS mounts, all at once when TOGETHER is true, else one after
+# another, on a site of USERS users (COUNT by default) whose mailboxes are
+# named as users names them; then each user's read status checked on the
+# server: a user who marked finds nothing new, any other finds what was new
+# before.
 storm() {
   local label=$1 count=$2 used=$3 together=$4 u
-  users "$count"
-  local ticks_before ticks_after start end
+  users "${6:-$count}" "$5"
+  local ticks_before ticks_after start end profile_before profile_after
+  profile_before=$(profile)
   ticks_before=$(smbd_ticks)
   start=$(now_ms)
   for ((u = 1; u <= count; u++)); do
@@ -303,6 +340,7 @@ storm() {
   wait
   end=$(now_ms)
   ticks_after=$(smbd_ticks)
+  profile_after=$(profile)
   local ended=0 lost=0 stray=0 left
   for ((u = 1; u <= count; u++)); do
     read -r -a result <"$work/u$u"
@@ -324,28 +362,51 @@ storm() {
   $together || lone_ms=$cpu_ms
   p50=$(sort -g "$work/seconds" | awk '{ v[NR] = $1 } END { i = int(NR * 0.50 + 0.5); print v[i < 1 ? 1 : i] * 1000 }')
   p99=$(sort -g "$work/seconds" | awk '{ v[NR] = $1 } END { i = int(NR * 0.99 + 0.5); print v[i < 1 ? 1 : i] * 1000 }')
-  storm_rows+=("$(printf '| %-22s | %6d | %6d | %8d | %10d | %11d | %8d ms | %8.0f ms | %8.0f ms | %9.2f ms | %6.2fx |' \
-    "$label" "$count" "$used" "$ended" "$lost" "$stray" $((end - start)) "$p50" "$p99" "$cpu_ms" \
-    "$(awk -v a="$cpu_ms" -v b="$lone_ms" 'BEGIN { print (b > 0 ? a / b : 0) }')")")
+  local requests
+  requests=$(requests_between "$profile_before" "$profile_after")
+  storm_kinds+=("  $label, ${6:-$count} $5, $count through $used: $(awk -v n="$count" '{ for (i = 2; i <= NF; i++) {
+    split($i, kind, "="); printf "%s%s=%.1f", (i > 2 ? " " : ""), kind[1], kind[2] / n } }' <<<"$requests")")
+  requests=$(first_of "$requests")
+  local entries
+  entries=$(entries_between "$profile_before" "$profile_after")
+  storm_rows+=("$(printf '| %-14s | %-12s | %6d | %6d | %8d | %10d | %11d | %8d ms | %8.0f ms | %8.0f ms | %9.2f ms | %6.2fx | %8.1f | %8.0f |' \
+    "$label" "${6:-$count} $5" "$count" "$used" "$ended" "$lost" "$stray" $((end - start)) "$p50" "$p99" \
+    "$cpu_ms" "$(awk -v a="$cpu_ms" -v b="$lone_ms" 'BEGIN { print (b > 0 ? a / b : 0) }')" \
+    "$(awk -v r="$requests" -v n="$count" 'BEGIN { print r / n }')" \
+    "$(awk -v e="$entries" -v n="$count" 'BEGIN { print e / n }')")")
 }
-storm "one at a time" "$lone" 1 false
+# Each storm beside logins one at a time on a site of as many users; the
+# last again with the mailboxes named in the letter case the program asks
+# for them (the DOS names, PMAIL\U1), which smbd finds at once instead of
+# reading the names of the folder for each.
 for s in "${storms[@]}"; do
   [ "${s#*x}" -le ${#mounts[@]} ] || { echo "bench: storm $s: only ${#mounts[@]} mounts" >&2; exit 2; }
-  storm "storm" "${s%x*}" "${s#*x}" true
+  storm "one at a time" "$lone" 1 false pmail/u "${s%x*}"
+  storm "storm" "${s%x*}" "${s#*x}" true pmail/u
 done
+storm "one at a time" "$lone" 1 false PMAIL/U "${s%x*}"
+storm "storm" "${s%x*}" "${s#*x}" true PMAIL/U
 echo
-echo "Logins on $(find "$storm_site/nb" -iname nb.id | wc -l) noticeboards ($storm_unread new" \
-  "messages to each user, $storm_mail new-mail files each; the even users with -y), each user" \
-  "its own mailbox; smbd's CPU time from /proc (every process of the server)."
+storm_boards=$(find "$storm_site/nb" -iname nb.id | wc -l)
+echo "Logins on $storm_boards noticeboards ($storm_unread new messages to each user," \
+  "$storm_mail new-mail files each; the even users with -y), each user its own mailbox;" \
+  "smbd's CPU time from /proc (every process of the server), the SMB requests and the" \
+  "directory entries smbd read for them, each a login. Floor of a login that saves nothing:" \
+  "$(((storm_boards + 1) * (listing + file_read) + (storm_unread + storm_mail + 2) * lookup))" \
+  "requests."
 echo
-printf '| %-22s | %6s | %6s | %8s | %10s | %11s | %11s | %11s | %11s | %12s | %7s |\n' "Logins" \
-  "logins" "mounts" "as meant" "marks lost" "stray marks" "wall" "p50" "p99" "smbd CPU" "/ lone"
-printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..24})" \
+printf '| %-14s | %-12s | %6s | %6s | %8s | %10s | %11s | %11s | %11s | %11s | %12s | %7s | %8s | %8s |\n' \
+  "Logins" "mailboxes" "logins" "mounts" "as meant" "marks lost" "stray marks" "wall" "p50" "p99" \
+  "smbd CPU" "/ lone" "requests" "entries"
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..16})" \
+  "$(printf -- '-%.0s' {1..14})" \
   "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..8})" "$(printf -- '-%.0s' {1..10})" \
   "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..13})" \
   "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..13})" "$(printf -- '-%.0s' {1..14})" \
-  "$(printf -- '-%.0s' {1..9})"
+  "$(printf -- '-%.0s' {1..9})" "$(printf -- '-%.0s' {1..10})" "$(printf -- '-%.0s' {1..10})"
 printf '%s\n' "${storm_rows[@]}"
+echo "Each kind, a login:"
+printf '%s\n' "${storm_kinds[@]}"
 
 if [ "$failures" -ne 0 ]; then
   echo "bench: $failures run(s) or storm(s) did not end as they should" >&2
