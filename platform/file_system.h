@@ -224,17 +224,18 @@ class FileSystem {
   // Opens a file the program only ever reads (a noticeboard's descriptor, a
   // settings file) to read it: read-only, denying nothing, and taking no
   // part in the sharing modes, for the reason HeldDirectory::openListed
-  // gives; unlike a message's open, what was opened is checked as open() checks it (a
-  // directory, a FIFO, a device to read are refused). By default an
-  // open(path, Read, DenyNone).
+  // gives; unlike a message's open, what was opened is checked as open()
+  // checks it (a directory, a FIFO, a device to read are refused). By
+  // default an open(path, Read, DenyNone).
   virtual dos::DosError openToRead(std::string_view path, FileHandle& handle) {
     return open(path, FileAccess::Read, FileSharing::DenyNone, handle);
   }
   // Threads that read the start of message files (opened as
-  // HeldDirectory::openListed opens them) as `extent` says, ahead of their use, for a listing that
-  // reads many files in a known order; they end with the object, and touch
-  // nothing else of the file system. Null where the file system does not
-  // read ahead (the default): the caller reads each file itself.
+  // HeldDirectory::openListed opens them) as `extent` says, ahead of their
+  // use, for a listing that reads many files in a known order; they end
+  // with the object, and touch nothing else of the file system. Null where
+  // the file system does not read ahead (the default): the caller reads
+  // each file itself.
   virtual std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) {
     (void)extent;
     return nullptr;
