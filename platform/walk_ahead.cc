@@ -122,6 +122,7 @@ struct TreeWalkAhead::Shared {
   std::shared_ptr<HostDirectory> rootDirectory;
   // Started and joined by the walk's thread.
   std::vector<std::thread> workers;
+  int slowWaits = 0;  // the walk's slow waits less those that were not
 
   void addWorkers(std::size_t count) {
     std::vector<std::thread> more = startWorkerThreads(count, [this] { work(); });
@@ -278,12 +279,20 @@ struct TreeWalkAhead::Shared {
     }
     nodeRead.wait(lock, [&] { return node.state != State::Reading; });
     if (node.state != State::Ready) return Took::Not;
-    if (waited && workers.size() < plan.threads &&
-        std::chrono::steady_clock::now() - start >
-            kSlowWait + kSlowWaitPerEntry * static_cast<long>(node.reading.entries.size())) {
-      lock.unlock();
-      addWorkers(1);
-      lock.lock();
+    // Waits far longer than a local disk takes, again and again: the host
+    // makes the workers wait (a file server), and one more pays. A wait now
+    // and then is the processors' being busy, which more threads would only
+    // make worse.
+    if (waited && std::chrono::steady_clock::now() - start >
+                      kSlowWait + kSlowWaitPerEntry * static_cast<long>(node.reading.entries.size())) {
+      if (++slowWaits >= kSlowWaitsToGrow && workers.size() < plan.threads) {
+        slowWaits = 0;
+        lock.unlock();
+        addWorkers(1);
+        lock.lock();
+      }
+    } else if (slowWaits > 0) {
+      --slowWaits;
     }
     ready.erase(&node);
     readyEntries -= node.reading.entries.size();

@@ -17,8 +17,9 @@
 // files are cached the walk itself is the slowest, and threads beyond one a
 // processor beside it only take its time. So `firstThreads` start at once,
 // and one more (up to `threads`) each time the walk has had to wait long for
-// a directory: longer than kSlowWait and kSlowWaitPerEntry for each of its
-// entries, far more than a local disk takes.
+// a directory (longer than kSlowWait and kSlowWaitPerEntry for each of its
+// entries, far more than a local disk takes) kSlowWaitsToGrow times more
+// often than not.
 //
 // The workers take the directories in the walk's order (a directory before
 // those below it, subdirectories in the byte order of their host names) and
@@ -57,6 +58,7 @@ class TreeWalkAhead final : public WalkAhead {
   static constexpr std::size_t kMostEntriesAhead = 4096;
   static constexpr std::chrono::microseconds kSlowWait{1000};
   static constexpr std::chrono::microseconds kSlowWaitPerEntry{10};
+  static constexpr int kSlowWaitsToGrow = 4;
 
   // The walk starts at `root`; `host` keeps the failures of its primitives.
   // Both must outlive the directories the walk is handed.

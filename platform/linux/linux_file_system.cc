@@ -2,6 +2,7 @@
 
 #include "platform/host_file_system.h"
 #include "platform/linux/threaded_read_ahead.h"
+#include "platform/worker_threads.h"
 
 namespace tessaryn::platform {
 
@@ -11,7 +12,11 @@ std::unique_ptr<ReadAhead> LinuxFileSystem::startReadAhead(const ReadAheadExtent
     return placeListed(directory, entry, host, name) == dos::kSuccess;
   };
   if (threads_ <= 1) return nullptr;
-  auto readAhead = std::make_unique<ThreadedReadAhead>(place, extent, threads_, &readAheads_);
+  // One fewer than the processors at first: the program's own thread reads
+  // and shows the headers beside them.
+  auto readAhead = std::make_unique<ThreadedReadAhead>(
+      place, extent, std::min(threads_, std::max<std::size_t>(availableProcessors(), 2) - 1),
+      &readAheads_, threads_);
   if (readAhead->threads() == 0) return nullptr;
   return readAhead;
 }

@@ -1,44 +1,39 @@
 #include "platform/linux/threaded_read_ahead.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <climits>
 #include <chrono>
-#include <system_error>
 #include <utility>
 
 #include "platform/read_extent.h"
+#include "platform/worker_threads.h"
 
 namespace tessaryn::platform {
 
 ThreadedReadAhead::ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
-                                     std::size_t threads, std::set<ThreadedReadAhead*>* active)
+                                     std::size_t threads, std::set<ThreadedReadAhead*>* active,
+                                     std::size_t mostThreads)
     : place_(std::move(place)),
       active_(active),
       extent_(extent),
       bytes_(extent.firstBytes),
+      mostThreads_(std::max(threads, mostThreads)),
       slots_((kWindow + 1) * extent.firstBytes) {
   if (active_) active_->insert(this);
-  // The new threads inherit the signal mask: block everything for them, so
-  // that the program's own thread takes every signal.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  for (std::size_t i = 0; i < threads; ++i) {
-    try {
-      workers_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones started do the work
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  addWorkers(threads);
+}
+
+void ThreadedReadAhead::addWorkers(std::size_t count) {
+  // They take no signal: the program's own thread takes every one.
+  for (std::thread& worker : startWorkerThreads(count, [this] { work(); }))
+    workers_.push_back(std::move(worker));
 }
 
 ThreadedReadAhead::~ThreadedReadAhead() {
@@ -150,6 +145,10 @@ std::span<std::uint8_t> ThreadedReadAhead::slot(std::size_t index) {
 void ThreadedReadAhead::release(Item& item) { item.longer.clear(); }
 
 bool ThreadedReadAhead::take(const DirEntry& entry, std::span<const std::uint8_t>& bytes) {
+  if (ownReadSince_) {
+    noteWait(std::chrono::steady_clock::now() - *ownReadSince_);
+    ownReadSince_.reset();
+  }
   Batch* batch = current_.get();
   if (handedOut_) release(*handedOut_);
   handedOut_ = nullptr;
@@ -164,6 +163,8 @@ bool ThreadedReadAhead::take(const DirEntry& entry, std::span<const std::uint8_t
     if (batch->next.compare_exchange_weak(claimed, index + 1)) {
       batch->consumed.store(index + 1);
       wakeWorkers(false);
+      // The caller reads it now: how long that takes is told at the next take().
+      ownReadSince_ = std::chrono::steady_clock::now();
       return false;
     }
   }
@@ -191,7 +192,9 @@ bool ThreadedReadAhead::take(const DirEntry& entry, std::span<const std::uint8_t
     spinUntil([&] { return (state = item.state.load()) != kWaiting; });
     if (state == kWaiting) {
       wakeWorkers(true);
+      const auto since = std::chrono::steady_clock::now();
       state = waitWhileReading(item.state);
+      noteWait(std::chrono::steady_clock::now() - since);
     }
   }
   if (state != kRead) return false;
@@ -202,6 +205,19 @@ bool ThreadedReadAhead::take(const DirEntry& entry, std::span<const std::uint8_t
     handedOut_ = &item;
   }
   return true;
+}
+
+void ThreadedReadAhead::noteWait(std::chrono::steady_clock::duration waited) {
+  // Waits far longer than a cached file's read, again and again: the host
+  // makes the reads wait (a file server), and one more thread pays. A wait
+  // now and then is the processors' being busy, which more threads would
+  // only make worse.
+  if (waited <= kSlowWait) {
+    slowWaits_ = slowWaits_ > 0 ? slowWaits_ - 1 : 0;
+  } else if (++slowWaits_ >= kSlowWaitsToGrow && workers_.size() < mostThreads_ && !stopped_) {
+    slowWaits_ = 0;
+    addWorkers(1);
+  }
 }
 
 int ThreadedReadAhead::waitWhileReading(std::atomic<int>& state) {

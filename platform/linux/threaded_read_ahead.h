@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -40,6 +41,8 @@ class ThreadedReadAhead final : public ReadAhead {
   // How long a thread spins before it sleeps, waiting for a file being read
   // or for room in the window: a few files' work on a local disk.
   static constexpr std::chrono::microseconds kSpinTime{20};
+  static constexpr std::chrono::microseconds kSlowWait{1000};
+  static constexpr int kSlowWaitsToGrow = 4;
 
   // Where the file `entry`, listed by `directory`, is opened: the host
   // directory (which the workers may open files in at once) and its name
@@ -50,10 +53,14 @@ class ThreadedReadAhead final : public ReadAhead {
   // `place` is asked by the calling thread only, in readAhead(). With no
   // thread to be had the object reads nothing ahead (take() is false).
   // `active`, when given, holds this object while it lives, so that the
-  // file system can stop it (see stop()).
+  // file system can stop it (see stop()). `threads` start at once, and one
+  // more, up to `mostThreads`, each time the taker has waited longer than
+  // kSlowWait for a file (or read one itself so long) kSlowWaitsToGrow times
+  // more often than not: far longer than a cached file takes, so only where
+  // the host makes the reads wait.
   ThreadedReadAhead(Place place, const ReadAheadExtent& extent,
                     std::size_t threads = kDefaultThreads,
-                    std::set<ThreadedReadAhead*>* active = nullptr);
+                    std::set<ThreadedReadAhead*>* active = nullptr, std::size_t mostThreads = 0);
   ~ThreadedReadAhead() override;
   ThreadedReadAhead(const ThreadedReadAhead&) = delete;
   ThreadedReadAhead& operator=(const ThreadedReadAhead&) = delete;
@@ -90,6 +97,10 @@ class ThreadedReadAhead final : public ReadAhead {
   };
 
   void work();
+  void addWorkers(std::size_t count);
+  // Counts a wait of the taker's for a file (its own read of one too); adds
+  // a worker when they are slow again and again.
+  void noteWait(std::chrono::steady_clock::duration waited);
   // Claims the batch's next item within the window; false when there is none.
   static bool claim(Batch& batch, std::size_t& index);
   // The file's start as the extent wants it, in `slot` (its first bytes)
@@ -117,6 +128,10 @@ class ThreadedReadAhead final : public ReadAhead {
   bool stopped_ = false;
   const ReadAheadExtent extent_;
   const std::size_t bytes_;    // of a slot: the extent's first read
+  const std::size_t mostThreads_;
+  int slowWaits_ = 0;  // slow waits of take() less those that were not
+  // When take() left the caller a file to read itself.
+  std::optional<std::chrono::steady_clock::time_point> ownReadSince_;
   Item* handedOut_ = nullptr;  // the item take() last showed
   // The slots, allocated once: a buffer allocated by a worker and freed by
   // the taker made the threads contend for the allocator's locks.

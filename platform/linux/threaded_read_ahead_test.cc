@@ -123,6 +123,69 @@ TEST_F(ThreadedReadAheadTest, HandsOutEachFilesFirstBytesInOrder) {
   }
 }
 
+// A host directory whose files take a file server's round trips to open.
+class SlowDirectory final : public HostDirectory {
+ public:
+  explicit SlowDirectory(std::shared_ptr<HostDirectory> host) : host_(std::move(host)) {}
+  dos::DosError openFile(const std::string& name, const HostOpen& how,
+                         std::unique_ptr<HostFile>& file) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    return host_->openFile(name, how, file);
+  }
+  dos::DosError names(std::vector<std::string>& names) override { return host_->names(names); }
+  dos::DosError examine(const std::string& name, HostEntry& entry, HostDetail detail) override {
+    return host_->examine(name, entry, detail);
+  }
+  dos::DosError openDirectory(const std::string& name,
+                              std::unique_ptr<HostDirectory>& directory) override {
+    return host_->openDirectory(name, directory);
+  }
+  dos::DosError remove(const std::string& name, const FileIdentity* expected) override {
+    return host_->remove(name, expected);
+  }
+  dos::DosError rename(const std::string& from, HostDirectory& to,
+                       const std::string& toName) override {
+    return host_->rename(from, to, toName);
+  }
+  dos::DosError makeDirectory(const std::string& name) override {
+    return host_->makeDirectory(name);
+  }
+  dos::DosError removeDirectory(const std::string& name) override {
+    return host_->removeDirectory(name);
+  }
+  dos::DosError identity(FileIdentity& identity) override { return host_->identity(identity); }
+  dos::DosError finalPath(std::string& path) override { return host_->finalPath(path); }
+
+ private:
+  std::shared_ptr<HostDirectory> host_;
+};
+
+// Files whose every read waits for the host: the taker waits for them
+// (or reads them itself as slowly) again and again, and threads are added,
+// never more than the most allowed; what is handed out is each file's start
+// as ever.
+TEST_F(ThreadedReadAheadTest, ThreadsAreAddedWhileTheHostKeepsTheTakerWaiting) {
+  const std::vector<std::string> names = mailbox(2 * ThreadedReadAhead::kWindow);
+  ThreadedReadAhead::Place slow = [this](const HeldDirectory& directory, const DirEntry& entry,
+                                         std::shared_ptr<HostDirectory>& host, std::string& name) {
+    if (!place(directory, entry, host, name)) return false;
+    host = std::make_shared<SlowDirectory>(host);
+    return true;
+  };
+  ThreadedReadAhead readAhead(slow, kFirstBytes, 1, nullptr, 4);
+  ASSERT_EQ(readAhead.threads(), 1u);
+  startReading(readAhead, names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string bytes = taken(readAhead, names[i]);
+    if (bytes != "(not read ahead)")
+      EXPECT_EQ(bytes, contentsOf(i).substr(0, kBytes)) << i;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));  // read by the taker, as slowly
+  }
+  EXPECT_GT(readAhead.threads(), 1u);
+  EXPECT_LE(readAhead.threads(), 4u);
+}
+
 TEST_F(ThreadedReadAheadTest, WhatWasNotReadAheadIsLeftToTheCaller) {
   std::vector<std::string> paths = mailbox(10);
   paths.insert(paths.begin() + 5, "MISSING.CNM");
