@@ -60,6 +60,7 @@ unmount_site
 
 program_env=(env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_CONSOLE=raw "DOS_DRIVE_C=$mount_point"
              "NB=$mount_point/nb")
+[ -n "${BENCH_THREADS:-}" ] && program_env+=("TESSARYN_THREADS=$BENCH_THREADS")
 messages_nb=$(find "$site/nb" -iname '*.cnb' -size +0 | wc -l)
 messages_mail=$(find "$site/pmail/mary" -iname '*.cnm' -size +0 | wc -l)
 

@@ -40,9 +40,12 @@ else
 fi
 
 # site_env SITE NB: the environment the program runs in on a site.
+# BENCH_THREADS, when set, is the program's TESSARYN_THREADS (1: no threads),
+# for the same table without them.
 site_env() {
   local site=$1 nb=$2
-  echo "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_CONSOLE=raw DOS_DRIVE_C=$site NB=$nb"
+  echo "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 DOS_CONSOLE=raw DOS_DRIVE_C=$site NB=$nb" \
+    "${BENCH_THREADS:+TESSARYN_THREADS=$BENCH_THREADS}"
 }
 
 # make_site DIR FANOUT DEPTH MESSAGES MAIL RECORDS BIG
