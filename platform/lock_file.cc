@@ -84,6 +84,45 @@ bool removeLock(FileSystem& files, const std::string& lockDirectory) {
   return removed == dos::kSuccess || removed == dos::kPathNotFound;
 }
 
+// A name of the mailbox's own for a directory of the lock: "TL######.TMP",
+// made at random, so that no other run uses it.
+std::string unusedName(std::string_view directory) {
+  std::random_device entropy;
+  std::array<char, 16> name{};
+  std::snprintf(name.data(), name.size(), "TL%06X.TMP",
+                static_cast<unsigned>(entropy() & 0xFFFFFF));
+  return std::string(directory) + "\\" + name.data();
+}
+
+// Removes the lock `lockDirectory` of `directory` whose holder's file tells
+// `text`: renamed to a name of its own first, so that no lock without that
+// file is ever left (a remover killed between the erase of the file and the
+// removal of the directory left one, which waiting runs take over only once
+// it has stood unchanged for the longest save), then emptied and removed as
+// far as the server lets it now. A lock that tells another text once renamed
+// (another run's, put in its place since it was seen) is renamed back and
+// kept. False when the lock is still there.
+bool removeLockAside(FileSystem& files, std::string_view directory,
+                     const std::string& lockDirectory, const std::string& text) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const std::string aside = unusedName(directory);
+    const dos::DosError moved = files.rename(lockDirectory, aside);
+    if (moved == dos::kSuccess) {
+      if (sightLock(files, aside).text != text) {
+        static_cast<void>(files.rename(aside, lockDirectory));  // refused: it is the other's still
+        return false;
+      }
+      static_cast<void>(removeLock(files, aside));  // a leftover is nobody's lock
+      return true;
+    }
+    if (moved == dos::kFileNotFound || moved == dos::kPathNotFound) return true;  // gone already
+    // A name another run took: another one. Any other refusal (a server that
+    // renames no directory with a file open in it): removed in place.
+    if (moved != dos::kFileExists && moved != dos::kAccessDenied) break;
+  }
+  return removeLock(files, lockDirectory);
+}
+
 // Why the lock seen as `now` is left by a holder that is gone; empty when
 // it may still be held. `first` is when it was first seen as it is now.
 std::string whyStale(const Sighting& now, std::chrono::steady_clock::time_point first,
@@ -160,8 +199,10 @@ FileLock::~FileLock() {
   // still this one's: an SMB client may report a refused erase that the
   // server carries out once a reader lets go, after which the lock may be
   // another run's.
+  const std::string directory = directory_.substr(0, directory_.rfind('\\'));
   const auto deadline = std::chrono::steady_clock::now() + kReleaseTime;
-  while (!removeLock(files_, directory_) && std::chrono::steady_clock::now() < deadline) {
+  while (!removeLockAside(files_, directory, directory_, text_) &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kRetryInterval);
     const Sighting now = sightLock(files_, directory_);
     if (now.gone || (now.readable && now.text != text_)) return;
@@ -176,18 +217,16 @@ namespace {
 // comes back: another name is tried.
 dos::DosError prepareLock(FileSystem& files, std::string_view directory, const std::string& text,
                           std::string& prepared) {
-  std::random_device entropy;
   for (;;) {
-    std::array<char, 16> name{};
-    std::snprintf(name.data(), name.size(), "TL%06X.TMP",
-                  static_cast<unsigned>(entropy() & 0xFFFFFF));
-    prepared = std::string(directory) + "\\" + name.data();
+    prepared = unusedName(directory);
     const dos::DosError made = files.makeDirectory(prepared);
     if (made == dos::kFileExists) continue;
     if (made != dos::kSuccess) return made;
     FileHandle handle = 0;
+    // Denying nothing: no other run opens it before the rename shows it, and
+    // a sharing mode costs a host's locks (on a share, round trips) for it.
     dos::DosError error =
-        files.create(prepared + "\\" + std::string(kHolderName), FileSharing::DenyAll, handle);
+        files.create(prepared + "\\" + std::string(kHolderName), FileSharing::DenyNone, handle);
     if (error == dos::kSuccess) {
       std::size_t written = 0;
       const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
@@ -260,7 +299,7 @@ dos::DosError lockWithFile(FileSystem& files, std::string_view directory, const 
       // Looked at once more right before the removal, so that a lock
       // another waiter took over meanwhile is not removed too.
       if (!why.empty() && sightLock(files, lockDirectory) == now &&
-          removeLock(files, lockDirectory)) {
+          removeLockAside(files, directory, lockDirectory, now.text)) {
         tookOver = describeSighting(now) + ", " + why;
         seen.reset();
         continue;

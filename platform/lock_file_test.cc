@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/testing/fault_injecting_file_system.h"
 #include "platform/testing/memory_file_system.h"
 
 namespace tessaryn::platform {
@@ -117,6 +118,27 @@ TEST_F(LockFileTest, ALiveHolderIsWaitedForAndKeepsItsLock) {
   EXPECT_EQ(lockFile(), held);
   EXPECT_FALSE(take(owner(1, HolderState::Running), {100ms, 10ms}, dos::kLockViolation));
   EXPECT_EQ(lockFile(), held);
+}
+
+// The lock is out of the way before its holder's file is erased: a holder
+// killed while it removes the lock leaves no lock without that file (which
+// others would take over only once it had stood unchanged for the longest
+// save). Here the erase of the file in the lock refuses; the lock goes all
+// the same, and the next run takes it at once.
+TEST_F(LockFileTest, ALockIsRenamedAsideBeforeItsHolderFileIsErased) {
+  FaultInjectingFileSystem faulty(files);
+  faulty.failErase(kHolderPath, dos::kAccessDenied);
+  std::unique_ptr<DirectoryLock> lock;
+  ASSERT_EQ(lockWithFile(faulty, kMailbox, owner(1), {0ms}, lock), dos::kSuccess);
+  lock.reset();
+  EXPECT_FALSE(lockFile());
+  std::unique_ptr<DirectoryLock> next = take(owner(2), {0ms});
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->tookOver(), "");
+  next.reset();
+  dos::DosError error = dos::kSuccess;
+  EXPECT_FALSE(files.findFirst(std::string(kMailbox) + "\\*.*", attribute::kDirectory, error))
+      << "a directory of the lock was left";
 }
 
 TEST_F(LockFileTest, AMissingDirectoryIsAnError) {
