@@ -38,7 +38,8 @@ if [ -n "$windows_build" ]; then
   cmake -S "$root" -B "$windows_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null || exit 1
   # The C++ library's headers of the cross compiler, which clang does not
-  # find for the MinGW target by itself.
+  # find for the MinGW target by itself; the options only g++ knows
+  # (-Wno-restrict) are no error of clang's, even with -Werror (CI).
   compiler=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$windows_build/compile_commands.json" |
     head -n 1)
   library=()
@@ -48,7 +49,8 @@ if [ -n "$windows_build" ]; then
     sed -n '/^#include <...> search starts here:/,/^End of search list/p' | grep '/c++' |
     sed 's/^ *//')
   tidy "$windows_build/lint.log" "$(printf '%s' "$own" | sed 's|\[a-z\]+/$|platform/windows/|')" \
-    -p "$windows_build" -extra-arg=--target=x86_64-w64-mingw32 -extra-arg=-nostdinc++ "${library[@]}"
+    -p "$windows_build" -extra-arg=--target=x86_64-w64-mingw32 -extra-arg=-nostdinc++ \
+    -extra-arg=-Wno-unknown-warning-option "${library[@]}"
   windows_status=$?
   [ "$status" -eq 0 ] && status=$windows_status
   logs="$logs, $windows_build/lint.log"
