@@ -283,8 +283,13 @@ struct TreeWalkAhead::Shared {
     // makes the workers wait (a file server), and one more pays. A wait now
     // and then is the processors' being busy, which more threads would only
     // make worse.
-    if (waited && std::chrono::steady_clock::now() - start >
-                      kSlowWait + kSlowWaitPerEntry * static_cast<long>(node.reading.entries.size())) {
+    const auto waitedFor = std::chrono::steady_clock::now() - start;
+    const auto slow =
+        kSlowWait + kSlowWaitPerEntry * static_cast<long>(node.reading.entries.size());
+    if (waited && waitedFor > slow) {
+      // One wait of many round trips is a file server's, never a busy
+      // processor's: a thread more at once.
+      if (waitedFor > kRoundTripsWait) slowWaits = kSlowWaitsToGrow;
       if (++slowWaits >= kSlowWaitsToGrow && workers.size() < plan.threads) {
         slowWaits = 0;
         lock.unlock();

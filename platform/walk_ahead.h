@@ -19,7 +19,7 @@
 // and one more (up to `threads`) each time the walk has had to wait long for
 // a directory (longer than kSlowWait and kSlowWaitPerEntry for each of its
 // entries, far more than a local disk takes) kSlowWaitsToGrow times more
-// often than not.
+// often than not, or once longer than kRoundTripsWait.
 //
 // The workers take the directories in the walk's order (a directory before
 // those below it, subdirectories in the byte order of their host names) and
@@ -59,6 +59,7 @@ class TreeWalkAhead final : public WalkAhead {
   static constexpr std::chrono::microseconds kSlowWait{1000};
   static constexpr std::chrono::microseconds kSlowWaitPerEntry{10};
   static constexpr int kSlowWaitsToGrow = 4;
+  static constexpr std::chrono::microseconds kRoundTripsWait{8000};
 
   // The walk starts at `root`; `host` keeps the failures of its primitives.
   // Both must outlive the directories the walk is handed.
