@@ -40,6 +40,29 @@ std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+// fstatat without the last access, which nothing here uses: a FUSE client
+// (smbnetfs) forgets the access time it holds of a file it has read, and a
+// status that asks for it goes to the server again (an SMB look-up of three
+// requests), where this one is answered from what the client holds.
+int statusAt(int directoryFd, const std::string& name, int flags, struct stat& status) {
+  constexpr unsigned kWanted = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID |
+                               STATX_MTIME | STATX_CTIME | STATX_INO | STATX_SIZE;
+  struct statx got;
+  if (statx(directoryFd, name.c_str(), flags, kWanted, &got) != 0)
+    return errno == ENOSYS ? fstatat(directoryFd, name.c_str(), &status, flags) : -1;
+  status = {};
+  status.st_dev = makedev(got.stx_dev_major, got.stx_dev_minor);
+  status.st_ino = got.stx_ino;
+  status.st_mode = got.stx_mode;
+  status.st_nlink = got.stx_nlink;
+  status.st_uid = got.stx_uid;
+  status.st_gid = got.stx_gid;
+  status.st_size = static_cast<off_t>(got.stx_size);
+  status.st_mtim = timespec{got.stx_mtime.tv_sec, got.stx_mtime.tv_nsec};
+  status.st_ctim = timespec{got.stx_ctime.tv_sec, got.stx_ctime.tv_nsec};
+  return 0;
+}
+
 std::string readWholeFile(const std::string& path) {
   std::string text;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -185,10 +208,10 @@ class LinuxDirectory final : public HostDirectory {
     entry = HostEntry{};
     entry.name = name;
     struct stat status;
-    if (fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (statusAt(fd_, name, AT_SYMLINK_NOFOLLOW, status) != 0)
       return dosErrorFromErrno(errno, HostOperation::OpenFile);
     entry.link = S_ISLNK(status.st_mode);
-    if (entry.link && fstatat(fd_, name.c_str(), &status, 0) != 0) {
+    if (entry.link && statusAt(fd_, name, 0, status) != 0) {
       entry.broken = true;
       return dos::kSuccess;
     }
@@ -267,12 +290,12 @@ class LinuxDirectory final : public HostDirectory {
   dos::DosError remove(const std::string& name, const FileIdentity* expected) override {
     if (expected) {
       struct stat status;
-      if (fstatat(fd_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+      if (statusAt(fd_, name, AT_SYMLINK_NOFOLLOW, status) != 0)
         return dosErrorFromErrno(errno, HostOperation::OpenFile);
       // A link is known by what it leads to, as examine knows it.
       if (S_ISLNK(status.st_mode)) {
         struct stat followed;
-        if (fstatat(fd_, name.c_str(), &followed, 0) == 0) status = followed;
+        if (statusAt(fd_, name, 0, followed) == 0) status = followed;
       }
       if (FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                        static_cast<std::uint64_t>(status.st_ino)} != *expected)
