@@ -29,7 +29,13 @@ std::optional<std::string> readLine(std::string_view line, SiteEnvironment& site
   const std::size_t equals = content.find('=');
   if (equals == std::string_view::npos) return "not NAME=value";
   const std::string_view name = trimmed(content.substr(0, equals));
-  if (!isSiteVariable(name)) return "\"" + std::string(name) + "\" is not a variable site.env sets";
+  if (!isSiteVariable(name)) {
+    // Appended rather than "..." + std::string(name): g++ 12 at -O3 takes
+    // the latter for an overlapping copy (-Wrestrict) and a CI build fails.
+    std::string why = "\"";
+    why.append(name).append("\" is not a variable site.env sets");
+    return why;
+  }
   site.values.insert_or_assign(std::string(name),
                                std::string(unquoted(trimmed(content.substr(equals + 1)))));
   return std::nullopt;
