@@ -67,6 +67,12 @@ std::string readSettingsProfile(const Nls& nls, Trace& trace, TextFileReader& fi
 // Reads the candidate when it opens (kSuccess); why it did not open else.
 dos::DosError tryProfile(platform::FileSystem& files, const Nls& nls, Trace& trace,
                          const Candidate& candidate, MailboxSettings& mailbox, std::string& home) {
+  // The candidates lie side by side: the first one missing has the
+  // mailbox listed, which answers for the others.
+  if (files.missingFromKeptListing(candidate.path)) {
+    traceAttempt(trace, candidate.path, dos::kFileNotFound);
+    return dos::kFileNotFound;
+  }
   if (candidate.kind == ProfileKind::SettingsLines) {
     TextFileReader file(files);
     dos::DosError error = file.open(candidate.path);

@@ -141,12 +141,11 @@ TEST_F(ProfileSettingsTest, AProfileOfTheInboxIsNotAskedForAgainAsTheHomes) {
                            "# " + dir + "\\winpmail.pro IOresult=2",
                            "# C:\\PM\\pmdflts.ini IOresult=2",
                        }));
+  // pmail.ini's miss had the mailbox listed: the profiles beside it are
+  // answered by that listing, and none is opened.
   std::vector<std::string> opened;
   for (const auto& open : f.files.opens()) opened.push_back(open.path);
-  EXPECT_EQ(std::count_if(opened.begin(), opened.end(),
-                          [](const std::string& path) { return path.ends_with("cnmail.pro"); }),
-            1)
-      << ::testing::PrintToString(opened);
+  EXPECT_EQ(opened, (std::vector<std::string>{dir + "\\pmail.ini", "C:\\PM\\pmdflts.ini"}));
 }
 
 TEST_F(ProfileSettingsTest, WithoutAnyProfileTheHomeAndMhsFieldsStay) {

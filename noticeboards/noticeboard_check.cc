@@ -17,10 +17,13 @@ void readSwitchFiles(platform::FileSystem& files, std::string_view homeMailbox, 
   const std::string home(homeMailbox);
   // With -y the user asks for everything checked to be marked read, so the
   // noticeboards switched off stay in the check.
-  if (!markRead) selection.readOffFile(files, home + "\\nb.off");
-  if (!markRead || selection.empty()) {
+  // A switch file missing from the mailbox's listing, where a settings file
+  // missing before had it listed, is not asked for again.
+  const std::string off = home + "\\nb.off", on = home + "\\nb.on";
+  if (!markRead && !files.missingFromKeptListing(off)) selection.readOffFile(files, off);
+  if ((!markRead || selection.empty()) && !files.missingFromKeptListing(on)) {
     // A missing "nb.on" says nothing.
-    static_cast<void>(selection.readSelectFile(files, home + "\\nb.on"));
+    static_cast<void>(selection.readSelectFile(files, on));
   }
 }
 

@@ -574,6 +574,17 @@ dos::DosError DosFileSystem::open(std::string_view path, FileAccess access, File
   return dos::kSuccess;
 }
 
+bool DosFileSystem::missingFromKeptListing(std::string_view path) {
+  if (!options_.keepListings) return false;
+  Place place;
+  if (locate(path, place, Look::NameOnly) != dos::kSuccess || !place.folder ||
+      place.dosName.empty())
+    return false;
+  const auto kept = listings_.find(place.folder->hostPath);
+  if (kept == listings_.end() || kept->second.error) return false;
+  return !listedSpelling(*place.folder, place.dosName).has_value();
+}
+
 dos::DosError DosFileSystem::openToRead(std::string_view path, FileHandle& handle) {
   HostOpen how;
   how.apartFromSharing = true;

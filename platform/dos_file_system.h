@@ -46,6 +46,7 @@ class DosFileSystem : public FileSystem {
   dos::DosError open(std::string_view path, FileAccess access, FileSharing sharing,
                      FileHandle& handle) override;
   dos::DosError openToRead(std::string_view path, FileHandle& handle) override;
+  bool missingFromKeptListing(std::string_view path) override;
   dos::DosError create(std::string_view path, FileSharing sharing, FileHandle& handle,
                        std::string_view permissionsFrom = {}) override;
   dos::DosError read(FileHandle handle, std::span<std::uint8_t> buffer,

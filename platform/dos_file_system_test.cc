@@ -92,6 +92,22 @@ TEST_P(DosRulesOver, ANameIsFoundWhateverItsLetterCase) {
   EXPECT_EQ(read("c:\\box\\mixed.cnm"), "mixed");
 }
 
+TEST_P(DosRulesOver, ANameIsTakenForMissingOnlyWhereTheKeptListingLacksIt) {
+  under->file("Box/Mixed.Cnm", "mixed");
+  // Nothing listed yet: the host is asked.
+  EXPECT_FALSE(files.missingFromKeptListing("C:\\BOX\\GONE.INI"));
+  EXPECT_EQ(read("C:\\BOX\\GONE.INI"), "(none)");  // lists the box to find its spelling
+  EXPECT_TRUE(files.missingFromKeptListing("C:\\BOX\\GONE.INI"));
+  EXPECT_TRUE(files.missingFromKeptListing("C:\\BOX\\OTHER.INI"));
+  EXPECT_FALSE(files.missingFromKeptListing("C:\\BOX\\MIXED.CNM"));  // listed as Mixed.Cnm
+  EXPECT_FALSE(files.missingFromKeptListing("C:\\NOBOX\\GONE.INI"));
+  // A file this run puts in place is found again: the listing is read anew.
+  platform::FileHandle handle = -1;
+  ASSERT_EQ(files.create("C:\\BOX\\OTHER.INI", FileSharing::DenyNone, handle), dos::kSuccess);
+  EXPECT_EQ(files.close(handle), dos::kSuccess);
+  EXPECT_FALSE(files.missingFromKeptListing("C:\\BOX\\OTHER.INI"));
+}
+
 TEST_P(DosRulesOver, TheSearchListsDirectoriesByNameThenFilesAndFollowsPatternAndAttributes) {
   under->directory("Tree/Zeta");
   under->directory("Tree/Alpha");

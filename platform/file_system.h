@@ -318,6 +318,17 @@ class FileSystem {
     return true;
   }
 
+  // Whether the listing of `path`'s directory that this file system keeps
+  // from earlier in the run (read since its last change there) holds no
+  // name for it: a file looked for by name at the start of a run (a
+  // settings file) is then taken for missing without asking the host
+  // again. False where no listing is kept; never for a file another run
+  // may put in place while this one waits for it.
+  virtual bool missingFromKeptListing(std::string_view path) {
+    static_cast<void>(path);
+    return false;
+  }
+
   // The identity of the file or directory `path` names, links followed
   // (kFileNotFound or kPathNotFound when there is none).
   virtual dos::DosError identify(std::string_view path, FileIdentity& identity) = 0;

@@ -27,6 +27,9 @@ class FileSystemWrapper : public FileSystem {
   dos::DosError openToRead(std::string_view path, FileHandle& handle) override {
     return target_.openToRead(path, handle);
   }
+  bool missingFromKeptListing(std::string_view path) override {
+    return target_.missingFromKeptListing(path);
+  }
   std::unique_ptr<ReadAhead> startReadAhead(const ReadAheadExtent& extent) override {
     return target_.startReadAhead(extent);
   }
