@@ -950,6 +950,24 @@ dos::DosError DosFileSystem::fileVersion(std::string_view path, FileVersion& ver
   return dos::kSuccess;
 }
 
+namespace {
+
+// The lock file held, and beneath it the machine's own lock of the
+// directory: the lock file goes first, so that no run of this machine sees
+// it in place once the machine's lock is free.
+class LockWithHold final : public DirectoryLock {
+ public:
+  LockWithHold(std::unique_ptr<HostDirectoryHold> hold, std::unique_ptr<DirectoryLock> fileLock)
+      : hold_(std::move(hold)), fileLock_(std::move(fileLock)) {}
+  std::string tookOver() const override { return fileLock_->tookOver(); }
+
+ private:
+  std::unique_ptr<HostDirectoryHold> hold_;  // declared first: let go of last
+  std::unique_ptr<DirectoryLock> fileLock_;
+};
+
+}  // namespace
+
 dos::DosError DosFileSystem::lockDirectory(std::string_view path, std::chrono::milliseconds wait,
                                            std::unique_ptr<DirectoryLock>& lock) {
   std::shared_ptr<Folder> folder;
@@ -957,11 +975,24 @@ dos::DosError DosFileSystem::lockDirectory(std::string_view path, std::chrono::m
   if (missing(error)) return dos::kPathNotFound;
   if (error) return error;
   const std::string hostPath = folder->hostPath;
+  // The runs of this machine take the lock file one at a time: of two that
+  // find one stale, only one puts it aside, and none can put aside the lock
+  // another has just taken. Between machines the lock file alone decides.
+  const auto started = std::chrono::steady_clock::now();
+  std::unique_ptr<HostDirectoryHold> hold;
+  error = folder->handle->itself().holdAgainstThisMachine(wait, hold);
   folder.reset();
-  error = lockWithFile(*this, path, thisProcess(), LockTimes{wait}, lock);
+  if (error) return error;
+  const auto left = std::max(std::chrono::milliseconds{0},
+                             wait - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - started));
+  std::unique_ptr<DirectoryLock> fileLock;
+  error = lockWithFile(*this, path, thisProcess(), LockTimes{left}, fileLock);
+  if (error) return error;
+  lock = std::make_unique<LockWithHold>(std::move(hold), std::move(fileLock));
   // Whoever held the lock may have renamed or removed files in the
   // directory meanwhile: it is looked up afresh.
-  if (!error) forgetFolder(hostPath);
+  forgetFolder(hostPath);
   return error;
 }
 

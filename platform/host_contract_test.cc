@@ -4,6 +4,7 @@
 
 #include "platform/testing/host_contract.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -291,6 +292,25 @@ TEST_P(HostContract, ADirectoryIsRenamedNeverOverAnotherAndRemovedOnlyEmpty) {
   EXPECT_EQ(here->rename("Made", *here, "Renamed"), dos::kSuccess);
   EXPECT_EQ(here->removeDirectory("Renamed"), dos::kSuccess);
   EXPECT_EQ(here->removeDirectory("Renamed"), dos::kFileNotFound);
+}
+
+// The machine's own lock of a directory, where a host has one: a second
+// hold (as another process of the machine would take it) waits for the
+// first and gives up with kLockViolation; once the first goes it is taken.
+TEST_P(HostContract, AMachineHoldOfADirectoryKeepsASecondOutUntilItGoes) {
+  std::unique_ptr<HostDirectory> here = opened(host, under->scratch());
+  ASSERT_TRUE(here);
+  std::unique_ptr<platform::HostDirectoryHold> first, second;
+  ASSERT_EQ(here->holdAgainstThisMachine(std::chrono::milliseconds{0}, first), dos::kSuccess);
+  if (!first) return;  // the host has no such lock: the lock file alone excludes
+  std::unique_ptr<HostDirectory> again = opened(host, under->scratch());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->holdAgainstThisMachine(std::chrono::milliseconds{50}, second),
+            dos::kLockViolation);
+  EXPECT_FALSE(second);
+  first.reset();
+  EXPECT_EQ(again->holdAgainstThisMachine(std::chrono::milliseconds{0}, second), dos::kSuccess);
+  EXPECT_TRUE(second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostContract, ::testing::ValuesIn(kHosts), hostName);

@@ -89,6 +89,13 @@ class HostFile {
   virtual dos::DosError version(FileVersion& version) = 0;
 };
 
+// Held while it lives: a directory locked against the other processes of
+// this machine, by a lock its kernel lets go of when the holder ends.
+class HostDirectoryHold {
+ public:
+  virtual ~HostDirectoryHold() = default;
+};
+
 // A directory held open: what is done in it is done in the directory that
 // was opened, whatever is at its path meanwhile.
 class HostDirectory {
@@ -125,6 +132,17 @@ class HostDirectory {
   virtual dos::DosError identity(FileIdentity& identity) = 0;
   // The host path of the directory, every link resolved.
   virtual dos::DosError finalPath(std::string& path) = 0;
+  // Locks the directory against the other processes of this machine,
+  // waiting up to `wait` (kLockViolation when another keeps it). Success
+  // with no `hold` where the host has no such lock for it (the default; a
+  // file system whose locks the kernel cannot take): what other machines
+  // do is the lock file's to exclude, never this one's.
+  virtual dos::DosError holdAgainstThisMachine(std::chrono::milliseconds wait,
+                                               std::unique_ptr<HostDirectoryHold>& hold) {
+    static_cast<void>(wait);
+    hold.reset();
+    return dos::kSuccess;
+  }
   // The host's own directory this one is, beneath any that answers for it
   // (platform/walk_ahead.h): what a host's rename is given as its target.
   virtual HostDirectory& itself() { return *this; }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
@@ -9,7 +10,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <memory>
+#include <thread>
 
 #include "dos/dos_date_time.h"
 #include "platform/linux/host_errors.h"
@@ -168,6 +172,19 @@ dos::DosError openChecked(int directoryFd, const std::string& name, int flags, m
   return dos::kSuccess;
 }
 
+// The directory locked by flock for as long as its descriptor is open; the
+// kernel lets go of it when the holder ends, killed or not.
+class FlockedDirectory final : public HostDirectoryHold {
+ public:
+  explicit FlockedDirectory(int fd) : fd_(fd) {}
+  ~FlockedDirectory() override { ::close(fd_); }
+  FlockedDirectory(const FlockedDirectory&) = delete;
+  FlockedDirectory& operator=(const FlockedDirectory&) = delete;
+
+ private:
+  int fd_;
+};
+
 class LinuxDirectory final : public HostDirectory {
  public:
   LinuxDirectory(int fd, LocalTimes& times, ReadOnlyVolumes& volumes)
@@ -236,6 +253,28 @@ class LinuxDirectory final : public HostDirectory {
     entry.identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                                   static_cast<std::uint64_t>(status.st_ino)};
     return dos::kSuccess;
+  }
+
+  dos::DosError holdAgainstThisMachine(std::chrono::milliseconds wait,
+                                       std::unique_ptr<HostDirectoryHold>& hold) override {
+    hold.reset();
+    // flock wants a descriptor open to read; the held one is a path's.
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return dosErrorFromErrno(errno, HostOperation::OpenDirectory);
+    auto flocked = std::make_unique<FlockedDirectory>(fd);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        hold = std::move(flocked);
+        return dos::kSuccess;
+      }
+      if (errno == EINTR) continue;
+      // A file system whose locks the kernel cannot take (some network
+      // ones): no lock on this machine, the lock file alone.
+      if (errno != EWOULDBLOCK) return dos::kSuccess;
+      if (std::chrono::steady_clock::now() >= deadline) return dos::kLockViolation;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
 
   dos::DosError openDirectory(const std::string& name,
