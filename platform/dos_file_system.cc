@@ -549,7 +549,6 @@ std::unique_ptr<WalkAhead> DosFileSystem::startWalkAhead(std::string_view root,
       host_, hostDirectoryOf(folder->handle),
       TreeWalkAhead::Plan{hostNameOf(plan.marker), plan.markerLimit, options_.walkThreads,
                           std::max<std::size_t>(availableProcessors(), 2) - 1});
-  if (walk->walk->threads() == 0) return nullptr;
   // Whichever path leads to it, the root is this folder while the walk
   // lasts (never let go as one not in use), through the walk ahead.
   folder->handle = walk->walk->root();

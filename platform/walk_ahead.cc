@@ -123,10 +123,28 @@ struct TreeWalkAhead::Shared {
   // Started and joined by the walk's thread.
   std::vector<std::thread> workers;
   int slowWaits = 0;  // the walk's slow waits less those that were not
+  bool workersFailed = false;  // the system had no more threads to give
 
   void addWorkers(std::size_t count) {
     std::vector<std::thread> more = startWorkerThreads(count, [this] { work(); });
     for (std::thread& worker : more) workers.push_back(std::move(worker));
+  }
+
+  // The first workers, one a directory waiting to be read up to
+  // firstThreads: a walk with nothing below its root (a site with no board)
+  // starts none, and each thread costs a run's start-up more than a tiny
+  // tree is read in. On the walk's thread, `lock` held (let go meanwhile).
+  void startFirstWorkers(std::unique_lock<std::mutex>& lock) {
+    const std::size_t wanted =
+        std::min({plan.firstThreads, plan.threads, pending.size()});
+    if (workers.size() >= wanted || workersFailed) return;
+    const std::size_t count = wanted - workers.size();
+    lock.unlock();
+    const std::size_t before = workers.size();
+    addWorkers(count);
+    lock.lock();
+    // The system gave fewer: the walk reads the rest itself, asking no more.
+    if (workers.size() - before < count) workersFailed = true;
   }
 
   // Whether a worker may read another directory ahead.
@@ -278,6 +296,7 @@ struct TreeWalkAhead::Shared {
       finish(node);
     }
     nodeRead.wait(lock, [&] { return node.state != State::Reading; });
+    startFirstWorkers(lock);
     if (node.state != State::Ready) return Took::Not;
     // Waits far longer than a local disk takes, again and again: the host
     // makes the workers wait (a file server), and one more pays. A wait now
@@ -517,7 +536,6 @@ TreeWalkAhead::TreeWalkAhead(Host& host, std::shared_ptr<HostDirectory> root, Pl
   shared_->root->directory = root;
   shared_->rootDirectory = std::move(root);
   shared_->pending.insert(shared_->root.get());
-  shared_->addWorkers(std::min(shared_->plan.firstThreads, shared_->plan.threads));
 }
 
 TreeWalkAhead::~TreeWalkAhead() {

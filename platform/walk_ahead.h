@@ -15,11 +15,14 @@
 //
 // Threads pay where the walk waits for the host: on a local disk whose
 // files are cached the walk itself is the slowest, and threads beyond one a
-// processor beside it only take its time. So `firstThreads` start at once,
-// and one more (up to `threads`) each time the walk has had to wait long for
-// a directory (longer than kSlowWait and kSlowWaitPerEntry for each of its
-// entries, far more than a local disk takes) kSlowWaitsToGrow times more
-// often than not, or once longer than kRoundTripsWait.
+// processor beside it only take its time. So up to `firstThreads` start as
+// the walk finds directories to read, one for each waiting (the root is read
+// by the walk itself: none for a root with nothing below it, whose start-up
+// a thread would only lengthen), and one more (up to `threads`) each time
+// the walk has had to wait long for a directory (longer than kSlowWait and
+// kSlowWaitPerEntry for each of its entries, far more than a local disk
+// takes) kSlowWaitsToGrow times more often than not, or once longer than
+// kRoundTripsWait.
 //
 // The workers take the directories in the walk's order (a directory before
 // those below it, subdirectories in the byte order of their host names) and
