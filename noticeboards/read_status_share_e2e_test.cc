@@ -129,8 +129,9 @@ TEST_F(ReadStatusShareTest, TwoWorkstationsSavingAtOnceKeepEveryMark) {
     addMessage("X");
     Child x({"-y", "-n:X"}, environment(0));
     Child y({"-y", "-n:Y"}, environment(1));
-    // Every third round one of them is killed somewhere in its run.
-    if (round % 3 == 2) {
+    // Every third round one of them is killed somewhere in its run; the
+    // last kills none, so that a lock a kill left is taken over by then.
+    if (round % 3 == 1) {
       std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
       (round % 2 ? x : y).kill();
     }

@@ -620,21 +620,30 @@ dos::DosError DosFileSystem::create(std::string_view path, FileSharing sharing, 
   }
   std::unique_ptr<HostFile> file;
   bool isNew = false;
-  if (!place.exists) {
-    how.creation = HostCreation::New;
-    dos::DosError error = directory.openFile(place.name, how, file);
-    if (error && error != dos::kFileExists) return error;  // kFileExists: raced; reopened
-    isNew = !error;
+  // Made anew, or the file there opened and emptied, once more the other way
+  // when the first finds the name not as it was looked up: a file made
+  // meanwhile (kFileExists), or one a network client's cache still answers
+  // for though the server has it no more (another workstation removed it, or
+  // a run killed in the middle of a request left the client unsure).
+  for (bool exists = place.exists, again = false;; exists = !exists, again = true) {
+    dos::DosError error = dos::kSuccess;
+    if (!exists) {
+      how.creation = HostCreation::New;
+      error = directory.openFile(place.name, how, file);
+      isNew = !error;
+      if (error == dos::kFileExists && !again) continue;
+    } else {
+      // Never emptied before the sharing mode is granted: another instance
+      // may hold the file deny-all.
+      how.creation = HostCreation::Existing;
+      error = directory.openFile(place.name, how, file);
+      if (missing(error) && !again) continue;
+      if (!error) error = file->truncate();
+    }
+    if (error) return error;
+    break;
   }
-  if (!isNew) {
-    // Never emptied before the sharing mode is granted: another instance
-    // may hold the file deny-all.
-    how.creation = HostCreation::Existing;
-    if (dos::DosError error = directory.openFile(place.name, how, file)) return error;
-    if (dos::DosError error = file->truncate()) return error;
-  } else {
-    changed(*place.folder);
-  }
+  if (isNew) changed(*place.folder);
   handle = adopt(std::move(file), FileAccess::ReadWrite);
   return dos::kSuccess;
 }
@@ -702,14 +711,21 @@ dos::DosError DosFileSystem::rename(std::string_view from, std::string_view to) 
   // A name that differs only in case is the same name to DOS. One that a
   // network client's cache still answers for, though renamed away in
   // another spelling, is not there: the server's listing decides.
-  if (target.exists && listsAnyCase(*target.folder->handle, target.name)) return dos::kAccessDenied;
+  // Refused, the rename tells of a name that another run (another
+  // workstation's, say) may have made since the directory was listed: what
+  // is looked up there next asks the host again.
+  if (target.exists && listsAnyCase(*target.folder->handle, target.name)) {
+    changed(*target.folder);
+    return dos::kAccessDenied;
+  }
   // A directory is not kept open by this file system while it goes: one
   // held open is not renamed on Windows.
   if (source.entry.kind == HostKind::Directory && !source.entry.link) forgetFolder(source.hostPath);
-  if (dos::DosError error =
-          source.folder->handle->rename(source.name, target.folder->handle->itself(),
-                                        target.name))
+  if (dos::DosError error = source.folder->handle->rename(
+          source.name, target.folder->handle->itself(), target.name)) {
+    changed(*target.folder);
     return error;
+  }
   changed(*source.folder);
   changed(*target.folder);
   return dos::kSuccess;

@@ -10,6 +10,7 @@
 
 #include "platform/open_file.h"
 #include "platform/testing/host_contract.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace tessaryn::testing {
 namespace {
@@ -320,6 +321,48 @@ TEST_P(DosRulesOver, TrueNamesIdentitiesAndVersions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, DosRulesOver, ::testing::ValuesIn(kHosts), hostName);
+
+// A network client's cache answers for a moment for a file that another
+// workstation removed (or that a run killed in the middle of a request left
+// the client unsure of): a create there makes the file anew, a plain one and
+// the private one that takes another file's permissions alike.
+TEST(DosFileSystemOnAShare, ACreateMakesAFileTheCacheShowsButTheServerHasNoMore) {
+  MemoryFileSystem files;
+  files.addFile("C:\\MAIL\\NB.PM#", "old");
+  for (const char* permissionsFrom : {"", "C:\\MAIL\\NB.PM#"}) {
+    SCOPED_TRACE(permissionsFrom);
+    static_cast<void>(files.erase("C:\\MAIL\\NB.###"));
+    files.host().addGhost("/drive/C/MAIL/NB.###");
+    OpenFile file;
+    ASSERT_EQ(createFile(files, "C:\\MAIL\\NB.###", FileSharing::DenyAll, file, permissionsFrom),
+              dos::kSuccess);
+    std::size_t written = 0;
+    ASSERT_EQ(file.write(std::span(reinterpret_cast<const std::uint8_t*>("new"), 3), written),
+              dos::kSuccess);
+    ASSERT_EQ(file.close(), dos::kSuccess);
+    EXPECT_EQ(files.contents("C:\\MAIL\\NB.###"), "new");
+  }
+}
+
+// Another workstation makes a directory after this run listed the one it is
+// in: a rename refused for it leaves the way open to look into it, as the
+// lock's waiter looks at who holds it.
+TEST(DosFileSystemOnAShare, ARenameRefusedForANameMadeElsewhereSinceTheListingShowsIt) {
+  MemoryFileSystem files;
+  files.addDirectory("C:\\BOX\\MINE");
+  files.forgetListings();
+  dos::DosError error = dos::kSuccess;
+  auto search = files.findFirst("C:\\BOX\\*.*", kDirectory, error);
+  ASSERT_TRUE(search);
+  for (DirEntry entry; search->next(entry);) {
+  }
+  files.host().addFile("/drive/C/BOX/THEIRS/HOLDER", "theirs");
+  EXPECT_EQ(files.rename("C:\\BOX\\MINE", "C:\\BOX\\THEIRS"), dos::kAccessDenied);
+  platform::FileHandle handle = -1;
+  ASSERT_EQ(files.open("C:\\BOX\\THEIRS\\HOLDER", FileAccess::Read, FileSharing::DenyNone, handle),
+            dos::kSuccess);
+  EXPECT_EQ(files.close(handle), dos::kSuccess);
+}
 
 }  // namespace
 }  // namespace tessaryn::testing

@@ -112,7 +112,12 @@ bool removeLockAside(FileSystem& files, std::string_view directory,
         static_cast<void>(files.rename(aside, lockDirectory));  // refused: it is the other's still
         return false;
       }
-      static_cast<void>(removeLock(files, aside));  // a leftover is nobody's lock
+      // Nobody's lock now: removed as far as the server lets it within a
+      // moment (it refuses to erase a file that a reader, this run's look
+      // at it a moment ago among them, may still have open).
+      const auto until = std::chrono::steady_clock::now() + kReleaseTime;
+      while (!removeLock(files, aside) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(kRetryInterval);
       return true;
     }
     if (moved == dos::kFileNotFound || moved == dos::kPathNotFound) return true;  // gone already

@@ -138,7 +138,11 @@ class MemoryHost::Directory final : public platform::HostDirectory {
     entry = platform::HostEntry{};
     if (DosError error = host_.fault(HostCall::Examine, name)) return error;
     auto child = node_->children.find(name);
-    if (child == node_->children.end()) return dos::kFileNotFound;
+    if (child == node_->children.end()) {
+      if (!host_.ghosts_.contains({node_->number, name})) return dos::kFileNotFound;
+      host_.fill(Node{}, name, entry, false);
+      return dos::kSuccess;
+    }
     if (!child->second->link) {
       host_.fill(*child->second, name, entry, false);
       return dos::kSuccess;
@@ -269,7 +273,10 @@ MemoryHost::MemoryHost() : root_(std::make_shared<Node>()) {
 
 MemoryHost::~MemoryHost() = default;
 
-void MemoryHost::clear() { root_->children.clear(); }
+void MemoryHost::clear() {
+  root_->children.clear();
+  ghosts_.clear();
+}
 
 std::shared_ptr<MemoryHost::Node> MemoryHost::find(std::string_view path, bool followLast,
                                                    const std::shared_ptr<Node>& from,
@@ -357,6 +364,12 @@ void MemoryHost::addLink(std::string_view path, std::string_view target) {
 void MemoryHost::addDevice(std::string_view path) {
   std::string name;
   made(parentOf(path, name, true), name, HostKind::Device);
+}
+
+void MemoryHost::addGhost(std::string_view path) {
+  std::string name;
+  if (std::shared_ptr<Node> parent = parentOf(path, name, true))
+    ghosts_.emplace(parent->number, name);
 }
 
 void MemoryHost::setReadOnly(std::string_view path, bool own) {

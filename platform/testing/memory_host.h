@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,10 @@ class MemoryHost final : public platform::Host {
   void addLink(std::string_view path, std::string_view target);
   // A device (a FIFO, say) at `path`.
   void addDevice(std::string_view path);
+  // A name that examine answers for as an empty file while there is none
+  // (no listing shows it, no open finds it): a network client's cache, for a
+  // moment after another client removed the file.
+  void addGhost(std::string_view path);
   // The read-only attribute: the file's own, or only this user's lack of
   // the right to write it.
   void setReadOnly(std::string_view path, bool own = true);
@@ -104,6 +109,7 @@ class MemoryHost final : public platform::Host {
   std::int64_t changes_ = 0;
   platform::SharingTable sharing_;
   std::map<std::pair<HostCall, std::string>, dos::DosError> faults_;
+  std::set<std::pair<std::uint64_t, std::string>> ghosts_;  // directory number, name
   int openFiles_ = 0;
   std::recursive_mutex mutex_;  // held by each primitive
 };
