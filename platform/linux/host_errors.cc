@@ -24,8 +24,10 @@ dos::DosError mappedError(int error, HostOperation operation) {
     case EROFS:
     case EISDIR:
     case EEXIST:
-    case ENOTEMPTY:
-    case EBUSY: return dos::kAccessDenied;
+    case ENOTEMPTY: return dos::kAccessDenied;
+    // A file server's refusal to rename or erase a file another client has
+    // open (smbnetfs answers EBUSY): over in a moment, as DOS's is.
+    case EBUSY: return dos::kSharingViolation;
     case EBADF: return dos::kInvalidHandle;
     case ENOMEM: return dos::kNotEnoughMemory;
     case EINVAL: return dos::kInvalidFunction;
